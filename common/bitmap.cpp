@@ -1,0 +1,127 @@
+#include "bitmap.h"
+
+#include <cstring>
+#include <cstdlib>
+
+namespace bmp {
+namespace {
+
+std::uint32_t U32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
+}
+std::int32_t I32(const std::uint8_t* p) { return std::int32_t(U32(p)); }
+std::uint16_t U16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
+
+void Put32(std::uint8_t* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = std::uint8_t(v >> (8 * i));
+}
+void Put16(std::uint8_t* p, std::uint16_t v) {
+    p[0] = std::uint8_t(v);
+    p[1] = std::uint8_t(v >> 8);
+}
+
+constexpr std::uint32_t kBiRgb = 0;
+
+}  // namespace
+
+std::uint64_t Stride24(std::int64_t width) {
+    if (width <= 0) return 0;
+    return (std::uint64_t(width) * 24 + 31) / 32 * 4;
+}
+
+std::array<std::uint8_t, kHeadersSize> Headers24(std::int32_t width, std::int32_t height) {
+    std::array<std::uint8_t, kHeadersSize> h{};
+    const std::uint64_t pixelBytes = Stride24(width) * std::uint64_t(std::llabs(height));
+    h[0] = 'B';
+    h[1] = 'M';
+    Put32(&h[2], std::uint32_t(kHeadersSize + pixelBytes));
+    Put32(&h[10], std::uint32_t(kHeadersSize));
+    Put32(&h[14], std::uint32_t(kInfoHeaderSize));
+    Put32(&h[18], std::uint32_t(width));
+    Put32(&h[22], std::uint32_t(height));
+    Put16(&h[26], 1);
+    Put16(&h[28], 24);
+    Put32(&h[30], kBiRgb);
+    Put32(&h[34], std::uint32_t(pixelBytes));
+    // Resolution and colour counts stay 0.
+    return h;
+}
+
+std::size_t MemorySource::Read(void* into, std::size_t n) {
+    const std::size_t left = size_ - pos_;
+    if (n > left) n = left;
+    if (n) std::memcpy(into, data_ + pos_, n);
+    pos_ += n;
+    return n;
+}
+
+const char* Describe(ReadResult r) {
+    switch (r) {
+        case ReadResult::Ok: return "ok";
+        case ReadResult::ShortHeader: return "short file header";
+        case ReadResult::NotBitmap: return "not a bitmap";
+        case ReadResult::BadPixelOffset: return "bad pixel-data offset";
+        case ReadResult::ShortInfo: return "short info block";
+        case ReadResult::BadSize: return "bad image size";
+        case ReadResult::Unsupported: return "not 24-bit uncompressed";
+        case ReadResult::ShortPixels: return "short pixel data";
+    }
+    return "?";
+}
+
+ReadResult Read(ByteSource& src, std::int32_t maxSide, Image& out) {
+    out = Image{};
+    const std::uint64_t fileSize = src.Size();
+
+    std::uint8_t fileHeader[kFileHeaderSize];
+    if (src.Read(fileHeader, sizeof fileHeader) != sizeof fileHeader) return ReadResult::ShortHeader;
+    if (fileHeader[0] != 'B' || fileHeader[1] != 'M') return ReadResult::NotBitmap;
+
+    const std::uint32_t pixelOffset = U32(&fileHeader[10]);
+    if (pixelOffset < kHeadersSize) return ReadResult::BadPixelOffset;
+    // The info block runs up to the pixel data; it must lie inside the file
+    // before we allocate for it.
+    const std::uint64_t infoSize = pixelOffset - kFileHeaderSize;
+    if (kFileHeaderSize + infoSize > fileSize) return ReadResult::ShortInfo;
+    std::vector<std::uint8_t> info(infoSize);
+    if (src.Read(info.data(), info.size()) != info.size()) return ReadResult::ShortInfo;
+
+    const std::int32_t width = I32(&info[4]);
+    const std::int32_t height = I32(&info[8]);
+    const std::uint16_t bitsPerPixel = U16(&info[14]);
+    const std::uint32_t compression = U32(&info[16]);
+    const std::uint32_t imageSize = U32(&info[20]);
+
+    if (width <= 0 || height == 0) return ReadResult::BadSize;
+    const std::int64_t rows = std::llabs(std::int64_t(height));
+    if (width > maxSide || rows > maxSide) return ReadResult::BadSize;
+    if (bitsPerPixel != 24 || compression != kBiRgb) return ReadResult::Unsupported;
+
+    // Sides are bounded by maxSide, so these products stay far inside 64 bits.
+    const std::uint64_t uploadBytes = Stride24(width) * std::uint64_t(rows);
+    const std::uint64_t readBytes = imageSize != 0 ? imageSize : uploadBytes;
+    if (readBytes < uploadBytes) return ReadResult::ShortPixels;
+    if (std::uint64_t(pixelOffset) + readBytes > fileSize) return ReadResult::ShortPixels;
+    if (readBytes > SIZE_MAX) return ReadResult::ShortPixels;
+
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(readBytes));
+    if (src.Read(pixels.data(), pixels.size()) != pixels.size()) return ReadResult::ShortPixels;
+
+    out.width = width;
+    out.height = height;
+    out.pixels = std::move(pixels);
+    return ReadResult::Ok;
+}
+
+std::vector<std::uint8_t> Encode24(std::int32_t width, std::int32_t height,
+                                   const std::uint8_t* rowsBottomUp) {
+    const auto headers = Headers24(width, height);
+    const std::size_t pixelBytes = std::size_t(Stride24(width) * std::uint64_t(std::llabs(height)));
+    std::vector<std::uint8_t> file(kHeadersSize + pixelBytes);
+    std::memcpy(file.data(), headers.data(), kHeadersSize);
+    if (pixelBytes) std::memcpy(file.data() + kHeadersSize, rowsBottomUp, pixelBytes);
+    return file;
+}
+
+}  // namespace bmp

@@ -1,0 +1,72 @@
+#include "draw.h"
+
+#include <windows.h>
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include "texture.h"
+
+effect::Scene TheScene;
+
+namespace {
+
+constexpr char kSnapshotPath[] = "C:\\Velmora.BMP";
+
+void DrawLayer(int i, float dt) {
+    effect::Scene& scene = TheScene;
+    const float s = scene.layerScale[i];
+
+    glPushMatrix();
+    glScalef(s, s, s);
+    const float fade = scene.FadeFactor(i);
+    const float spin = scene.spinDegrees[i];
+    glRotatef(spin, 1, 0, 0);
+    glRotatef(spin, 0, 1, 0);
+    glRotatef(spin, 0, 0, 1);
+    glColor3f(fade * scene.colourR[i], fade * scene.colourG[i], fade * scene.colourB[i]);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0); glVertex3f(-1, -1, 0);
+    glTexCoord2f(1, 0); glVertex3f(1, -1, 0);
+    glTexCoord2f(1, 1); glVertex3f(1, 1, 0);
+    glTexCoord2f(0, 1); glVertex3f(-1, 1, 0);
+    glEnd();
+    // Drawn at the scale from before this frame; re-seeded on the grown scale.
+    scene.GrowLayer(i, dt);
+    glPopMatrix();
+}
+
+}  // namespace
+
+bool InitScene(int viewWidth, int viewHeight) {
+    glViewport(0, 0, viewWidth, viewHeight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(55, double(viewWidth) / double(viewHeight), 1, 20);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0, 0, -3);
+    glClearColor(0, 0, 0, 0);
+
+    TheScene.SeedAllLayers();
+
+    SceneTexture.LoadBmp(kSnapshotPath);
+    SceneTexture.Bind();
+
+    // Every fragment is added at full strength, so the layers' order does not matter.
+    glEnable(GL_TEXTURE_2D);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glEnable(GL_BLEND);
+    return true;
+}
+
+void DrawScene(float frameSeconds) {
+    effect::Scene& scene = TheScene;
+    glClear(GL_COLOR_BUFFER_BIT);
+    glPushMatrix();
+    glRotatef(scene.sceneAngleX, 1, 0, 0);
+    glRotatef(scene.sceneAngleY, 0, 1, 0);
+    glRotatef(scene.sceneAngleZ, 0, 0, 1);
+    scene.AdvanceAngles(frameSeconds);
+    for (int i = 0; i < effect::kLayerCount; ++i) DrawLayer(i, frameSeconds);
+    glPopMatrix();
+}

@@ -1,0 +1,54 @@
+// The animation state of the effect: four layers that grow out of the centre,
+// fade in their last unit of growth and start again, and the turning of the
+// whole group. No GL here: the drawing code reads this state and calls step
+// functions in the order it draws, so the state can be tested natively.
+#pragma once
+
+#include <cstdint>
+
+namespace effect {
+
+// 32-bit linear congruential generator; a draw is bits 16..30 of the new state.
+// It starts from 1 and is never reseeded, so every run sees the same layers.
+class Random {
+public:
+    int Draw();
+    std::uint32_t state = 1;
+};
+
+// draw * 2^-15 * bound, worked in double and stored as float32.
+float RandomUpTo(Random& random, float bound);
+
+constexpr int kLayerCount = 4;
+
+struct Scene {
+    Random random;
+
+    // One slot per layer; kept as parallel arrays, indexed by layer number.
+    float layerScale[kLayerCount] = {};
+    float spinDegrees[kLayerCount] = {};
+    float colourR[kLayerCount] = {};
+    float colourG[kLayerCount] = {};
+    float colourB[kLayerCount] = {};
+    float growthRate[kLayerCount] = {};
+    float maxScale[kLayerCount] = {};
+
+    float sceneAngleX = 0;
+    float sceneAngleY = 0;
+    float sceneAngleZ = 0;
+
+    // Fresh parameters for layer i, drawn in a fixed order.
+    void SeedLayer(int i);
+    // The layers as the scene starts: each seeded, then given a scale from 3 to 4,
+    // above any maximum, so the first frame is black and all restart together.
+    void SeedAllLayers();
+    // Turns the group by dt seconds: 5, 10 and 7 degrees a second.
+    void AdvanceAngles(float dt);
+    // Brightness of layer i at its current scale: 1 until one unit below its
+    // maximum, then falling linearly to 0 at the maximum (negative beyond).
+    float FadeFactor(int i) const;
+    // Grows layer i by dt seconds and re-seeds it once it passes its maximum.
+    void GrowLayer(int i, float dt);
+};
+
+}  // namespace effect

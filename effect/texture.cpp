@@ -1,0 +1,106 @@
+#include "texture.h"
+
+#include <GL/glu.h>
+
+#include <cstring>
+
+#include "../common/bitmap.h"
+
+#ifndef GL_BGR_EXT
+#define GL_BGR_EXT 0x80E0
+#endif
+
+Texture SceneTexture;
+
+namespace {
+
+// Released at process exit; by then the context is gone, so this only forgets the name.
+struct ReleaseAtExit {
+    ReleaseAtExit() {
+        std::atexit([] { SceneTexture.Release(); });
+    }
+} releaseAtExit;
+
+class FileSource final : public bmp::ByteSource {
+public:
+    explicit FileSource(HANDLE file) : file_(file) {
+        LARGE_INTEGER size;
+        size_ = GetFileSizeEx(file_, &size) ? std::uint64_t(size.QuadPart) : 0;
+    }
+    std::uint64_t Size() const override { return size_; }
+    std::size_t Read(void* into, std::size_t n) override {
+        std::size_t total = 0;
+        // ReadFile takes 32-bit counts; loop so a large read on 64-bit stays whole.
+        while (total < n) {
+            const DWORD chunk = DWORD(n - total > 0x40000000 ? 0x40000000 : n - total);
+            DWORD got = 0;
+            if (!ReadFile(file_, static_cast<char*>(into) + total, chunk, &got, nullptr) || got == 0)
+                break;
+            total += got;
+        }
+        return total;
+    }
+
+private:
+    HANDLE file_;
+    std::uint64_t size_;
+};
+
+}  // namespace
+
+bool Texture::Create(const char* name) {
+    Release();
+    std::strncpy(fileName, name, sizeof fileName - 1);
+    fileName[sizeof fileName - 1] = 0;
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glNamePlusOne = texture + 1;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLfloat(GL_REPEAT));
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLfloat(GL_REPEAT));
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLfloat(GL_LINEAR));
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLfloat(GL_LINEAR_MIPMAP_NEAREST));
+    return true;
+}
+
+void Texture::Release() {
+    if (glNamePlusOne == 0) return;
+    const GLuint texture = glNamePlusOne - 1;
+    glDeleteTextures(1, &texture);
+    glNamePlusOne = 0;
+}
+
+void Texture::Bind() { glBindTexture(GL_TEXTURE_2D, glNamePlusOne - 1); }
+
+bool Texture::LoadBmp(const char* name) {
+    Create(name);
+
+    HANDLE file = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+
+    bmp::Image image;
+    bmp::ReadResult result;
+    {
+        FileSource source(file);
+        result = bmp::Read(source, maxSide, image);
+    }
+    CloseHandle(file);
+    if (result != bmp::ReadResult::Ok) return false;
+
+    imageWidth = image.width;
+    imageHeight = image.height;
+
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    // A negative height (rows top first) is refused by the mipmap builder, which
+    // leaves the texture without an image; the layers then draw in plain colour.
+    gluBuild2DMipmaps(GL_TEXTURE_2D, 3, imageWidth, imageHeight, GL_BGR_EXT, GL_UNSIGNED_BYTE,
+                      image.pixels.data());
+    return true;
+}

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds everything: the native tests, the fuzz target, and both Windows builds.
+# Output: build/win64/bin and build/win32/bin hold Velmora.scr and Velmora.dll side by side.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+
+configure() {  # dir, extra args...
+  local dir=$1; shift
+  [ -f "$dir/build.ninja" ] || cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+}
+
+configure build/native -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc
+configure build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DVELMORA_FUZZ=ON
+configure build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake
+configure build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
+
+for dir in native fuzz win64 win32; do
+  echo "build: $dir"
+  cmake --build "build/$dir" -j "$jobs"
+done

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs what building and testing need on Debian 12, skipping what is there.
+# Runs as root (or through sudo). Safe to run again.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake ninja-build g++ make pkg-config
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools
+  # native unit tests and the fuzz target
+  libgtest-dev clang libclang-rt-14-dev
+  # running the Windows programs: 64-bit Wine only, software OpenGL
+  wine wine64 libgl1-mesa-dri libglu1-mesa
+  # the X screen and driving it
+  xvfb xauth openbox xdotool x11-utils imagemagick
+  # Japanese text in the dialogs
+  fonts-ipafont-gothic
+  # test driver
+  python3 python3-pytest
+  # helpers used by the scripts
+  procps psmisc ca-certificates git
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "setup: everything is installed"
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || { echo "setup: run as root to install: ${missing[*]}" >&2; exit 1; }
+  SUDO=sudo
+fi
+
+echo "setup: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q "${missing[@]}"

@@ -1,0 +1,127 @@
+"""The renderer Velmora.dll under Wine: its window, what it draws, how it ends."""
+
+import struct
+import time
+
+import pytest
+
+from wine_driver import DriverError, is_dark, is_tinted, wait_until, write_picture
+
+TITLE = "Velmora_VC"
+SNAPSHOT = r"C:\Velmora.bmp"
+WIDTH, HEIGHT = 1024, 768
+
+
+def start_renderer(wine, **kw):
+    wine.install("Velmora.dll")
+    program = wine.start(wine.install_dir / "Velmora.dll", **kw)
+    window = wine.screen.wait_window(TITLE)
+    return program, window
+
+
+def centre_row_transitions(shot):
+    """Dark/lit changes along the window's middle row.
+
+    Every square is convex and centred on the window's centre, and the layers
+    add up, so untextured squares light one unbroken stretch of the row (at
+    most 2 changes); a striped snapshot on them gives many more.
+    """
+    y = HEIGHT // 2
+    lit = [not is_dark(shot.pixel(x, y)) for x in range(WIDTH)]
+    return sum(1 for a, b in zip(lit, lit[1:]) if a != b)
+
+
+def lit_frame(screen, min_lit=3000, timeout=20):
+    """A screenshot once the squares have grown to a fair size."""
+    def grab():
+        shot = screen.screenshot()
+        lit = sum(1 for p in shot.region(0, 0, WIDTH, HEIGHT) if not is_dark(p))
+        return shot if lit >= min_lit else None
+    return wait_until(grab, timeout, interval=0.5, what="the squares to grow")
+
+
+def end_with_escape(wine, program, window):
+    wine.screen.activate(window)
+    wine.screen.hold_key("Escape")
+    assert program.wait(15) == 0
+    wine.screen.wait_no_window(TITLE)
+
+
+def test_window_shows_tinted_copies_of_the_snapshot(wine):
+    write_picture(wine.prefix.unix_path(SNAPSHOT), 1280, 1024, "stripes")
+    program, window = start_renderer(wine, debug="-all,+debugstr")
+
+    assert wine.screen.geometry(window) == (0, 0, WIDTH, HEIGHT)
+    shots = [lit_frame(wine.screen) for _ in range(3)]
+    # The picture is on the squares: its stripes break up the middle row.
+    assert max(centre_row_transitions(s) for s in shots) > 10
+    # ...in the layers' own colours, not grey.
+    assert any(is_tinted(p) for s in shots for p in s.region(0, 0, WIDTH, HEIGHT))
+    # Nothing is drawn beyond the 1024 x 768 window.
+    assert all(is_dark(p) for p in shots[-1].region(WIDTH, 0, 1280 - WIDTH, 1024))
+
+    end_with_escape(wine, program, window)
+    assert "PixelFormat Selected: " in program.stderr()
+
+
+def test_without_a_snapshot_the_squares_are_plain_colours(wine):
+    assert not wine.prefix.unix_path(SNAPSHOT).exists()
+    program, window = start_renderer(wine)
+    shots = [lit_frame(wine.screen) for _ in range(3)]
+    assert all(centre_row_transitions(s) <= 2 for s in shots)
+    assert any(is_tinted(p) for s in shots for p in s.region(0, 0, WIDTH, HEIGHT))
+    end_with_escape(wine, program, window)
+
+
+def test_only_escape_ends_it(wine):
+    program, window = start_renderer(wine)
+    screen = wine.screen
+    screen.activate(window)
+    screen.hold_key("space")
+    screen.hold_key("Return")
+    screen.xdotool("mousemove", "500", "400", "click", "1")
+    screen.xdotool("mousemove", "100", "100")
+    time.sleep(1.5)
+    assert program.running()
+    assert screen.find_windows(TITLE)
+    end_with_escape(wine, program, window)
+
+
+def test_close_from_another_program_ends_it_with_code_0(wine):
+    program, _ = start_renderer(wine)
+    assert wine.helper("close", TITLE) == 0
+    assert program.wait(15) == 0
+    wine.screen.wait_no_window(TITLE)
+
+
+def _patch(data, offset, fmt, value):
+    data[offset:offset + struct.calcsize(fmt)] = struct.pack(fmt, value)
+
+
+def _truncated(data):
+    del data[len(data) // 2:]
+
+
+HOSTILE = {
+    "cut in half": _truncated,
+    "width beyond any texture": lambda d: _patch(d, 18, "<i", 1 << 30),
+    "pixel offset past the end": lambda d: _patch(d, 10, "<I", 0xFFFFFFF0),
+    "image size of 4 GiB": lambda d: _patch(d, 34, "<I", 0xFFFFFFFF),
+    "height of INT_MIN": lambda d: _patch(d, 22, "<i", -(1 << 31)),
+    "32 bits per pixel": lambda d: _patch(d, 28, "<H", 32),
+}
+
+
+@pytest.mark.parametrize("damage", HOSTILE.keys())
+def test_hostile_snapshot_gives_plain_squares_and_no_crash(wine, damage):
+    path = wine.prefix.unix_path(SNAPSHOT)
+    write_picture(path, 640, 480, "stripes")
+    data = bytearray(path.read_bytes())
+    HOSTILE[damage](data)
+    path.write_bytes(bytes(data))
+
+    program, window = start_renderer(wine)
+    shot = lit_frame(wine.screen)
+    assert centre_row_transitions(shot) <= 2, "a refused file must leave the squares untextured"
+    assert program.running()
+    end_with_escape(wine, program, window)

@@ -1,0 +1,297 @@
+"""Runs Velmora's Windows programs under Wine on a private Xvfb screen.
+
+The one driver for every end-to-end test: it owns an X server with a window
+manager, a pristine Wine prefix made once and copied for each test, the
+programs it starts (ended by pid), screenshots and pixel reads. Every wait has
+a timeout, and everything it started is ended on close, so a hung program
+fails its test instead of hanging the run.
+"""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+WIN_BIN = Path(os.environ.get("VELMORA_WIN_BIN", ROOT / "build/win64/bin"))
+NATIVE_BIN = Path(os.environ.get("VELMORA_NATIVE_BIN", ROOT / "build/native/bin"))
+
+SCREEN_W, SCREEN_H = 1280, 1024
+
+# Where the programs are installed inside the prefix, as Windows sees it.
+INSTALL_DIR_WIN = r"C:\Velmora"
+
+
+class DriverError(AssertionError):
+    pass
+
+
+def wait_until(predicate, timeout, interval=0.1, what="condition"):
+    """Polls predicate until it returns something true; raises after timeout seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise DriverError(f"timed out after {timeout}s waiting for {what}")
+        time.sleep(interval)
+
+
+def _end_process(proc, grace=3.0):
+    if proc.poll() is not None:
+        return
+    proc.terminate()
+    try:
+        proc.wait(timeout=grace)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        try:
+            proc.wait(timeout=grace)
+        except subprocess.TimeoutExpired:
+            pass  # a zombie on these machines; nothing more to do
+
+
+class XScreen:
+    """A private Xvfb display with openbox, so that focus and keys behave."""
+
+    def __init__(self, width=SCREEN_W, height=SCREEN_H):
+        read_fd, write_fd = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{width}x{height}x24",
+             "-nolisten", "tcp", "-br"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as f:
+            number = f.readline().strip()
+        if not number:
+            _end_process(self.xvfb)
+            raise DriverError("Xvfb did not start")
+        self.display = f":{number}"
+        self.env = dict(os.environ, DISPLAY=self.display)
+        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_until(lambda: self._wm_ready(), 10, what="openbox")
+
+    def _wm_ready(self):
+        r = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                           capture_output=True, text=True, timeout=5)
+        return "window id" in r.stdout
+
+    def xdotool(self, *args, timeout=10):
+        return subprocess.run(["xdotool", *args], env=self.env, capture_output=True,
+                              text=True, timeout=timeout)
+
+    def find_windows(self, title):
+        """X ids of the mapped windows whose title is exactly `title`."""
+        r = self.xdotool("search", "--onlyvisible", "--name", f"^{_regex_escape(title)}$")
+        return [int(w) for w in r.stdout.split()]
+
+    def wait_window(self, title, timeout=15):
+        return wait_until(lambda: self.find_windows(title), timeout,
+                          what=f"a window titled {title!r}")[0]
+
+    def wait_no_window(self, title, timeout=15):
+        wait_until(lambda: not self.find_windows(title), timeout,
+                   what=f"the window {title!r} to go")
+
+    def geometry(self, window):
+        """(left, top, width, height) in root coordinates, which equal Windows screen coordinates."""
+        r = subprocess.run(["xwininfo", "-id", str(window)], env=self.env,
+                           capture_output=True, text=True, timeout=10)
+        fields = {}
+        for line in r.stdout.splitlines():
+            key, _, value = line.strip().partition(":")
+            fields[key] = value.strip()
+        return (int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"]),
+                int(fields["Width"]), int(fields["Height"]))
+
+    def activate(self, window):
+        self.xdotool("windowactivate", "--sync", str(window))
+
+    def hold_key(self, key, seconds=0.3):
+        """Presses and holds a key long enough for a paint to see it down."""
+        self.xdotool("keydown", key)
+        time.sleep(seconds)
+        self.xdotool("keyup", key)
+
+    def screenshot(self, save_as=None):
+        """The whole screen as a Picture; also saved as PNG when save_as is given."""
+        png = save_as or tempfile.mktemp(suffix=".png")
+        subprocess.run(["import", "-window", "root", str(png)], env=self.env, check=True,
+                       timeout=30, capture_output=True)
+        raw = subprocess.run(["convert", str(png), "-depth", "8", "rgb:-"], check=True,
+                             timeout=30, capture_output=True).stdout
+        if not save_as:
+            os.unlink(png)
+        return Picture(SCREEN_W, len(raw) // (3 * SCREEN_W), raw)
+
+    def close(self):
+        _end_process(self.wm)
+        _end_process(self.xvfb)
+
+
+def _regex_escape(text):
+    return "".join("\\" + c if c in r".^$*+?()[]{}|\\" else c for c in text)
+
+
+class Picture:
+    """RGB pixels of a screenshot, top row first."""
+
+    def __init__(self, width, height, data):
+        self.width, self.height, self.data = width, height, data
+
+    def pixel(self, x, y):
+        i = 3 * (y * self.width + x)
+        return tuple(self.data[i:i + 3])
+
+    def region(self, left, top, width, height):
+        for y in range(top, top + height):
+            for x in range(left, left + width):
+                yield self.pixel(x, y)
+
+
+def is_dark(rgb, limit=30):
+    return sum(rgb) < limit
+
+
+def is_tinted(rgb, spread=60):
+    """A clearly coloured pixel, not a grey."""
+    return max(rgb) - min(rgb) >= spread and max(rgb) > 60
+
+
+class WinePrefix:
+    """A Wine prefix: made once (wineboot, no Mono or Gecko prompts, no crash dialog)."""
+
+    def __init__(self, path):
+        self.path = Path(path)
+        self.drive_c = self.path / "drive_c"
+
+    @classmethod
+    def create(cls, path, screen):
+        prefix = cls(path)
+        env = prefix.env(screen)
+        subprocess.run(["wine", "wineboot", "-i"], env=env, timeout=180,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run(["wineserver", "-w"], env=env, timeout=120)
+        # A crash must end the program, not open a modal window that hangs the test.
+        prefix.run_quiet(screen, "reg", "add", r"HKCU\Software\Wine\WineDbg", "/v",
+                         "ShowCrashDialog", "/t", "REG_DWORD", "/d", "0", "/f")
+        subprocess.run(["wineserver", "-w"], env=env, timeout=120)
+        return prefix
+
+    def copy_to(self, path):
+        subprocess.run(["cp", "-a", "--reflink=auto", str(self.path), str(path)], check=True,
+                       timeout=300)
+        return WinePrefix(path)
+
+    def env(self, screen, **extra):
+        env = dict(screen.env, WINEPREFIX=str(self.path), WINEDEBUG="-all",
+                   WINEDLLOVERRIDES="mscoree,mshtml=", WINEARCH="win64")
+        env.update(extra)
+        return env
+
+    def run_quiet(self, screen, *args, timeout=60):
+        return subprocess.run(["wine", *args], env=self.env(screen), timeout=timeout,
+                              capture_output=True)
+
+    def unix_path(self, windows_path):
+        """drive_c path of a C:\\ path, e.g. C:\\Velmora.bmp -> <prefix>/drive_c/Velmora.bmp."""
+        assert windows_path[:3].upper() == "C:\\", windows_path
+        return self.drive_c.joinpath(*windows_path[3:].split("\\"))
+
+    def kill_server(self, screen):
+        subprocess.run(["wineserver", "-k"], env=self.env(screen), timeout=30,
+                       capture_output=True)
+
+
+class Program:
+    """One program started under Wine; the driver ends it by pid if it is still running."""
+
+    def __init__(self, popen, name, stderr_path):
+        self.popen, self.name, self.stderr_path = popen, name, stderr_path
+
+    @property
+    def pid(self):
+        return self.popen.pid
+
+    def running(self):
+        return self.popen.poll() is None
+
+    def wait(self, timeout):
+        try:
+            return self.popen.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise DriverError(f"{self.name} did not end within {timeout}s") from None
+
+    def stderr(self):
+        return Path(self.stderr_path).read_text(errors="replace")
+
+    def kill(self):
+        _end_process(self.popen)
+
+
+class WineSession:
+    """A test's own prefix (copied from the pristine one) on the shared screen."""
+
+    def __init__(self, screen, prefix, workdir):
+        self.screen, self.prefix, self.workdir = screen, prefix, Path(workdir)
+        self.programs = []
+        self.install_dir = prefix.unix_path(INSTALL_DIR_WIN + "\\")
+        self.install_dir.mkdir(parents=True, exist_ok=True)
+
+    def install(self, *names):
+        """Copies built programs into C:\\Velmora, side by side as they ship."""
+        for name in names:
+            shutil.copy2(WIN_BIN / name, self.install_dir / name)
+        return self.install_dir
+
+    def start(self, windows_path, *args, debug=None, env=None):
+        """Starts a program by its Windows path (or a unix path) with its arguments."""
+        extra = dict(env or {})
+        if debug:
+            extra["WINEDEBUG"] = debug
+        stderr_path = self.workdir / f"stderr-{len(self.programs)}.txt"
+        with open(stderr_path, "wb") as err:
+            popen = subprocess.Popen(["wine", str(windows_path), *args],
+                                     env=self.prefix.env(self.screen, **extra),
+                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                     stderr=err, start_new_session=True)
+        program = Program(popen, str(windows_path), stderr_path)
+        self.programs.append(program)
+        return program
+
+    def run(self, windows_path, *args, timeout=30):
+        """Starts a program and waits for its exit code."""
+        return self.start(windows_path, *args).wait(timeout)
+
+    def helper(self, *args, timeout=30):
+        """Runs the tests' own Windows helper (vtest.exe) and returns its exit code."""
+        return self.run(WIN_BIN / "vtest.exe", *args, timeout=timeout)
+
+    def close(self):
+        for program in self.programs:
+            program.kill()
+        self.prefix.kill_server(self.screen)
+
+
+def bmptool(*args):
+    """The native bitmap tool, built from the product's bitmap code."""
+    return subprocess.run([str(NATIVE_BIN / "bmptool"), *map(str, args)], capture_output=True,
+                          text=True, timeout=60)
+
+
+def write_picture(path, width, height, pattern):
+    r = bmptool("write", path, width, height, pattern)
+    if r.returncode != 0:
+        raise DriverError(f"bmptool write failed: {r.stderr}")
+
+
+def picture_pixel(path, x, y):
+    r = bmptool("pixel", path, x, y)
+    if r.returncode != 0:
+        raise DriverError(f"bmptool pixel: {r.stdout}{r.stderr}")
+    return tuple(int(v) for v in r.stdout.split())
+

@@ -1,0 +1,149 @@
+#include "common/bitmap.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+
+namespace {
+
+using bmp::ReadResult;
+
+constexpr std::int32_t kMaxSide = 16384;
+
+void Put32(std::vector<std::uint8_t>& f, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) f[at + i] = std::uint8_t(v >> (8 * i));
+}
+
+// A file as a hostile or sloppy writer might make it: well-formed 24-bit
+// headers for width x height, then `pixelBytes` bytes of data (-1: exactly the rows).
+struct Spec {
+    std::int32_t width = 3, height = 2;
+    std::int64_t pixelBytes = -1;
+    std::uint32_t pixelOffset = 54;
+    std::uint16_t bitsPerPixel = 24;
+    std::uint32_t compression = 0;
+    std::int64_t imageSize = -1;  // -1: as the writer sets it
+    const char* signature = "BM";
+};
+
+std::vector<std::uint8_t> Make(const Spec& s) {
+    const auto h = bmp::Headers24(s.width, s.height);
+    std::vector<std::uint8_t> f(h.begin(), h.end());
+    f.resize(std::max<std::size_t>(s.pixelOffset, 54), 0xAB);
+    std::memcpy(f.data(), s.signature, 2);
+    Put32(f, 10, s.pixelOffset);
+    f[28] = std::uint8_t(s.bitsPerPixel);
+    f[29] = std::uint8_t(s.bitsPerPixel >> 8);
+    Put32(f, 30, s.compression);
+    if (s.imageSize >= 0) Put32(f, 34, std::uint32_t(s.imageSize));
+    const std::int64_t rows = std::llabs(std::int64_t(s.height));
+    const std::int64_t n = s.pixelBytes >= 0 ? s.pixelBytes : std::int64_t(bmp::Stride24(s.width)) * rows;
+    for (std::int64_t i = 0; i < n; ++i) f.push_back(std::uint8_t(i * 7));
+    return f;
+}
+
+ReadResult ReadBytes(const std::vector<std::uint8_t>& f, bmp::Image& image) {
+    bmp::MemorySource src(f.data(), f.size());
+    return bmp::Read(src, kMaxSide, image);
+}
+
+TEST(BitmapTest, ReaderAcceptsOrRefusesEachFile) {
+    struct Case {
+        const char* name;
+        Spec spec;
+        ReadResult expected;
+    };
+    auto with = [](auto change) { Spec s; change(s); return s; };
+    const Case cases[] = {
+        {"plain 3x2", {}, ReadResult::Ok},
+        {"palette before the pixels", with([](Spec& s) { s.pixelOffset = 54 + 1024; }), ReadResult::Ok},
+        {"image size 0 is computed", with([](Spec& s) { s.imageSize = 0; }), ReadResult::Ok},
+        {"width 1023 with size 0 pads rows to 3072",
+         with([](Spec& s) { s.width = 1023; s.height = 3; s.imageSize = 0; }), ReadResult::Ok},
+        {"negative height passes as stored", with([](Spec& s) { s.height = -2; }), ReadResult::Ok},
+        {"extra bytes after the rows", with([](Spec& s) { s.pixelBytes = 100; s.imageSize = 100; }), ReadResult::Ok},
+
+        {"wrong signature", with([](Spec& s) { s.signature = "MB"; }), ReadResult::NotBitmap},
+        {"pixel offset inside the headers", with([](Spec& s) { s.pixelOffset = 40; }), ReadResult::BadPixelOffset},
+        {"pixel offset below 14", with([](Spec& s) { s.pixelOffset = 2; }), ReadResult::BadPixelOffset},
+        {"width 0", with([](Spec& s) { s.width = 0; s.pixelBytes = 0; }), ReadResult::BadSize},
+        {"negative width", with([](Spec& s) { s.width = -3; s.pixelBytes = 24; }), ReadResult::BadSize},
+        {"height 0", with([](Spec& s) { s.height = 0; }), ReadResult::BadSize},
+        {"width beyond the texture limit", with([](Spec& s) { s.width = kMaxSide + 1; s.pixelBytes = 0; }), ReadResult::BadSize},
+        {"height INT_MIN", with([](Spec& s) { s.height = INT_MIN; s.pixelBytes = 0; }), ReadResult::BadSize},
+        {"32 bits per pixel", with([](Spec& s) { s.bitsPerPixel = 32; }), ReadResult::Unsupported},
+        {"run-length compressed", with([](Spec& s) { s.compression = 1; }), ReadResult::Unsupported},
+        {"pixel data cut short", with([](Spec& s) { s.pixelBytes = 23; }), ReadResult::ShortPixels},
+        {"image size smaller than the rows", with([](Spec& s) { s.imageSize = 8; }), ReadResult::ShortPixels},
+        {"image size of 4 GiB in a tiny file", with([](Spec& s) { s.imageSize = 0xFFFFFFFF; }), ReadResult::ShortPixels},
+        {"huge sides within the limit but no data",
+         with([](Spec& s) { s.width = kMaxSide; s.height = kMaxSide; s.pixelBytes = 0; s.imageSize = 0; }),
+         ReadResult::ShortPixels},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bmp::Image image;
+        const auto file = Make(c.spec);
+        const ReadResult r = ReadBytes(file, image);
+        EXPECT_EQ(r, c.expected) << bmp::Describe(r);
+        if (r == ReadResult::Ok) {
+            EXPECT_EQ(image.width, c.spec.width);
+            EXPECT_EQ(image.height, c.spec.height);
+            EXPECT_GE(image.pixels.size(),
+                      bmp::Stride24(c.spec.width) * std::uint64_t(std::llabs(c.spec.height)));
+            EXPECT_EQ(image.pixels[0], 0) << "pixels start at the pixel-data offset";
+        } else {
+            EXPECT_TRUE(image.pixels.empty());
+        }
+    }
+}
+
+TEST(BitmapTest, FilesCutShortAnywhereAreRefused) {
+    const auto whole = Make({});
+    const struct { std::size_t keep; ReadResult expected; } cuts[] = {
+        {0, ReadResult::ShortHeader},  {13, ReadResult::ShortHeader}, {14, ReadResult::ShortInfo},
+        {53, ReadResult::ShortInfo},   {54, ReadResult::ShortPixels}, {whole.size() - 1, ReadResult::ShortPixels},
+    };
+    for (const auto& c : cuts) {
+        std::vector<std::uint8_t> file(whole.begin(), whole.begin() + c.keep);
+        bmp::Image image;
+        EXPECT_EQ(ReadBytes(file, image), c.expected) << "kept " << c.keep << " bytes";
+    }
+}
+
+TEST(BitmapTest, RowsArePaddedToFourBytes) {
+    const struct { std::int32_t width; std::uint64_t stride; } cases[] = {
+        {1, 4}, {2, 8}, {3, 12}, {4, 12}, {5, 16}, {1023, 3072}, {1024, 3072}, {0, 0}, {-5, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(bmp::Stride24(c.width), c.stride) << c.width;
+}
+
+TEST(BitmapTest, WrittenFileHasTheSnapshotLayoutAndReadsBack) {
+    const std::int32_t w = 5, h = 3;
+    std::vector<std::uint8_t> rows(bmp::Stride24(w) * h);
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = std::uint8_t(i);
+    const auto file = bmp::Encode24(w, h, rows.data());
+
+    ASSERT_EQ(file.size(), 54u + 48u);
+    auto u32 = [&](std::size_t at) {
+        return std::uint32_t(file[at] | file[at + 1] << 8 | file[at + 2] << 16 | file[at + 3] << 24);
+    };
+    EXPECT_EQ(file[0], 'B');
+    EXPECT_EQ(file[1], 'M');
+    EXPECT_EQ(u32(2), 102u);   // file size
+    EXPECT_EQ(u32(10), 54u);   // pixel data right after the headers
+    EXPECT_EQ(u32(14), 40u);   // info header size
+    EXPECT_EQ(u32(18), 5u);
+    EXPECT_EQ(u32(22), 3u);    // positive: bottom row first
+    EXPECT_EQ(file[26], 1);    // planes
+    EXPECT_EQ(file[28], 24);   // bits per pixel
+    EXPECT_EQ(u32(30), 0u);    // no compression
+    EXPECT_EQ(u32(34), 48u);   // image size
+
+    bmp::Image image;
+    ASSERT_EQ(ReadBytes(file, image), ReadResult::Ok);
+    EXPECT_EQ(image.pixels, rows);
+}
+
+}  // namespace

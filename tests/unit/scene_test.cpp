@@ -1,0 +1,154 @@
+#include "effect/scene.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using effect::Random;
+using effect::RandomUpTo;
+using effect::Scene;
+
+// state = state * 214013 + 2531011, draw = bits 16..30, from state 1; worked by hand:
+// 1 * 214013 + 2531011 = 2745024 = 41 * 65536 + 57600, so the first draw is 41.
+TEST(RandomTest, FirstDrawsFollowTheGeneratorFromStateOne) {
+    Random random;
+    const int expected[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358};
+    for (int e : expected) EXPECT_EQ(random.Draw(), e);
+}
+
+TEST(RandomTest, RandomUpToStaysBelowItsBound) {
+    Random random;
+    for (int i = 0; i < 70000; ++i) {  // more than the generator's 15-bit range
+        const float r = RandomUpTo(random, 0.3f);
+        ASSERT_GE(r, 0.0f);
+        ASSERT_LT(r, 0.3f);
+    }
+}
+
+float Up(int draw, float bound) { return float(double(draw) / 32768.0 * double(bound)); }
+
+TEST(SceneTest, StartDrawsSevenPerLayerThenItsScaleInOrder) {
+    Scene scene;
+    scene.SeedAllLayers();
+
+    // Layer 0 takes draws 1..7 (six for its seed, one for its scale); layer 1 starts at draw 8.
+    EXPECT_FLOAT_EQ(scene.spinDegrees[0], Up(41, 360));
+    EXPECT_FLOAT_EQ(scene.colourR[0], Up(18467, 1));
+    EXPECT_FLOAT_EQ(scene.colourG[0], Up(6334, 1));
+    EXPECT_FLOAT_EQ(scene.colourB[0], Up(26500, 1));
+    EXPECT_FLOAT_EQ(scene.growthRate[0], float(Up(19169, 0.3f) + 0.5));
+    EXPECT_FLOAT_EQ(scene.maxScale[0], float(Up(15724, 1) + 1.0));
+    EXPECT_FLOAT_EQ(scene.layerScale[0], float(Up(11478, 1) + 3.0));
+    EXPECT_FLOAT_EQ(scene.spinDegrees[1], Up(29358, 360));
+
+    // The rest follow the same pattern from one shared generator.
+    Random random;
+    for (int i = 0; i < effect::kLayerCount; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(scene.spinDegrees[i], RandomUpTo(random, 360));
+        EXPECT_EQ(scene.colourR[i], RandomUpTo(random, 1));
+        EXPECT_EQ(scene.colourG[i], RandomUpTo(random, 1));
+        EXPECT_EQ(scene.colourB[i], RandomUpTo(random, 1));
+        EXPECT_EQ(scene.growthRate[i], float(RandomUpTo(random, 0.3f) + 0.5));
+        EXPECT_EQ(scene.maxScale[i], float(RandomUpTo(random, 1) + 1.0));
+        EXPECT_EQ(scene.layerScale[i], float(RandomUpTo(random, 1) + 3.0));
+        EXPECT_GE(scene.growthRate[i], 0.5f);
+        EXPECT_LT(scene.growthRate[i], 0.8f);
+        EXPECT_GE(scene.maxScale[i], 1.0f);
+        EXPECT_LT(scene.maxScale[i], 2.0f);
+    }
+}
+
+TEST(SceneTest, TwoRunsSeeTheSameLayers) {
+    Scene a, b;
+    a.SeedAllLayers();
+    b.SeedAllLayers();
+    for (int i = 0; i < effect::kLayerCount; ++i) {
+        EXPECT_EQ(a.colourR[i], b.colourR[i]);
+        EXPECT_EQ(a.maxScale[i], b.maxScale[i]);
+    }
+}
+
+TEST(SceneTest, FirstFrameIsBlackThenAllLayersRestartTogether) {
+    Scene scene;
+    scene.SeedAllLayers();
+    for (int i = 0; i < effect::kLayerCount; ++i) {
+        EXPECT_LT(scene.FadeFactor(i), 0.0f) << "layer " << i << " would add light in frame 1";
+        scene.GrowLayer(i, 0.016f);
+    }
+    for (int i = 0; i < effect::kLayerCount; ++i) {
+        EXPECT_EQ(scene.layerScale[i], 0.0f) << "layer " << i;
+        EXPECT_EQ(scene.FadeFactor(i), 1.0f);
+    }
+    // The re-seeds continued the one sequence: draw 29 is layer 0's new spin.
+    Random random;
+    for (int d = 0; d < 28; ++d) random.Draw();
+    EXPECT_EQ(scene.spinDegrees[0], RandomUpTo(random, 360));
+}
+
+TEST(SceneTest, FadeHoldsFullBrightnessUntilOneUnitBelowTheMaximum) {
+    Scene scene;
+    scene.maxScale[0] = 1.2f;
+    const struct { float scale, fade; } cases[] = {
+        {0.0f, 1.0f}, {0.2f, 1.0f}, {0.7f, 0.5f}, {1.0f, 0.2f}, {1.2f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        scene.layerScale[0] = c.scale;
+        EXPECT_NEAR(scene.FadeFactor(0), c.fade, 1e-6) << "scale " << c.scale;
+    }
+}
+
+TEST(SceneTest, LayerGrowsByItsRateAndIsReseededOnlyPastItsMaximum) {
+    Scene scene;
+    scene.growthRate[2] = 0.5f;
+    scene.maxScale[2] = 1.5f;
+    scene.layerScale[2] = 1.0f;
+    scene.GrowLayer(2, 1.0f);  // exactly at the maximum: not past it
+    EXPECT_EQ(scene.layerScale[2], 1.5f);
+    EXPECT_EQ(scene.random.state, 1u) << "no draw yet";
+    scene.GrowLayer(2, 0.01f);
+    EXPECT_EQ(scene.layerScale[2], 0.0f);
+    EXPECT_NE(scene.random.state, 1u);
+}
+
+TEST(SceneTest, AnglesTurnAtTheirRatesAndWrapOnce) {
+    Scene scene;
+    scene.AdvanceAngles(2.0f);
+    EXPECT_FLOAT_EQ(scene.sceneAngleX, 10);
+    EXPECT_FLOAT_EQ(scene.sceneAngleY, 20);
+    EXPECT_FLOAT_EQ(scene.sceneAngleZ, 14);
+    scene.sceneAngleY = 355;
+    scene.AdvanceAngles(1.0f);
+    EXPECT_FLOAT_EQ(scene.sceneAngleY, 5);
+}
+
+TEST(SceneTest, AnEightySecondStallOvershootsThenComesBack) {
+    Scene scene;
+    scene.SeedAllLayers();
+    for (int i = 0; i < effect::kLayerCount; ++i) scene.GrowLayer(i, 0.01f);  // frame 1
+
+    scene.AdvanceAngles(80);
+    EXPECT_FLOAT_EQ(scene.sceneAngleY, 440) << "one subtraction of 360 only";
+    for (int i = 0; i < effect::kLayerCount; ++i) {
+        scene.GrowLayer(i, 80);
+        EXPECT_EQ(scene.layerScale[i], 0.0f) << "layer " << i << " re-seeded at the end of the frame";
+    }
+    scene.AdvanceAngles(0.016f);
+    EXPECT_LT(scene.sceneAngleY, 360);
+    EXPECT_GT(scene.sceneAngleY, 80);
+}
+
+TEST(SceneTest, AZeroStepMovesNothing) {
+    Scene scene;
+    scene.SeedAllLayers();
+    for (int i = 0; i < effect::kLayerCount; ++i) scene.GrowLayer(i, 0.01f);
+    scene.layerScale[1] = scene.maxScale[1];  // right at the edge
+    const Scene before = scene;
+    scene.AdvanceAngles(0);
+    for (int i = 0; i < effect::kLayerCount; ++i) scene.GrowLayer(i, 0);
+    EXPECT_EQ(scene.sceneAngleX, before.sceneAngleX);
+    EXPECT_EQ(scene.random.state, before.random.state);
+    for (int i = 0; i < effect::kLayerCount; ++i) EXPECT_EQ(scene.layerScale[i], before.layerScale[i]);
+}
+
+}  // namespace
