@@ -57,7 +57,12 @@ def _end_process(proc, grace=3.0):
 class XScreen:
     """A private Xvfb display with openbox, so that focus and keys behave."""
 
-    def __init__(self, width=SCREEN_W, height=SCREEN_H):
+    def __init__(self, width=SCREEN_W, height=SCREEN_H, display=None):
+        self.xvfb = self.wm = None
+        if display:  # somebody's own screen: use it as it is, start nothing
+            self.display = display
+            self.env = dict(os.environ, DISPLAY=display)
+            return
         read_fd, write_fd = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{width}x{height}x24",
@@ -129,8 +134,9 @@ class XScreen:
         return Picture(SCREEN_W, len(raw) // (3 * SCREEN_W), raw)
 
     def close(self):
-        _end_process(self.wm)
-        _end_process(self.xvfb)
+        for proc in (self.wm, self.xvfb):
+            if proc:
+                _end_process(proc)
 
 
 def _regex_escape(text):

@@ -1,6 +1,6 @@
 // Writes test pictures and reads pixels of snapshot files, through the
 // product's own bitmap code, for the end-to-end tests and the benchmark.
-//   bmptool write OUT WIDTH HEIGHT black|white|stripes|quadrants
+//   bmptool write OUT WIDTH HEIGHT black|white|stripes|quadrants|sample
 //   bmptool info FILE          -> "WIDTH HEIGHT", or the reason it is refused (exit 1)
 //   bmptool pixel FILE X Y     -> "R G B" of the pixel X, Y counted from the top left
 #include <cstdio>
@@ -26,6 +26,16 @@ Rgb PatternAt(const std::string& pattern, int x, int y, int w, int h) {
         if (right && !bottom) return {0, 255, 0};
         if (!right && bottom) return {0, 0, 255};
         return {255, 255, 255};
+    }
+    if (pattern == "sample") {  // a made-up desktop: gradient, two windows, a task bar
+        auto in = [&](int l, int t, int r, int b) { return x >= l * w / 100 && x < r * w / 100 && y >= t * h / 100 && y < b * h / 100; };
+        if (in(0, 95, 100, 100)) return {40, 40, 60};
+        if (in(10, 10, 55, 14)) return {20, 90, 200};
+        if (in(10, 14, 55, 60)) return {235, 235, 225};
+        if (in(45, 40, 90, 44)) return {200, 60, 40};
+        if (in(45, 44, 90, 85)) return {250, 250, 250};
+        if (in(15, 20, 50, 22) || in(50, 50, 85, 52) || in(50, 56, 80, 58)) return {90, 90, 90};
+        return {std::uint8_t(30 + 60 * x / w), std::uint8_t(80 + 90 * y / h), std::uint8_t(150 + 80 * x / w)};
     }
     return {0, 0, 0};
 }

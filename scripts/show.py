@@ -1,0 +1,47 @@
+"""Shows Velmora under Wine: on $DISPLAY when there is one, else on a headless
+Xvfb screen, saving screenshots under out/ and saying where."""
+
+import os
+import sys
+import time
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[1]
+sys.path.insert(0, str(ROOT / "tests/e2e"))
+
+from wine_driver import WinePrefix, WineSession, XScreen, write_picture  # noqa: E402
+
+OUT = ROOT / "out"
+PREFIX = ROOT / "build/show-prefix"
+
+
+def main():
+    display = os.environ.get("DISPLAY")
+    screen = XScreen(display=display) if display else XScreen()
+    prefix = WinePrefix(PREFIX) if (PREFIX / "drive_c").is_dir() else WinePrefix.create(PREFIX, screen)
+    OUT.mkdir(exist_ok=True)
+    session = WineSession(screen, prefix, OUT)
+    try:
+        write_picture(prefix.unix_path(r"C:\Velmora.bmp"), 1280, 1024, "sample")
+        session.install("Velmora.dll")
+        program = session.start(session.install_dir / "Velmora.dll")
+        window = screen.wait_window("Velmora_VC", timeout=30)
+        if display:
+            print("Velmora is running on your display: press Escape in its window to end it.")
+            program.wait(timeout=24 * 3600)
+            return
+        for i in range(1, 4):
+            time.sleep(1.5)
+            path = OUT / f"effect-{i}.png"
+            screen.screenshot(save_as=path)
+            print(f"screenshot: {path}")
+        screen.activate(window)
+        screen.hold_key("Escape")
+        print(f"Escape pressed; the renderer ended with exit code {program.wait(15)}")
+    finally:
+        session.close()
+        screen.close()
+
+
+if __name__ == "__main__":
+    main()
