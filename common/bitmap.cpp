@@ -124,4 +124,37 @@ std::vector<std::uint8_t> Encode24(std::int32_t width, std::int32_t height,
     return file;
 }
 
+std::vector<std::uint8_t> Rows24FromBgrx32(std::int32_t width, std::int32_t height,
+                                           const std::uint8_t* bgrxBottomUp) {
+    const std::size_t stride = std::size_t(Stride24(width));
+    std::vector<std::uint8_t> rows(stride * std::size_t(height), 0);
+    for (std::int32_t y = 0; y < height; ++y) {
+        const std::uint8_t* from = bgrxBottomUp + std::size_t(y) * std::size_t(width) * 4;
+        std::uint8_t* to = &rows[std::size_t(y) * stride];
+        for (std::int32_t x = 0; x < width; ++x, from += 4, to += 3) {
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+        }
+    }
+    return rows;
+}
+
+std::vector<std::uint8_t> Bgrx32BottomUp(const Image& image) {
+    const std::int32_t rows = image.height < 0 ? -image.height : image.height;
+    const std::size_t stride = std::size_t(Stride24(image.width));
+    std::vector<std::uint8_t> out(std::size_t(image.width) * std::size_t(rows) * 4, 0);
+    for (std::int32_t y = 0; y < rows; ++y) {
+        const std::int32_t stored = image.height < 0 ? rows - 1 - y : y;
+        const std::uint8_t* from = &image.pixels[std::size_t(stored) * stride];
+        std::uint8_t* to = &out[std::size_t(y) * std::size_t(image.width) * 4];
+        for (std::int32_t x = 0; x < image.width; ++x, from += 3, to += 4) {
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+        }
+    }
+    return out;
+}
+
 }  // namespace bmp

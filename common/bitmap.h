@@ -73,4 +73,11 @@ ReadResult Read(ByteSource& src, std::int32_t maxSide, Image& out);
 std::vector<std::uint8_t> Encode24(std::int32_t width, std::int32_t height,
                                    const std::uint8_t* rowsBottomUp);
 
+// 32-bit BGRX rows (as a bottom-up DIB section holds them) to padded 24-bit rows.
+std::vector<std::uint8_t> Rows24FromBgrx32(std::int32_t width, std::int32_t height,
+                                           const std::uint8_t* bgrxBottomUp);
+
+// A read image as 32-bit BGRX rows, bottom row first, whatever order it was stored in.
+std::vector<std::uint8_t> Bgrx32BottomUp(const Image& image);
+
 }  // namespace bmp

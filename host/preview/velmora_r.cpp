@@ -1,0 +1,44 @@
+#include "velmora_r.h"
+
+#include "host/resources.h"
+#include "preview_geometry.h"
+
+Velmora_R& Velmora_R::Instance() {
+    static Velmora_R form;
+    return form;
+}
+
+Velmora_R::Velmora_R() {
+    caption_ = L"Preview Window";
+    backColor_ = RGB(0, 0, 0);
+    still_.LoadResource(IDR_PREVIEW_STILL);
+    picture_ = &still_;
+    Img_Prev.SetPicture(&still_);
+    Img_Prev.Move(0, 0, 152, 112);
+}
+
+void Velmora_R::SetUpPreview(std::int32_t previewParent) {
+    // Handles are 32-bit values, also in a 64-bit process.
+    HWND parent = reinterpret_cast<HWND>(static_cast<std::intptr_t>(previewParent));
+    RECT box = {0, 0, 0, 0};
+    GetWindowRect(parent, &box);
+    const int tppX = tk::TwipsPerPixelX();
+    const int tppY = tk::TwipsPerPixelY();
+    const preview::Size size = preview::SizeInTwips(box.left, box.top, box.right, box.bottom, tppX, tppY);
+
+    Velmora_R& form = Instance();
+    form.Load();
+    HWND window = form.hWnd();
+    SetWindowLongW(window, GWL_STYLE, GetWindowLongW(window, GWL_STYLE) | WS_CHILD);
+    SetParent(window, parent);
+    form.Move(0, 0, size.widthTwips, size.heightTwips);
+    form.Img_Prev.Move(0, 0, size.widthTwips / tppX, size.heightTwips / tppY);
+    form.Show(false);
+
+    // Without a box to live in, the preview would run on unseen for ever.
+    if (!IsWindow(parent)) form.Unload();
+}
+
+void Velmora_R::Form_Unload(std::int16_t&) {
+    if (HWND owner = GetWindow(hWnd(), GW_OWNER)) PostMessageW(owner, WM_CLOSE, 0, 0);
+}

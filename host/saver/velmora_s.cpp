@@ -1,0 +1,55 @@
+#include "velmora_s.h"
+
+#include "host/startup/command_line.h"
+#include "host/startup/velmora_b.h"
+
+namespace {
+constexpr wchar_t kSnapshotPath[] = L"C:\\Velmora.bmp";
+constexpr wchar_t kRendererTitle[] = L"Velmora_VC";
+}  // namespace
+
+Velmora_S& Velmora_S::Instance() {
+    static Velmora_S form;
+    return form;
+}
+
+Velmora_S::Velmora_S() { caption_ = L""; }
+
+void Velmora_S::Form_Load() {
+    loadedAt_ = GetTickCount64();
+
+    Move(Left(), Top(), tk::ScreenWidth(), tk::ScreenHeight());
+    Display.SetSize(ScaleWidth(), ScaleHeight());
+
+    // The saver is not on screen yet, so the picture is the user's desktop.
+    HWND desktop = GetDesktopWindow();
+    HDC desktopDc = GetDC(desktop);
+    BitBlt(Display.hDC(), 0, 0, Display.ScaleWidth(), Display.ScaleHeight(), desktopDc, 0, 0, SRCCOPY);
+    ReleaseDC(desktop, desktopDc);
+
+    // The snapshot is complete before the renderer starts.
+    Display.Image().SaveBmp24(kSnapshotPath);
+
+    renderer_ = tk::Shell(tk::AppPath() + L"\\Velmora.dll", 1);
+
+    MusicStart();
+}
+
+void Velmora_S::Timer1_Timer() {}
+
+void Velmora_S::Timer2_Timer() {}
+
+void Velmora_S::Timer3_Timer() {
+    const bool windowFound = FindWindowW(nullptr, kRendererTitle) != nullptr;
+    const bool processEnded = !renderer_ || WaitForSingleObject(renderer_, 0) == WAIT_OBJECT_0;
+    const double seconds = double(GetTickCount64() - loadedAt_) / 1000.0;
+    if (!watch_.ShouldEnd(windowFound, processEnded, seconds)) return;
+    Timer3.SetEnabled(false);
+    Unload();
+}
+
+void Velmora_S::Form_QueryUnload(std::int16_t&, int) {
+    MusicStop();
+    if (startup::ModeLetter(tk::Command()) == L'S') Velmora_B::cursorCount = ShowCursor(TRUE);
+    tk::End();
+}

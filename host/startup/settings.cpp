@@ -1,0 +1,75 @@
+#include "settings.h"
+
+#include <cmath>
+#include <vector>
+
+#include "numbers.h"
+
+namespace settings {
+namespace {
+
+constexpr unsigned kValueBufferSize = 256;
+
+// Empty reads as 0; anything else must be a whole number text, rounded down,
+// that fits 16 bits, or the setting keeps its value.
+void LoadInt16(Platform& platform, const std::wstring& file, const char* key, std::int16_t& into) {
+    const std::wstring text = ReadIniValue(platform, kSection, key, file);
+    if (text.empty()) {
+        into = 0;
+        return;
+    }
+    const auto number = numbers::TextAsNumber(text);
+    if (!number) return;
+    const auto value = numbers::ToInt16(std::floor(*number));
+    if (value) into = *value;
+}
+
+}  // namespace
+
+std::wstring IniPath(const std::wstring& appFolder) { return appFolder + L"\\Velmora.ini"; }
+
+std::wstring ReadIniValue(Platform& platform, const char* section, const char* key,
+                          const std::wstring& file) {
+    std::vector<char> buffer(kValueBufferSize, 0);
+    platform.ReadProfileValue(section, key, "", buffer.data(), kValueBufferSize,
+                              platform.ToAnsi(file).c_str());
+    buffer.back() = 0;
+    return platform.FromAnsi(buffer.data());
+}
+
+void WriteIniValue(Platform& platform, const char* section, const char* key,
+                   const std::wstring& value, const std::wstring& file) {
+    platform.WriteProfileValue(section, key, platform.ToAnsi(value).c_str(),
+                                platform.ToAnsi(file).c_str());
+}
+
+bool FileExists(Platform& platform, std::wstring path) {
+    if (!path.empty() && path.back() == L'\\') path.pop_back();
+    return platform.OpensForReading(path);
+}
+
+std::wstring FolderOf(const std::wstring& path) {
+    std::size_t end = 0;
+    for (std::size_t i = 0; i < path.size(); ++i)
+        if (path[i] == L'\\' || path[i] == L':') end = i + 1;
+    std::wstring folder = path.substr(0, end);
+    if (!folder.empty() && folder.back() == L'\\') folder.pop_back();
+    return folder;
+}
+
+void LoadSettings(Platform& platform, const std::wstring& appFolder, Record& record) {
+    const std::wstring file = IniPath(appFolder);
+    LoadInt16(platform, file, kKeyMusicSource, record.musicSource);
+    LoadInt16(platform, file, kKeyRepeatTrack, record.repeatTrack);
+
+    const std::wstring path = ReadIniValue(platform, kSection, kKeySoundFile, file);
+    if (path.empty() || !FileExists(platform, path)) {
+        record.soundFilePath.clear();
+        if (record.musicSource == kSoundFile) record.musicSource = kNoMusic;
+    } else {
+        record.soundFilePath = path;
+    }
+    record.lastFolder = record.soundFilePath.empty() ? appFolder : FolderOf(record.soundFilePath);
+}
+
+}  // namespace settings

@@ -1,0 +1,121 @@
+#include "host/startup/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <set>
+
+namespace {
+
+using settings::Record;
+
+const std::wstring kApp = L"C:\\Program Files\\Velmora";
+const std::string kIni = "C:\\Program Files\\Velmora\\Velmora.ini";
+
+// Behaves as the profile functions do on one INI file: a missing key gives the
+// fallback, and a value longer than the buffer is cut to size - 1 bytes.
+// Its code page maps each byte to the character of the same number.
+class FakePlatform final : public settings::Platform {
+public:
+    std::map<std::string, std::string> values;  // key bytes -> value bytes, section "Section"
+    std::set<std::wstring> files;               // paths that open for reading
+    std::vector<std::string> writes;
+
+    void ReadProfileValue(const char* section, const char* key, const char* fallback, char* buffer,
+                          unsigned size, const char* file) override {
+        EXPECT_STREQ(section, "Section");
+        EXPECT_EQ(file, kIni);
+        auto it = values.find(key);
+        const std::string v = it == values.end() ? fallback : it->second;
+        const std::size_t n = std::min<std::size_t>(v.size(), size - 1);
+        std::memcpy(buffer, v.data(), n);
+        buffer[n] = 0;
+    }
+    void WriteProfileValue(const char* section, const char* key, const char* value,
+                           const char* file) override {
+        writes.push_back(std::string(section) + "|" + key + "|" + value + "|" + file);
+    }
+    bool OpensForReading(const std::wstring& path) override { return files.count(path) > 0; }
+    std::string ToAnsi(const std::wstring& text) override { return std::string(text.begin(), text.end()); }
+    std::wstring FromAnsi(const std::string& bytes) override {
+        std::wstring w;
+        for (unsigned char c : bytes) w += wchar_t(c);
+        return w;
+    }
+};
+
+TEST(SettingsTest, LoadRepairsWhatItCannotUse) {
+    const std::string longPath = "D:\\" + std::string(300, 'a') + ".mp3";
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> ini;
+        Record expected;
+    };
+    using namespace settings;
+    const Case cases[] = {
+        {"missing file", {}, {0, 0, L"", kApp}},
+        {"empty values", {{kKeyMusicSource, ""}, {kKeyRepeatTrack, ""}, {kKeySoundFile, ""}}, {0, 0, L"", kApp}},
+        {"sound file kept", {{kKeyMusicSource, " 2"}, {kKeyRepeatTrack, " 0"}, {kKeySoundFile, "D:\\Music\\song.mp3"}},
+         {2, 0, L"D:\\Music\\song.mp3", L"D:\\Music"}},
+        {"source 2 without a file", {{kKeyMusicSource, " 2"}, {kKeySoundFile, ""}}, {0, 0, L"", kApp}},
+        {"source 2, file deleted", {{kKeyMusicSource, " 2"}, {kKeySoundFile, "D:\\Music\\gone.mp3"}}, {0, 0, L"", kApp}},
+        {"source 1, file deleted", {{kKeyMusicSource, " 1"}, {kKeySoundFile, "D:\\Music\\gone.mp3"}}, {1, 0, L"", kApp}},
+        {"path of a folder, ending in \\", {{kKeyMusicSource, " 2"}, {kKeySoundFile, "D:\\Music\\"}}, {0, 0, L"", kApp}},
+        {"path cut at 255 bytes", {{kKeyMusicSource, " 2"}, {kKeySoundFile, longPath}}, {0, 0, L"", kApp}},
+        {"file in a drive's root", {{kKeyMusicSource, "2"}, {kKeySoundFile, "C:\\song.mp3"}}, {2, 0, L"C:\\song.mp3", L"C:"}},
+        {"track 3", {{kKeyMusicSource, " 1"}, {kKeyRepeatTrack, " 3"}}, {1, 3, L"", kApp}},
+        {"not a number", {{kKeyMusicSource, "abc"}, {kKeyRepeatTrack, "abc"}}, {0, 0, L"", kApp}},
+        {"beyond 16 bits", {{kKeyMusicSource, "40000"}, {kKeyRepeatTrack, "-40000"}}, {0, 0, L"", kApp}},
+        {"rounded down", {{kKeyMusicSource, "2.9"}, {kKeyRepeatTrack, "3.7"}, {kKeySoundFile, "C:\\song.mp3"}},
+         {2, 3, L"C:\\song.mp3", L"C:"}},
+        {"negative half", {{kKeyMusicSource, "-0.5"}}, {-1, 0, L"", kApp}},
+        {"source out of range stays as read", {{kKeyMusicSource, " 7"}}, {7, 0, L"", kApp}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePlatform platform;
+        platform.values = c.ini;
+        // The long file exists; what comes back of its path, cut to 255 bytes, does not.
+        platform.files = {L"D:\\Music\\song.mp3", L"C:\\song.mp3", std::wstring(longPath.begin(), longPath.end())};
+        Record record;
+        settings::LoadSettings(platform, kApp, record);
+        EXPECT_EQ(record.musicSource, c.expected.musicSource);
+        EXPECT_EQ(record.repeatTrack, c.expected.repeatTrack);
+        EXPECT_EQ(record.soundFilePath, c.expected.soundFilePath);
+        EXPECT_EQ(record.lastFolder, c.expected.lastFolder);
+        EXPECT_TRUE(platform.writes.empty()) << "loading never writes";
+    }
+}
+
+TEST(SettingsTest, ValuesComeBackCutTo255Bytes) {
+    FakePlatform platform;
+    platform.values[settings::kKeySoundFile] = std::string(300, 'x');
+    const std::wstring value = settings::ReadIniValue(platform, settings::kSection, settings::kKeySoundFile,
+                                                      settings::IniPath(kApp));
+    EXPECT_EQ(value, std::wstring(255, L'x'));
+}
+
+TEST(SettingsTest, KeysAreTheCodePage932Bytes) {
+    EXPECT_EQ(std::string(settings::kKeyMusicSource), "\x42\x47\x4D\x8B\xE6\x95\xAA");
+    EXPECT_EQ(std::string(settings::kKeyRepeatTrack), "\x42\x47\x4D\xD8\xCB\xDF\xB0\xC4");
+    EXPECT_EQ(std::string(settings::kKeySoundFile), "\x42\x47\x4D\xCC\xA7\xB2\xD9");
+
+    FakePlatform platform;
+    settings::WriteIniValue(platform, settings::kSection, settings::kKeyMusicSource, L" 2",
+                            settings::IniPath(kApp));
+    ASSERT_EQ(platform.writes.size(), 1u);
+    EXPECT_EQ(platform.writes[0], "Section|\x42\x47\x4D\x8B\xE6\x95\xAA| 2|" + kIni);
+}
+
+TEST(SettingsTest, FolderOf) {
+    const struct { const wchar_t* path; const wchar_t* folder; } cases[] = {
+        {L"D:\\Music\\song.mp3", L"D:\\Music"}, {L"C:\\song.mp3", L"C:"},
+        {L"C:song.mp3", L"C:"},                 {L"song.mp3", L""},
+        {L"\\\\server\\share\\a.wav", L"\\\\server\\share"},
+        {L"D:\\\x30bd\\a.mp3", L"D:\\\x30bd"},  // a kana whose code-page-932 trail byte is "\"
+    };
+    for (const auto& c : cases) EXPECT_EQ(settings::FolderOf(c.path), c.folder);
+}
+
+}  // namespace
