@@ -13,13 +13,25 @@ packages=(
   wine wine64 libgl1-mesa-dri libglu1-mesa
   # the X screen and driving it
   xvfb xauth openbox xdotool x11-utils imagemagick
-  # Japanese text in the dialogs
-  fonts-ipafont-gothic
+  # Japanese text in the dialogs, and a Japanese locale for code page 932 runs
+  fonts-ipafont-gothic locales
   # test driver
   python3 python3-pytest
   # helpers used by the scripts
   procps psmisc ca-certificates git
 )
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO=sudo
+fi
+
+# Wine maps non-ASCII file names only under a real locale; tests run code page 932 in this one.
+ensure_locale() {
+  locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$' && return
+  echo "setup: generating the ja_JP.UTF-8 locale"
+  $SUDO localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -27,17 +39,18 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
+  ensure_locale
   echo "setup: everything is installed"
   exit 0
 fi
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then
-  command -v sudo >/dev/null || { echo "setup: run as root to install: ${missing[*]}" >&2; exit 1; }
-  SUDO=sudo
+if [ -n "$SUDO" ] && ! command -v sudo >/dev/null; then
+  echo "setup: run as root to install: ${missing[*]}" >&2
+  exit 1
 fi
 
 echo "setup: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -q
 $SUDO apt-get install -y -q "${missing[@]}"
+ensure_locale

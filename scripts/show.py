@@ -1,7 +1,9 @@
-"""Shows Velmora under Wine: on $DISPLAY when there is one, else on a headless
-Xvfb screen, saving screenshots under out/ and saying where."""
+"""Shows a whole saver run of Velmora under Wine (started as Windows starts it,
+with /s): on $DISPLAY when there is one, else on a headless Xvfb screen,
+saving screenshots under out/ and saying where."""
 
 import os
+import subprocess
 import sys
 import time
 from pathlib import Path
@@ -22,13 +24,18 @@ def main():
     OUT.mkdir(exist_ok=True)
     session = WineSession(screen, prefix, OUT)
     try:
-        write_picture(prefix.unix_path(r"C:\Velmora.bmp"), 1280, 1024, "sample")
-        session.install("Velmora.dll")
-        program = session.start(session.install_dir / "Velmora.dll")
+        session.install("Velmora.scr", "Velmora.dll")
+        if not display:
+            # Something on the desktop to photograph: a made-up desktop picture.
+            sample = OUT / "sample-desktop.bmp"
+            write_picture(sample, 1280, 1024, "sample")
+            # display sets the root picture, then exits with 1 all the same.
+            subprocess.run(["display", "-window", "root", str(sample)], env=screen.env, timeout=60)
+        host = session.start(session.install_dir / "Velmora.scr", "/s")
         window = screen.wait_window("Velmora_VC", timeout=30)
         if display:
             print("Velmora is running on your display: press Escape in its window to end it.")
-            program.wait(timeout=24 * 3600)
+            host.wait(timeout=24 * 3600)
             return
         for i in range(1, 4):
             time.sleep(1.5)
@@ -37,7 +44,7 @@ def main():
             print(f"screenshot: {path}")
         screen.activate(window)
         screen.hold_key("Escape")
-        print(f"Escape pressed; the renderer ended with exit code {program.wait(15)}")
+        print(f"Escape pressed; the saver ended with exit code {host.wait(15)}")
     finally:
         session.close()
         screen.close()

@@ -72,4 +72,15 @@ void LoadSettings(Platform& platform, const std::wstring& appFolder, Record& rec
     record.lastFolder = record.soundFilePath.empty() ? appFolder : FolderOf(record.soundFilePath);
 }
 
+void SaveSettings(Platform& platform, const std::wstring& appFolder, const Record& record) {
+    const std::wstring file = IniPath(appFolder);
+    auto text = [](std::int16_t v) {
+        const std::string s = numbers::SignedText(v);
+        return std::wstring(s.begin(), s.end());
+    };
+    WriteIniValue(platform, kSection, kKeyMusicSource, text(record.musicSource), file);
+    WriteIniValue(platform, kSection, kKeyRepeatTrack, text(record.repeatTrack), file);
+    WriteIniValue(platform, kSection, kKeySoundFile, record.soundFilePath, file);
+}
+
 }  // namespace settings

@@ -58,4 +58,8 @@ std::wstring IniPath(const std::wstring& appFolder);
 // dropped (and music source 2 falls back to 0).
 void LoadSettings(Platform& platform, const std::wstring& appFolder, Record& record);
 
+// Writes the record as the dialog saves it: the three keys in their order,
+// numbers as signed text (" 2", "-1"), the path unchanged, also when empty.
+void SaveSettings(Platform& platform, const std::wstring& appFolder, const Record& record);
+
 }  // namespace settings

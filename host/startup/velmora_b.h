@@ -17,8 +17,5 @@ extern std::int32_t cursorCount;
 void StartUp();
 void LoadSettings();
 bool FileExists(const std::wstring& path);
-void WriteIniValue(const char* section, const char* key, const std::wstring& value,
-                   const std::wstring& file);
-std::wstring IniFilePath();
 
 }  // namespace Velmora_B

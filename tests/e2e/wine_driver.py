@@ -8,6 +8,7 @@ fails its test instead of hanging the run.
 """
 
 import os
+import select
 import shutil
 import subprocess
 import tempfile
@@ -218,6 +219,7 @@ class Program:
 
     def __init__(self, popen, name, stderr_path):
         self.popen, self.name, self.stderr_path = popen, name, stderr_path
+        self._pending = b""
 
     @property
     def pid(self):
@@ -231,6 +233,26 @@ class Program:
             return self.popen.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
             raise DriverError(f"{self.name} did not end within {timeout}s") from None
+
+    def say(self, line):
+        self.popen.stdin.write((line + "\n").encode())
+        self.popen.stdin.flush()
+
+    def line(self, timeout=15):
+        """The next line the program writes; fails after timeout seconds."""
+        deadline = time.monotonic() + timeout
+        fd = self.popen.stdout.fileno()
+        while b"\n" not in self._pending:
+            left = deadline - time.monotonic()
+            ready = left > 0 and select.select([fd], [], [], left)[0]
+            if not ready:
+                raise DriverError(f"{self.name} wrote no line within {timeout}s")
+            chunk = os.read(fd, 4096)
+            if not chunk:
+                raise DriverError(f"{self.name} closed its output")
+            self._pending += chunk
+        line, _, self._pending = self._pending.partition(b"\n")
+        return line.decode("utf-8", "replace").rstrip("\r")
 
     def stderr(self):
         return Path(self.stderr_path).read_text(errors="replace")
@@ -254,8 +276,10 @@ class WineSession:
             shutil.copy2(WIN_BIN / name, self.install_dir / name)
         return self.install_dir
 
-    def start(self, windows_path, *args, debug=None, env=None):
-        """Starts a program by its Windows path (or a unix path) with its arguments."""
+    def start(self, windows_path, *args, debug=None, env=None, talk=False):
+        """Starts a program by its Windows path (or a unix path) with its arguments.
+
+        With talk, its standard input and output are pipes (Program.say, Program.line)."""
         extra = dict(env or {})
         if debug:
             extra["WINEDEBUG"] = debug
@@ -263,19 +287,31 @@ class WineSession:
         with open(stderr_path, "wb") as err:
             popen = subprocess.Popen(["wine", str(windows_path), *args],
                                      env=self.prefix.env(self.screen, **extra),
-                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                     stdin=subprocess.PIPE if talk else subprocess.DEVNULL,
+                                     stdout=subprocess.PIPE if talk else subprocess.DEVNULL,
                                      stderr=err, start_new_session=True)
         program = Program(popen, str(windows_path), stderr_path)
         self.programs.append(program)
         return program
 
-    def run(self, windows_path, *args, timeout=30):
+    def run(self, windows_path, *args, timeout=30, env=None):
         """Starts a program and waits for its exit code."""
-        return self.start(windows_path, *args).wait(timeout)
+        return self.start(windows_path, *args, env=env).wait(timeout)
 
-    def helper(self, *args, timeout=30):
+    def helper(self, *args, timeout=30, env=None):
         """Runs the tests' own Windows helper (vtest.exe) and returns its exit code."""
-        return self.run(WIN_BIN / "vtest.exe", *args, timeout=timeout)
+        return self.run(WIN_BIN / "vtest.exe", *args, timeout=timeout, env=env)
+
+    def helper_output(self, *args, timeout=30, env=None):
+        """Runs vtest.exe; returns its exit code and its output lines (UTF-8)."""
+        r = subprocess.run(["wine", str(WIN_BIN / "vtest.exe"), *args],
+                           env=self.prefix.env(self.screen, **(env or {})),
+                           stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
+        return r.returncode, r.stdout.decode("utf-8", "replace").splitlines()
+
+    def start_helper(self, *args, talk=False):
+        """Starts vtest.exe and leaves it running (a window, a pattern, a preview box)."""
+        return self.start(WIN_BIN / "vtest.exe", *args, talk=talk)
 
     def close(self):
         for program in self.programs:

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -144,6 +146,57 @@ TEST(BitmapTest, WrittenFileHasTheSnapshotLayoutAndReadsBack) {
     bmp::Image image;
     ASSERT_EQ(ReadBytes(file, image), ReadResult::Ok);
     EXPECT_EQ(image.pixels, rows);
+}
+
+TEST(BitmapTest, ConversionsKeepEveryPixelInItsPlace) {
+    // 3 x 2, bottom row first: blue, green, red bytes numbered by position.
+    const std::int32_t w = 3, h = 2;
+    std::vector<std::uint8_t> bgrx(w * h * 4);
+    for (int i = 0; i < w * h; ++i) {
+        bgrx[4 * i] = std::uint8_t(10 * i + 1);
+        bgrx[4 * i + 1] = std::uint8_t(10 * i + 2);
+        bgrx[4 * i + 2] = std::uint8_t(10 * i + 3);
+        bgrx[4 * i + 3] = 0xEE;  // unused byte, must not leak into the file
+    }
+    const auto rows = bmp::Rows24FromBgrx32(w, h, bgrx.data());
+    ASSERT_EQ(rows.size(), 2u * 12u);
+    EXPECT_EQ(std::vector<std::uint8_t>(rows.begin(), rows.begin() + 12),
+              (std::vector<std::uint8_t>{1, 2, 3, 11, 12, 13, 21, 22, 23, 0, 0, 0}));
+
+    // And back, through a file, also from a top-down file.
+    bmp::Image image;
+    ASSERT_EQ(ReadBytes(bmp::Encode24(w, h, rows.data()), image), ReadResult::Ok);
+    auto back = bmp::Bgrx32BottomUp(image);
+    for (std::size_t i = 3; i < bgrx.size(); i += 4) bgrx[i] = 0;
+    EXPECT_EQ(back, bgrx);
+
+    image.height = -h;  // same bytes read as top row first: rows swap places
+    back = bmp::Bgrx32BottomUp(image);
+    EXPECT_EQ(back[0], 31) << "the stored first row is now the top row";
+    EXPECT_EQ(back[w * 4], 1);
+}
+
+TEST(BitmapTest, PreviewStillIsA152By112PictureOfTheEffect) {
+    FILE* f = std::fopen(VELMORA_SOURCE_DIR "/assets/preview.bmp", "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<std::uint8_t> bytes(1 << 20);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+    std::fclose(f);
+
+    bmp::Image image;
+    ASSERT_EQ(ReadBytes(bytes, image), ReadResult::Ok);
+    EXPECT_EQ(image.width, 152);
+    EXPECT_EQ(std::llabs(image.height), 112);
+    // Mostly black, with coloured light where the squares are.
+    const auto px = bmp::Bgrx32BottomUp(image);
+    int dark = 0, coloured = 0;
+    for (std::size_t i = 0; i < px.size(); i += 4) {
+        const int b = px[i], g = px[i + 1], r = px[i + 2];
+        if (r + g + b < 30) ++dark;
+        if (std::max({r, g, b}) - std::min({r, g, b}) > 60) ++coloured;
+    }
+    EXPECT_GT(dark, 152 * 112 / 3);
+    EXPECT_GT(coloured, 100);
 }
 
 }  // namespace

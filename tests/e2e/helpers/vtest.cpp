@@ -1,14 +1,213 @@
 // Plays "another program" for the end-to-end tests under Wine.
-//   vtest close TITLE      posts WM_CLOSE to the top-level window TITLE; exit 1 if none
+//
+//   vtest close TITLE          posts WM_CLOSE to the top-level window TITLE; exit 1 if none
+//   vtest window TITLE         shows a small top-level window titled TITLE until closed
+//   vtest pattern              covers the screen with four coloured quadrants until closed
+//   vtest texts TITLE          prints the texts of the child windows of window TITLE (UTF-8)
+//   vtest box W H              makes a preview box of W x H pixels inside a window, prints its
+//                              handle, then answers lines on standard input:
+//                                children  -> "title|left|top|width|height|parent-is-box"
+//                                            for each window inside the box, then "end"
+//                                destroy   -> destroys the box as the dialog would
+//   vtest ini-save FOLDER SOURCE REPEAT PATH   saves settings as the dialog does
+//   vtest ini-load FOLDER      prints "source|repeat|path|lastFolder" as the host loads them
 #include <windows.h>
 
+#include <cstdio>
+#include <cstring>
 #include <cwchar>
+#include <string>
+
+#include "host/startup/settings.h"
+#include "host/startup/settings_windows.h"
+
+namespace {
+
+void Print(const std::wstring& text) {
+    const std::wstring line = text + L"\n";
+    const int n = WideCharToMultiByte(CP_UTF8, 0, line.data(), int(line.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(std::size_t(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, line.data(), int(line.size()), &bytes[0], n, nullptr, nullptr);
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), DWORD(bytes.size()), &written, nullptr);
+}
+
+std::wstring TextOf(HWND window) {
+    wchar_t text[512] = {};
+    GetWindowTextW(window, text, 512);
+    return text;
+}
+
+// ---- windows of our own ---------------------------------------------------
+
+LRESULT CALLBACK PatternProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        RECT r;
+        GetClientRect(hwnd, &r);
+        const int w = r.right, h = r.bottom;
+        const struct { int l, t, r, b; COLORREF c; } parts[] = {
+            {0, 0, w / 2, h / 2, RGB(255, 0, 0)},
+            {w / 2, 0, w, h / 2, RGB(0, 255, 0)},
+            {0, h / 2, w / 2, h, RGB(0, 0, 255)},
+            {w / 2, h / 2, w, h, RGB(255, 255, 255)},
+        };
+        for (const auto& p : parts) {
+            RECT part = {p.l, p.t, p.r, p.b};
+            HBRUSH brush = CreateSolidBrush(p.c);
+            FillRect(dc, &part, brush);
+            DeleteObject(brush);
+        }
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    if (message == WM_DESTROY) {
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+HWND MakeWindow(const wchar_t* title, DWORD style, int x, int y, int w, int h, HWND parent,
+                WNDPROC proc) {
+    static int classes = 0;
+    const std::wstring name = L"vtest" + std::to_wstring(++classes);
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+    wc.lpszClassName = name.c_str();
+    RegisterClassW(&wc);
+    return CreateWindowExW(0, name.c_str(), title, style, x, y, w, h, parent, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+}
+
+LRESULT CALLBACK QuitOnDestroy(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY) {
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+int MessageLoop() {
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return 0;
+}
+
+int Pattern() {
+    HWND w = MakeWindow(L"vtest pattern", WS_POPUP | WS_VISIBLE, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                        GetSystemMetrics(SM_CYSCREEN), nullptr, PatternProc);
+    UpdateWindow(w);
+    return MessageLoop();
+}
+
+int Window(const wchar_t* title) {
+    MakeWindow(title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200, nullptr, QuitOnDestroy);
+    return MessageLoop();
+}
+
+int Texts(const wchar_t* title) {
+    HWND window = FindWindowW(nullptr, title);
+    if (!window) return 1;
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        Print(TextOf(child));
+    return 0;
+}
+
+// ---- the preview box ------------------------------------------------------
+
+constexpr UINT kCommand = WM_APP + 1;
+HWND box = nullptr;
+
+DWORD WINAPI ReadCommands(LPVOID mainThread) {
+    char line[256];
+    while (std::fgets(line, sizeof line, stdin)) {
+        const std::string command(line, std::strcspn(line, "\r\n"));
+        auto* copy = new std::string(command);
+        PostThreadMessageW(DWORD(reinterpret_cast<std::uintptr_t>(mainThread)), kCommand, 0,
+                           reinterpret_cast<LPARAM>(copy));
+    }
+    return 0;
+}
+
+void ListChildren() {
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT r;
+        GetWindowRect(child, &r);
+        POINT topLeft = {r.left, r.top};
+        ScreenToClient(box, &topLeft);
+        Print(TextOf(child) + L"|" + std::to_wstring(topLeft.x) + L"|" + std::to_wstring(topLeft.y) +
+              L"|" + std::to_wstring(r.right - r.left) + L"|" + std::to_wstring(r.bottom - r.top) +
+              L"|" + (GetParent(child) == box ? L"1" : L"0"));
+    }
+    Print(L"end");
+}
+
+int Box(int w, int h) {
+    HWND frame = MakeWindow(L"vtest box frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, w + 80,
+                            h + 120, nullptr, DefWindowProcW);
+    box = MakeWindow(L"vtest box", WS_CHILD | WS_VISIBLE, 20, 30, w, h, frame, DefWindowProcW);
+    Print(std::to_wstring(reinterpret_cast<std::uintptr_t>(box)));
+    CreateThread(nullptr, 0, ReadCommands,
+                 reinterpret_cast<LPVOID>(std::uintptr_t(GetCurrentThreadId())), 0, nullptr);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (msg.message == kCommand) {
+            auto* command = reinterpret_cast<std::string*>(msg.lParam);
+            if (*command == "children") ListChildren();
+            if (*command == "destroy") {
+                DestroyWindow(box);
+                Print(L"destroyed");
+            }
+            if (*command == "quit") PostQuitMessage(0);
+            delete command;
+            continue;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return 0;
+}
+
+// ---- settings through the real profile functions --------------------------
+
+int IniSave(const wchar_t* folder, const wchar_t* source, const wchar_t* repeat, const wchar_t* path) {
+    settings::Record record;
+    record.musicSource = std::int16_t(_wtoi(source));
+    record.repeatTrack = std::int16_t(_wtoi(repeat));
+    record.soundFilePath = path;
+    settings::SaveSettings(settings::WindowsPlatform(), folder, record);
+    return 0;
+}
+
+int IniLoad(const wchar_t* folder) {
+    settings::Record record;
+    settings::LoadSettings(settings::WindowsPlatform(), folder, record);
+    Print(std::to_wstring(record.musicSource) + L"|" + std::to_wstring(record.repeatTrack) + L"|" +
+          record.soundFilePath + L"|" + record.lastFolder);
+    return 0;
+}
+
+}  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc == 3 && std::wcscmp(argv[1], L"close") == 0) {
+    const std::wstring command = argc > 1 ? argv[1] : L"";
+    if (command == L"close" && argc == 3) {
         HWND window = FindWindowW(nullptr, argv[2]);
         if (!window) return 1;
         return PostMessageW(window, WM_CLOSE, 0, 0) ? 0 : 1;
     }
+    if (command == L"window" && argc == 3) return Window(argv[2]);
+    if (command == L"pattern" && argc == 2) return Pattern();
+    if (command == L"texts" && argc == 3) return Texts(argv[2]);
+    if (command == L"box" && argc == 4) return Box(_wtoi(argv[2]), _wtoi(argv[3]));
+    if (command == L"ini-save" && argc == 6) return IniSave(argv[2], argv[3], argv[4], argv[5]);
+    if (command == L"ini-load" && argc == 3) return IniLoad(argv[2]);
     return 2;
 }

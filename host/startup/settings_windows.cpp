@@ -1,0 +1,51 @@
+#include "settings_windows.h"
+
+#include <windows.h>
+
+namespace settings {
+namespace {
+
+// The profile and file functions of Windows; text crosses in the ANSI code page.
+class Win32Platform final : public settings::Platform {
+public:
+    void ReadProfileValue(const char* section, const char* key, const char* fallback, char* buffer,
+                          unsigned size, const char* file) override {
+        GetPrivateProfileStringA(section, key, fallback, buffer, size, file);
+    }
+    void WriteProfileValue(const char* section, const char* key, const char* value,
+                            const char* file) override {
+        WritePrivateProfileStringA(section, key, value, file);
+    }
+    bool OpensForReading(const std::wstring& path) override {
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const bool opened = file != INVALID_HANDLE_VALUE;
+        if (opened) CloseHandle(file);
+        SetLastError(ERROR_SUCCESS);
+        return opened;
+    }
+    std::string ToAnsi(const std::wstring& text) override {
+        if (text.empty()) return {};
+        const int n = WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0,
+                                          nullptr, nullptr);
+        std::string bytes(std::size_t(n), '\0');
+        WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), &bytes[0], n, nullptr, nullptr);
+        return bytes;
+    }
+    std::wstring FromAnsi(const std::string& bytes) override {
+        if (bytes.empty()) return {};
+        const int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), int(bytes.size()), nullptr, 0);
+        std::wstring text(std::size_t(n), L'\0');
+        MultiByteToWideChar(CP_ACP, 0, bytes.data(), int(bytes.size()), &text[0], n);
+        return text;
+    }
+};
+
+}  // namespace
+
+Platform& WindowsPlatform() {
+    static Win32Platform platform;
+    return platform;
+}
+
+}  // namespace settings

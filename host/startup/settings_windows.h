@@ -1,0 +1,10 @@
+// The settings' seam on the real Windows profile and file functions.
+#pragma once
+
+#include "settings.h"
+
+namespace settings {
+
+Platform& WindowsPlatform();
+
+}  // namespace settings

@@ -1,0 +1,149 @@
+"""The host Velmora.scr under Wine: start-up, the settings file and the saver run."""
+
+import pytest
+
+from wine_driver import picture_pixel, bmptool, wait_until
+
+RENDERER = "Velmora_VC"
+SNAPSHOT = r"C:\Velmora.bmp"
+MISSING_RENDERER = "Velmora.dll が同じﾌｫﾙﾀﾞに見つかりません！"
+
+# The quadrants that `vtest pattern` paints over the 1280 x 1024 screen.
+QUADRANTS = {(100, 100): (255, 0, 0), (1180, 100): (0, 255, 0),
+             (100, 924): (0, 0, 255), (1180, 924): (255, 255, 255)}
+
+
+def start_host(wine, *args):
+    return wine.start(wine.install_dir / "Velmora.scr", *args)
+
+
+@pytest.mark.parametrize("args", [["/s"], []], ids=["slash-s", "empty command line"])
+def test_saver_run_photographs_the_screen_and_ends_after_escape(wine, args):
+    wine.install("Velmora.scr", "Velmora.dll")
+    pattern = wine.start_helper("pattern")
+    wine.screen.wait_window("vtest pattern")
+
+    host = start_host(wine, *args)
+    window = wine.screen.wait_window(RENDERER, timeout=30)
+
+    snapshot = wine.prefix.unix_path(SNAPSHOT)
+    assert bmptool("info", snapshot).stdout.split() == ["1280", "1024"]
+    for (x, y), colour in QUADRANTS.items():
+        assert picture_pixel(snapshot, x, y) == colour, f"pixel {x},{y}"
+    assert host.running(), "the host watches the renderer while it runs"
+
+    pattern.kill()
+    wine.screen.activate(window)
+    wine.screen.hold_key("Escape")
+    wine.screen.wait_no_window(RENDERER)
+    assert host.wait(10) == 0
+    assert snapshot.exists(), "the snapshot stays after the run"
+
+
+def test_a_second_run_overwrites_the_snapshot(wine):
+    wine.install("Velmora.scr", "Velmora.dll")
+    snapshot = wine.prefix.unix_path(SNAPSHOT)
+    snapshot.write_bytes(b"old contents")
+    host = start_host(wine, "/s")
+    window = wine.screen.wait_window(RENDERER, timeout=30)
+    assert bmptool("info", snapshot).stdout.split() == ["1280", "1024"]
+    wine.screen.activate(window)
+    wine.screen.hold_key("Escape")
+    assert host.wait(10) == 0
+
+
+def test_closing_the_renderer_from_outside_also_ends_the_host(wine):
+    wine.install("Velmora.scr", "Velmora.dll")
+    host = start_host(wine, "/s")
+    wine.screen.wait_window(RENDERER, timeout=30)
+    assert wine.helper("close", RENDERER) == 0
+    assert host.wait(10) == 0
+
+
+@pytest.mark.parametrize("args", [["/a"], ["x"], ["/x"]])
+def test_other_letters_end_without_a_window(wine, args):
+    wine.install("Velmora.scr", "Velmora.dll")
+    assert start_host(wine, *args).wait(15) == 0
+    assert not wine.prefix.unix_path(SNAPSHOT).exists()
+    assert not wine.screen.find_windows(RENDERER)
+
+
+@pytest.mark.parametrize("args", [["/s"], ["/c"], ["/a"]])
+def test_missing_renderer_is_reported_and_ends_the_host(wine, args):
+    wine.install("Velmora.scr")
+    host = start_host(wine, *args)
+    box = wine.screen.wait_window("Velmora")
+    rc, texts = wine.helper_output("texts", "Velmora")
+    assert rc == 0
+    assert MISSING_RENDERER in texts
+    assert host.running(), "the message box is modal"
+
+    wine.screen.activate(box)
+    wine.screen.xdotool("key", "Return")
+    assert host.wait(10) == 0
+    assert not wine.prefix.unix_path(SNAPSHOT).exists()
+
+
+@pytest.mark.parametrize("args", [["/s"], ["/c"], ["/p", "650"], []])
+def test_an_open_settings_dialog_stops_every_other_start(wine, args):
+    wine.install("Velmora.scr")  # no renderer: had the test not ended it first, a box would show
+    dialog = wine.start_helper("window", "<Velmora>")
+    wine.screen.wait_window("<Velmora>")
+    assert start_host(wine, *args).wait(15) == 0
+    assert not wine.screen.find_windows("Velmora")
+    assert not wine.prefix.unix_path(SNAPSHOT).exists()
+    dialog.kill()
+
+
+# Bytes of the three keys in code page 932, as every Windows must write and read them.
+KEYS = {"source": b"BGM\x8b\xe6\x95\xaa", "repeat": b"BGM\xd8\xcb\xdf\xb0\xc4",
+        "file": b"BGM\xcc\xa7\xb2\xd9"}
+CODE_PAGES = {"1252": {}, "932": {"LC_ALL": "ja_JP.UTF-8"}}
+
+
+def ini_values(data):
+    """key bytes -> value bytes (blanks dropped: Wine drops the sign place)."""
+    values = {}
+    for line in data.split(b"\r\n"):
+        key, eq, value = line.partition(b"=")
+        if eq:
+            values[key] = value.strip()
+    return values
+
+
+@pytest.mark.parametrize("code_page", CODE_PAGES)
+def test_settings_round_trip_through_the_profile_functions(wine, code_page):
+    env = CODE_PAGES[code_page]
+    folder = wine.install_dir
+    (folder / "song.mp3").write_bytes(b"ID3")
+    assert wine.helper("ini-save", r"C:\Velmora", "2", "3", r"C:\Velmora\song.mp3", env=env) == 0
+
+    data = (folder / "Velmora.ini").read_bytes()
+    assert data.startswith(b"[Section]\r\n")
+    assert ini_values(data) == {KEYS["source"]: b"2", KEYS["repeat"]: b"3",
+                                KEYS["file"]: rb"C:\Velmora\song.mp3"}
+    rc, lines = wine.helper_output("ini-load", r"C:\Velmora", env=env)
+    assert lines == [r"2|3|C:\Velmora\song.mp3|C:\Velmora"]
+
+
+@pytest.mark.parametrize("code_page", CODE_PAGES)
+def test_a_file_written_on_a_japanese_system_loads_everywhere(wine, code_page):
+    env = CODE_PAGES[code_page]
+    folder = wine.install_dir
+    (folder / "曲.mp3").write_bytes(b"ID3")
+    path = "C:\\Velmora\\曲.mp3"
+    (folder / "Velmora.ini").write_bytes(
+        b"[Section]\r\n" + KEYS["source"] + b"= 2\r\n" + KEYS["repeat"] + b"= 3.7\r\n"
+        + KEYS["file"] + b"=" + path.encode("cp932") + b"\r\n")
+    rc, lines = wine.helper_output("ini-load", r"C:\Velmora", env=env)
+    if code_page == "932":
+        assert lines == [f"2|3|{path}|C:\\Velmora"]
+    else:
+        # Another code page reads other characters: no such file, so no music.
+        assert lines == [r"0|3||C:\Velmora"]
+
+
+def test_reading_settings_creates_no_file(wine):
+    wine.install("Velmora.scr", "Velmora.dll")
+    assert start_host(wine, "/a").wait(15) == 0
+    assert not (wine.install_dir / "Velmora.ini").exists()
