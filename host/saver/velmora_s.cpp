@@ -1,11 +1,18 @@
 #include "velmora_s.h"
 
+#include "host/music/winmm_windows.h"
 #include "host/startup/command_line.h"
 #include "host/startup/velmora_b.h"
 
 namespace {
 constexpr wchar_t kSnapshotPath[] = L"C:\\Velmora.bmp";
 constexpr wchar_t kRendererTitle[] = L"Velmora_VC";
+
+// The host's one music module, on the real winmm.
+music::Velmora_BGM& Velmora_BGM() {
+    static music::Velmora_BGM bgm(music::WindowsWinmm());
+    return bgm;
+}
 }  // namespace
 
 Velmora_S& Velmora_S::Instance() {
@@ -32,12 +39,12 @@ void Velmora_S::Form_Load() {
 
     renderer_ = tk::Shell(tk::AppPath() + L"\\Velmora.dll", 1);
 
-    MusicStart();
+    music::MusicStart(Velmora_BGM(), Velmora_B::Settings, MusicTimers());
 }
 
-void Velmora_S::Timer1_Timer() {}
+void Velmora_S::Timer1_Timer() { music::FileTimerTick(Velmora_BGM()); }
 
-void Velmora_S::Timer2_Timer() {}
+void Velmora_S::Timer2_Timer() { music::CdTimerTick(Velmora_BGM(), Velmora_B::Settings, MusicTimers()); }
 
 void Velmora_S::Timer3_Timer() {
     const bool windowFound = FindWindowW(nullptr, kRendererTitle) != nullptr;
@@ -49,7 +56,7 @@ void Velmora_S::Timer3_Timer() {
 }
 
 void Velmora_S::Form_QueryUnload(std::int16_t&, int) {
-    MusicStop();
+    music::MusicStop(Velmora_BGM(), Velmora_B::Settings, MusicTimers());
     if (startup::ModeLetter(tk::Command()) == L'S') Velmora_B::cursorCount = ShowCursor(TRUE);
     tk::End();
 }

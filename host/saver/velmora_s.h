@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "host/music/music_hooks.h"
 #include "host/startup/toolkit/toolkit.h"
 #include "renderer_watch.h"
 
@@ -21,14 +22,22 @@ private:
     void Timer2_Timer();
     void Timer3_Timer();
 
-    // Music hooks: the background-music steps go here.
-    void MusicStart() {}
-    void MusicStop() {}
+    music::SaverTimers MusicTimers() { return {timer1Switch_, timer2Switch_}; }
 
     tk::PictureBox Display{*this, RGB(0, 0, 0)};
     tk::Timer Timer1{*this, 1000, false, [this] { Timer1_Timer(); }};
     tk::Timer Timer2{*this, 200, false, [this] { Timer2_Timer(); }};
     tk::Timer Timer3{*this, 500, true, [this] { Timer3_Timer(); }};
+
+    // The music steps switch the toolkit's timers through this.
+    struct TimerSwitch final : music::TimerSwitch {
+        explicit TimerSwitch(tk::Timer& timer) : timer(timer) {}
+        void SetEnabled(bool enabled) override { timer.SetEnabled(enabled); }
+        bool Enabled() const override { return timer.Enabled(); }
+        tk::Timer& timer;
+    };
+    TimerSwitch timer1Switch_{Timer1};
+    TimerSwitch timer2Switch_{Timer2};
 
     HANDLE renderer_ = nullptr;
     ULONGLONG loadedAt_ = 0;

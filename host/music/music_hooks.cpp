@@ -1,0 +1,45 @@
+#include "music_hooks.h"
+
+namespace music {
+
+void MusicStart(Velmora_BGM& bgm, const settings::Record& settings, SaverTimers timers) {
+    if (settings.musicSource == settings::kMusicCd) {
+        bgm.CdStart();
+        timers.cdTimer.SetEnabled(true);
+    }
+    if (settings.musicSource == settings::kSoundFile) {
+        const FileKind kind = KindOf(settings.soundFilePath);
+        if (kind == FileKind::Wav) bgm.WavStart(settings.soundFilePath);
+        if (kind == FileKind::Mp3) {
+            bgm.Mp3Start(settings.soundFilePath);
+            timers.fileTimer.SetEnabled(true);
+        }
+    }
+}
+
+void CdTimerTick(Velmora_BGM& bgm, const settings::Record& settings, SaverTimers timers) {
+    bgm.CdMonitor(settings.repeatTrack);
+    // After a failed step the monitor stays off for the rest of the run.
+    timers.cdTimer.SetEnabled(bgm.cdMonitorOk);
+}
+
+void FileTimerTick(Velmora_BGM& bgm) { bgm.Mp3KeepPlaying(); }
+
+void MusicStop(Velmora_BGM& bgm, const settings::Record& settings, SaverTimers timers) {
+    // A CD whose monitor has switched itself off is left as it is.
+    if (timers.cdTimer.Enabled()) {
+        timers.cdTimer.SetEnabled(false);
+        bgm.CdStop();
+    }
+    if (settings.musicSource == settings::kSoundFile) {
+        const FileKind kind = KindOf(settings.soundFilePath);
+        if (kind == FileKind::Wav) bgm.WavStop();
+        if (kind == FileKind::Mp3) {
+            // Off first, so that no tick can restart the file after it stops.
+            timers.fileTimer.SetEnabled(false);
+            bgm.Mp3Stop();
+        }
+    }
+}
+
+}  // namespace music
