@@ -32,7 +32,7 @@ def main():
             # display sets the root picture, then exits with 1 all the same.
             subprocess.run(["display", "-window", "root", str(sample)], env=screen.env, timeout=60)
         host = session.start(session.install_dir / "Velmora.scr", "/s")
-        window = screen.wait_window("Velmora_VC", timeout=30)
+        screen.wait_window("Velmora_VC", timeout=30)
         if display:
             print("Velmora is running on your display: press Escape in its window to end it.")
             host.wait(timeout=24 * 3600)
@@ -42,8 +42,7 @@ def main():
             path = OUT / f"effect-{i}.png"
             screen.screenshot(save_as=path)
             print(f"screenshot: {path}")
-        screen.activate(window)
-        screen.hold_key("Escape")
+        screen.escape_window("Velmora_VC")
         print(f"Escape pressed; the saver ended with exit code {host.wait(15)}")
     finally:
         session.close()

@@ -40,11 +40,9 @@ def lit_frame(screen, min_lit=3000, timeout=20):
     return wait_until(grab, timeout, interval=0.5, what="the squares to grow")
 
 
-def end_with_escape(wine, program, window):
-    wine.screen.activate(window)
-    wine.screen.hold_key("Escape")
+def end_with_escape(wine, program):
+    wine.screen.escape_window(TITLE)
     assert program.wait(15) == 0
-    wine.screen.wait_no_window(TITLE)
 
 
 def test_window_shows_tinted_copies_of_the_snapshot(wine):
@@ -60,7 +58,7 @@ def test_window_shows_tinted_copies_of_the_snapshot(wine):
     # Nothing is drawn beyond the 1024 x 768 window.
     assert all(is_dark(p) for p in shots[-1].region(WIDTH, 0, 1280 - WIDTH, 1024))
 
-    end_with_escape(wine, program, window)
+    end_with_escape(wine, program)
     assert "PixelFormat Selected: " in program.stderr()
 
 
@@ -70,7 +68,7 @@ def test_without_a_snapshot_the_squares_are_plain_colours(wine):
     shots = [lit_frame(wine.screen) for _ in range(3)]
     assert all(centre_row_transitions(s) <= 2 for s in shots)
     assert any(is_tinted(p) for s in shots for p in s.region(0, 0, WIDTH, HEIGHT))
-    end_with_escape(wine, program, window)
+    end_with_escape(wine, program)
 
 
 def test_only_escape_ends_it(wine):
@@ -84,7 +82,7 @@ def test_only_escape_ends_it(wine):
     time.sleep(1.5)
     assert program.running()
     assert screen.find_windows(TITLE)
-    end_with_escape(wine, program, window)
+    end_with_escape(wine, program)
 
 
 def test_close_from_another_program_ends_it_with_code_0(wine):
@@ -124,4 +122,4 @@ def test_hostile_snapshot_gives_plain_squares_and_no_crash(wine, damage):
     shot = lit_frame(wine.screen)
     assert centre_row_transitions(shot) <= 2, "a refused file must leave the squares untextured"
     assert program.running()
-    end_with_escape(wine, program, window)
+    end_with_escape(wine, program)

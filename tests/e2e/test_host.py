@@ -24,7 +24,7 @@ def test_saver_run_photographs_the_screen_and_ends_after_escape(wine, args):
     wine.screen.wait_window("vtest pattern")
 
     host = start_host(wine, *args)
-    window = wine.screen.wait_window(RENDERER, timeout=30)
+    wine.screen.wait_window(RENDERER, timeout=30)
 
     snapshot = wine.prefix.unix_path(SNAPSHOT)
     assert bmptool("info", snapshot).stdout.split() == ["1280", "1024"]
@@ -33,9 +33,7 @@ def test_saver_run_photographs_the_screen_and_ends_after_escape(wine, args):
     assert host.running(), "the host watches the renderer while it runs"
 
     pattern.kill()
-    wine.screen.activate(window)
-    wine.screen.hold_key("Escape")
-    wine.screen.wait_no_window(RENDERER)
+    wine.screen.escape_window(RENDERER)
     assert host.wait(10) == 0
     assert snapshot.exists(), "the snapshot stays after the run"
 
@@ -45,10 +43,9 @@ def test_a_second_run_overwrites_the_snapshot(wine):
     snapshot = wine.prefix.unix_path(SNAPSHOT)
     snapshot.write_bytes(b"old contents")
     host = start_host(wine, "/s")
-    window = wine.screen.wait_window(RENDERER, timeout=30)
+    wine.screen.wait_window(RENDERER, timeout=30)
     assert bmptool("info", snapshot).stdout.split() == ["1280", "1024"]
-    wine.screen.activate(window)
-    wine.screen.hold_key("Escape")
+    wine.screen.escape_window(RENDERER)
     assert host.wait(10) == 0
 
 

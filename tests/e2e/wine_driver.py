@@ -123,6 +123,18 @@ class XScreen:
         time.sleep(seconds)
         self.xdotool("keyup", key)
 
+    def escape_window(self, title, timeout=15):
+        """Activates the window and holds Escape down until it has gone, as a
+        person would: the renderer only sees a key that is down at a paint, and
+        it may still be loading when the key goes down."""
+        window = self.wait_window(title)
+        self.activate(window)
+        self.xdotool("keydown", "Escape")
+        try:
+            self.wait_no_window(title, timeout)
+        finally:
+            self.xdotool("keyup", "Escape")
+
     def screenshot(self, save_as=None):
         """The whole screen as a Picture; also saved as PNG when save_as is given."""
         png = save_as or tempfile.mktemp(suffix=".png")

@@ -1,0 +1,122 @@
+"""Saver runs with background music under Wine.
+
+This machine has no CD drive and no sound output. Each music source is run
+once on those real (absent) devices, to show that the real binary starts and
+ends cleanly with them; then with the simulated devices of a stand-in
+winmm.dll beside the host, to check the commands and their order.
+"""
+
+import shutil
+import time
+
+import pytest
+
+from wine_driver import WIN_BIN, wait_until
+
+RENDERER = "Velmora_VC"
+SIMULATED = {"WINEDLLOVERRIDES": "mscoree,mshtml=;winmm=n"}
+
+
+def save_settings(wine, source, repeat=0, path=""):
+    """Stores the settings through the real profile functions, as the dialog does."""
+    assert wine.helper("ini-save", r"C:\Velmora", str(source), str(repeat), path) == 0
+
+
+def sound_file(wine, name):
+    (wine.install_dir / name).write_bytes(b"\0" * 64)
+    return "C:\\Velmora\\" + name
+
+
+class Simulator:
+    def __init__(self, wine, *control):
+        shutil.copy2(WIN_BIN / "sim" / "winmm.dll", wine.install_dir / "winmm.dll")
+        self.control_file = wine.install_dir / "sim-control.txt"
+        self.log_file = wine.install_dir / "sim-log.txt"
+        self.control_file.write_text("".join(line + "\n" for line in control))
+
+    def say(self, line):
+        with open(self.control_file, "a") as f:
+            f.write(line + "\n")
+
+    def log(self):
+        return self.log_file.read_text().splitlines() if self.log_file.exists() else []
+
+    def actions(self):
+        """The commands other than the status queries, in order."""
+        return [c for c in self.log() if not c.startswith("status ")]
+
+    def wait_for(self, command, count=1, timeout=15):
+        wait_until(lambda: self.log().count(command) >= count, timeout,
+                   what=f"{count} x {command!r}")
+
+
+def saver_run(wine, env=None):
+    wine.install("Velmora.scr", "Velmora.dll")
+    host = wine.start(wine.install_dir / "Velmora.scr", "/s", env=env)
+    wine.screen.wait_window(RENDERER, timeout=30)
+    return host
+
+
+def end_run(wine, host):
+    wine.screen.escape_window(RENDERER)
+    assert host.wait(10) == 0
+
+
+@pytest.mark.parametrize("source,name", [(1, ""), (2, "song.mp3"), (2, "chime.wav")],
+                         ids=["music CD", "MP3", "WAV"])
+def test_each_music_source_runs_and_ends_cleanly_on_the_real_devices(wine, source, name):
+    save_settings(wine, source, 0, sound_file(wine, name) if name else "")
+    host = saver_run(wine)
+    time.sleep(2.5)  # a few ticks of the music timers against the absent devices
+    assert host.running()
+    end_run(wine, host)
+
+
+def test_cd_with_a_repeat_track_is_held_on_it_and_closed_at_the_end(wine):
+    sim = Simulator(wine, "cd tracks 5")
+    save_settings(wine, 1, 3)
+    host = saver_run(wine, env=SIMULATED)
+    sim.wait_for("play cdaudio from 03:00:00:00")
+    sim.say("cd next-track")  # track 4 begins
+    sim.wait_for("play cdaudio from 03:00:00:00", count=2)
+    end_run(wine, host)
+    assert sim.actions() == ["open cdaudio", "set cdaudio time format tmsf",
+                             "play cdaudio from 03:00:00:00", "play cdaudio from 03:00:00:00",
+                             "stop cdaudio", "close cdaudio"]
+    assert sim.log()[2:5] == ["status cdaudio current track", "status cdaudio number of tracks",
+                              "status cdaudio mode"]
+
+
+def test_no_cd_drive_stops_the_monitor_and_nothing_is_closed(wine):
+    sim = Simulator(wine, "cd none")
+    save_settings(wine, 1, 0)
+    host = saver_run(wine, env=SIMULATED)
+    sim.wait_for("status cdaudio current track")
+    end_run(wine, host)
+    assert sim.log() == ["open cdaudio", "set cdaudio time format tmsf",
+                         "status cdaudio current track"]
+
+
+def test_an_mp3_with_spaces_in_its_path_loops_and_stops(wine):
+    sim = Simulator(wine)
+    path = sound_file(wine, "My Song.mp3")
+    save_settings(wine, 2, 0, path)
+    host = saver_run(wine, env=SIMULATED)
+    sim.wait_for("status MP3Play mode")
+    sim.say("mp3 end")
+    sim.wait_for("play MP3Play from 0")
+    end_run(wine, host)
+    actions = sim.actions()
+    assert actions[:2] == [f'open "{path}" type MPEGVideo Alias MP3Play', "play MP3Play"]
+    assert actions[2:4] == ["stop MP3Play", "play MP3Play from 0"]
+    assert actions[-2:] == ["stop MP3Play", "close MP3Play"]
+
+
+def test_a_lower_case_wav_loops_through_the_sound_player(wine):
+    sim = Simulator(wine, "wave 1")
+    path = sound_file(wine, "chime.wav")
+    save_settings(wine, 2, 0, path)
+    host = saver_run(wine, env=SIMULATED)
+    sim.wait_for(f"PlaySound {path} 9")
+    end_run(wine, host)
+    assert sim.log() == [f"PlaySound {path} 9", "PlaySound NULL 0"]
