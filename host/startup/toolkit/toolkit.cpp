@@ -302,20 +302,19 @@ void Form::Gone() {
     FormGoneFromProgram();
 }
 
-int Form::Left() const {
+namespace {
+// Top-left corner in the parent's client pixels (screen pixels for a top-level window).
+POINT PlaceOf(HWND hwnd) {
     RECT r = {};
-    GetWindowRect(hwnd_, &r);
+    GetWindowRect(hwnd, &r);
     POINT p = {r.left, r.top};
-    if (HWND parent = GetParent(hwnd_)) ScreenToClient(parent, &p);
-    return p.x * TwipsPerPixelX();
+    if (HWND parent = GetParent(hwnd)) ScreenToClient(parent, &p);
+    return p;
 }
-int Form::Top() const {
-    RECT r = {};
-    GetWindowRect(hwnd_, &r);
-    POINT p = {r.left, r.top};
-    if (HWND parent = GetParent(hwnd_)) ScreenToClient(parent, &p);
-    return p.y * TwipsPerPixelY();
-}
+}  // namespace
+
+int Form::Left() const { return PlaceOf(hwnd_).x * TwipsPerPixelX(); }
+int Form::Top() const { return PlaceOf(hwnd_).y * TwipsPerPixelY(); }
 int Form::Width() const {
     RECT r = {};
     GetWindowRect(hwnd_, &r);
