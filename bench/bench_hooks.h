@@ -48,7 +48,6 @@ inline void FrameShown() {
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
     if (frames++ == 0) {
-        Mark(1) = now;
         std::fprintf(stderr, "first_frame_ms %.1f\n", Seconds(Mark(0), now) * 1000);
         std::fprintf(stderr, "plain_read_ms %.1f\n", TimePlainRead() * 1000);
         QueryPerformanceCounter(&Mark(1));

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <mmsystem.h>
 
-#include "host/startup/settings_windows.h"
+#include "host/startup/ansi_windows.h"
 
 namespace music {
 namespace {
@@ -18,11 +18,8 @@ public:
     }
     unsigned WaveOutGetNumDevs() override { return waveOutGetNumDevs(); }
     void PlaySoundAsync(const char* sound, std::uint32_t flags) override { PlaySoundA(sound, nullptr, flags); }
-    // The same ANSI conversion the settings use.
-    std::string ToAnsi(const std::wstring& text) override { return settings::WindowsPlatform().ToAnsi(text); }
-    std::wstring FromAnsi(const std::string& bytes) override {
-        return settings::WindowsPlatform().FromAnsi(bytes);
-    }
+    std::string ToAnsi(const std::wstring& text) override { return ansi::FromWide(text); }
+    std::wstring FromAnsi(const std::string& bytes) override { return ansi::ToWide(bytes); }
 };
 
 }  // namespace

@@ -39,6 +39,6 @@ void Velmora_R::SetUpPreview(std::int32_t previewParent) {
     if (!IsWindow(parent)) form.Unload();
 }
 
-void Velmora_R::Form_Unload(std::int16_t&) {
+void Velmora_R::Form_Unload(tk::Bool16&) {
     if (HWND owner = GetWindow(hWnd(), GW_OWNER)) PostMessageW(owner, WM_CLOSE, 0, 0);
 }

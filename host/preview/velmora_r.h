@@ -15,7 +15,7 @@ public:
 
 private:
     Velmora_R();
-    void Form_Unload(std::int16_t& cancel) override;
+    void Form_Unload(tk::Bool16& cancel) override;
 
     tk::Picture still_;
     tk::ImageControl Img_Prev{*this};

@@ -20,7 +20,7 @@ Velmora_S& Velmora_S::Instance() {
     return form;
 }
 
-Velmora_S::Velmora_S() { caption_ = L""; }
+Velmora_S::Velmora_S() = default;  // no title, never shown
 
 void Velmora_S::Form_Load() {
     loadedAt_ = GetTickCount64();
@@ -55,8 +55,9 @@ void Velmora_S::Timer3_Timer() {
     Unload();
 }
 
-void Velmora_S::Form_QueryUnload(std::int16_t&, int) {
+void Velmora_S::Form_QueryUnload(tk::Bool16&, int) {
     music::MusicStop(Velmora_BGM(), Velmora_B::Settings, MusicTimers());
-    if (startup::ModeLetter(tk::Command()) == L'S') Velmora_B::cursorCount = ShowCursor(TRUE);
+    // Only a run that hid the cursor gives it back.
+    if (startup::HidesCursor(tk::Command())) Velmora_B::cursorCount = ShowCursor(TRUE);
     tk::End();
 }

@@ -17,7 +17,7 @@ private:
     Velmora_S();
 
     void Form_Load() override;
-    void Form_QueryUnload(std::int16_t& cancel, int unloadMode) override;
+    void Form_QueryUnload(tk::Bool16& cancel, int unloadMode) override;
     void Timer1_Timer();
     void Timer2_Timer();
     void Timer3_Timer();

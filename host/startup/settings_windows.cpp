@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "ansi_windows.h"
+
 namespace settings {
 namespace {
 
@@ -24,21 +26,8 @@ public:
         SetLastError(ERROR_SUCCESS);
         return opened;
     }
-    std::string ToAnsi(const std::wstring& text) override {
-        if (text.empty()) return {};
-        const int n = WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0,
-                                          nullptr, nullptr);
-        std::string bytes(std::size_t(n), '\0');
-        WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), &bytes[0], n, nullptr, nullptr);
-        return bytes;
-    }
-    std::wstring FromAnsi(const std::string& bytes) override {
-        if (bytes.empty()) return {};
-        const int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), int(bytes.size()), nullptr, 0);
-        std::wstring text(std::size_t(n), L'\0');
-        MultiByteToWideChar(CP_ACP, 0, bytes.data(), int(bytes.size()), &text[0], n);
-        return text;
-    }
+    std::string ToAnsi(const std::wstring& text) override { return ansi::FromWide(text); }
+    std::wstring FromAnsi(const std::string& bytes) override { return ansi::ToWide(bytes); }
 };
 
 }  // namespace

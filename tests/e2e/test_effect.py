@@ -5,7 +5,7 @@ import time
 
 import pytest
 
-from wine_driver import DriverError, is_dark, is_tinted, wait_until, write_picture
+from wine_driver import is_dark, is_tinted, wait_until, write_picture
 
 TITLE = "Velmora_VC"
 SNAPSHOT = r"C:\Velmora.bmp"

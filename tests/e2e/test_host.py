@@ -2,7 +2,7 @@
 
 import pytest
 
-from wine_driver import picture_pixel, bmptool, wait_until
+from wine_driver import picture_pixel, bmptool
 
 RENDERER = "Velmora_VC"
 SNAPSHOT = r"C:\Velmora.bmp"

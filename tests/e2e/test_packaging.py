@@ -2,7 +2,6 @@
 but what every Windows has."""
 
 import subprocess
-from pathlib import Path
 
 import pytest
 

@@ -1,5 +1,7 @@
 #include "toolkit.h"
 
+#include <algorithm>
+
 #include "common/bitmap.h"
 #include "host/startup/command_line.h"
 
@@ -7,7 +9,6 @@ namespace tk {
 namespace {
 
 constexpr wchar_t kFormClass[] = L"VelmoraForm";
-constexpr wchar_t kPictureBoxClass[] = L"VelmoraPictureBox";
 
 int loadedForms = 0;
 bool startUpReturned = false;
@@ -31,19 +32,13 @@ int TwipsPerPixel(int logPixelsIndex) {
 int TwipsToPixelsX(int twips) { return MulDiv(twips, 1, TwipsPerPixelX()); }
 int TwipsToPixelsY(int twips) { return MulDiv(twips, 1, TwipsPerPixelY()); }
 
-void RegisterClasses(HINSTANCE instance) {
+void RegisterFormClass(HINSTANCE instance) {
     WNDCLASSW form = {};
     form.lpfnWndProc = Form::WindowProc;
     form.hInstance = instance;
     form.hCursor = LoadCursor(nullptr, IDC_ARROW);
     form.lpszClassName = kFormClass;
     RegisterClassW(&form);
-
-    WNDCLASSW box = {};
-    box.lpfnWndProc = DefWindowProcW;
-    box.hInstance = instance;
-    box.lpszClassName = kPictureBoxClass;
-    RegisterClassW(&box);
 }
 
 }  // namespace
@@ -51,7 +46,7 @@ void RegisterClasses(HINSTANCE instance) {
 // ---- Application ---------------------------------------------------------
 
 int Run(void (*startUp)()) {
-    RegisterClasses(GetModuleHandleW(nullptr));
+    RegisterFormClass(GetModuleHandleW(nullptr));
     startUp();
     startUpReturned = true;
     if (loadedForms == 0) return 0;
@@ -209,14 +204,9 @@ PictureBox::PictureBox(Form& form, COLORREF backColor) : form_(form), backColor_
     form.pictureBoxes_.push_back(this);
 }
 
-void PictureBox::CreateWindowIn(HWND parent) {
-    hwnd_ = CreateWindowExW(0, kPictureBoxClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent,
-                            nullptr, GetModuleHandleW(nullptr), nullptr);
-}
-
 void PictureBox::SetSize(int widthPixels, int heightPixels) {
-    if (hwnd_) SetWindowPos(hwnd_, nullptr, 0, 0, widthPixels, heightPixels, SWP_NOMOVE | SWP_NOZORDER);
     image_.Create(widthPixels, heightPixels, backColor_);
+    if (form_.hwnd_) InvalidateRect(form_.hwnd_, nullptr, FALSE);
 }
 
 ImageControl::ImageControl(Form& form) : form_(form) { form.images_.push_back(this); }
@@ -257,7 +247,6 @@ void Form::Load() {
     SetWindowLongW(hwnd_, GWL_STYLE, GetWindowLongW(hwnd_, GWL_STYLE) & ~WS_POPUP);
     loaded_ = true;
     ++loadedForms;
-    for (PictureBox* box : pictureBoxes_) box->CreateWindowIn(hwnd_);
     for (Timer* timer : timers_) timer->Start();
     Form_Load();
 }
@@ -277,7 +266,7 @@ void Form::Show(bool modal) {
 
 void Form::Unload(int unloadMode) {
     if (!loaded_ || unloading_) return;
-    std::int16_t cancel = kFalse;
+    Bool16 cancel = kFalse;
     Form_QueryUnload(cancel, unloadMode);
     if (cancel) return;
     Form_Unload(cancel);
@@ -290,7 +279,7 @@ void Form::Gone() {
     if (!loaded_) return;
     if (!unloading_) {
         // Destroyed from outside (its parent went): it counts as unloaded.
-        std::int16_t ignored = kFalse;
+        Bool16 ignored = kFalse;
         unloading_ = true;
         Form_Unload(ignored);
     }
@@ -315,16 +304,6 @@ POINT PlaceOf(HWND hwnd) {
 
 int Form::Left() const { return PlaceOf(hwnd_).x * TwipsPerPixelX(); }
 int Form::Top() const { return PlaceOf(hwnd_).y * TwipsPerPixelY(); }
-int Form::Width() const {
-    RECT r = {};
-    GetWindowRect(hwnd_, &r);
-    return (r.right - r.left) * TwipsPerPixelX();
-}
-int Form::Height() const {
-    RECT r = {};
-    GetWindowRect(hwnd_, &r);
-    return (r.bottom - r.top) * TwipsPerPixelY();
-}
 
 void Form::Move(int leftTwips, int topTwips, int widthTwips, int heightTwips) {
     if (!hwnd_) return;
@@ -352,6 +331,7 @@ void Form::Paint() {
     FillRect(dc, &all, brush);
     DeleteObject(brush);
     if (picture_) picture_->Draw(dc, 0, 0, all.right, all.bottom);
+    for (const PictureBox* box : pictureBoxes_) box->image_.Draw(dc, 0, 0, all.right, all.bottom);
     for (const ImageControl* image : images_) image->Paint(dc);
     EndPaint(hwnd_, &ps);
 }

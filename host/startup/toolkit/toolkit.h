@@ -41,7 +41,6 @@ HANDLE Shell(const std::wstring& program, int windowStyle);
 
 // Booleans of the toolkit: true is -1, false is 0.
 using Bool16 = std::int16_t;
-constexpr Bool16 kTrue = -1;
 constexpr Bool16 kFalse = 0;
 
 // Reasons a form is unloaded, as query-unload receives them.
@@ -69,7 +68,6 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     bool empty() const { return !bitmap_; }
-    const std::uint8_t* bits() const { return bits_; }
 
 private:
     void Free();
@@ -90,7 +88,6 @@ public:
     Timer(Form& form, UINT interval, bool enabled, std::function<void()> onTick);
     void SetEnabled(bool enabled);
     bool Enabled() const { return enabled_; }
-    UINT Interval() const { return interval_; }
 
 private:
     friend class Form;
@@ -103,8 +100,9 @@ private:
     std::function<void()> onTick_;
 };
 
-// A child window that keeps a persistent image of its inner size: drawing into
-// its DC lands in the image, which it paints from and can save.
+// A picture box at its form's top-left corner that keeps a persistent image of
+// its inner size: drawing into its DC lands in the image, which its form
+// paints and which can be saved. Windowless, like the image control.
 class PictureBox {
 public:
     PictureBox(Form& form, COLORREF backColor);
@@ -116,10 +114,8 @@ public:
 
 private:
     friend class Form;
-    void CreateWindowIn(HWND parent);
     Form& form_;
     COLORREF backColor_;
-    HWND hwnd_ = nullptr;
     Picture image_;
 };
 
@@ -130,10 +126,6 @@ public:
     explicit ImageControl(Form& form);
     void SetPicture(const Picture* picture) { picture_ = picture; }
     void Move(int left, int top, int width, int height);  // pixels, the form's scale
-    int Left() const { return left_; }
-    int Top() const { return top_; }
-    int Width() const { return width_; }
-    int Height() const { return height_; }
 
 private:
     friend class Form;
@@ -154,7 +146,6 @@ public:
     void Unload(int unloadMode = kFormCode);
 
     HWND hWnd() const { return hwnd_; }
-    bool Loaded() const { return loaded_; }
 
     // The window procedure of every form's window class.
     static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
@@ -162,8 +153,6 @@ public:
     // Outer geometry in twips.
     int Left() const;
     int Top() const;
-    int Width() const;
-    int Height() const;
     void Move(int leftTwips, int topTwips, int widthTwips, int heightTwips);
     // Inner size in pixels (the forms here all measure their contents in pixels).
     int ScaleWidth() const;
@@ -178,11 +167,11 @@ protected:
     const Picture* picture_ = nullptr;  // drawn at the top-left corner
 
     virtual void Form_Load() {}
-    virtual void Form_QueryUnload(std::int16_t& cancel, int unloadMode) {
+    virtual void Form_QueryUnload(Bool16& cancel, int unloadMode) {
         (void)cancel;
         (void)unloadMode;
     }
-    virtual void Form_Unload(std::int16_t& cancel) { (void)cancel; }
+    virtual void Form_Unload(Bool16& cancel) { (void)cancel; }
 
 private:
     friend class Timer;
