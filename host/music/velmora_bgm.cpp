@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "host/startup/numbers.h"
+#include "host/toolkit/numbers.h"
 
 namespace music {
 namespace {

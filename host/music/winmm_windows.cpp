@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <mmsystem.h>
 
-#include "host/startup/ansi_windows.h"
+#include "host/toolkit/ansi.h"
 
 namespace music {
 namespace {

@@ -1,6 +1,6 @@
 #include "preview_geometry.h"
 
-#include "../startup/numbers.h"
+#include "host/toolkit/numbers.h"
 
 namespace preview {
 

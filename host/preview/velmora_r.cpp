@@ -14,7 +14,7 @@ Velmora_R::Velmora_R() {
     still_.LoadResource(IDR_PREVIEW_STILL);
     picture_ = &still_;
     Img_Prev.SetPicture(&still_);
-    Img_Prev.Move(0, 0, 152, 112);
+    Img_Prev.Move(0, 0, 152 * tk::TwipsPerPixelX(), 112 * tk::TwipsPerPixelY());
 }
 
 void Velmora_R::SetUpPreview(std::int32_t previewParent) {
@@ -32,7 +32,7 @@ void Velmora_R::SetUpPreview(std::int32_t previewParent) {
     SetWindowLongW(window, GWL_STYLE, GetWindowLongW(window, GWL_STYLE) | WS_CHILD);
     SetParent(window, parent);
     form.Move(0, 0, size.widthTwips, size.heightTwips);
-    form.Img_Prev.Move(0, 0, size.widthTwips / tppX, size.heightTwips / tppY);
+    form.Img_Prev.Move(0, 0, size.widthTwips, size.heightTwips);
     form.Show(false);
 
     // Without a box to live in, the preview would run on unseen for ever.

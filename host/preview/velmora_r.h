@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "host/startup/toolkit/toolkit.h"
+#include "host/toolkit/toolkit.h"
 
 class Velmora_R final : public tk::Form {
 public:

@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include "host/music/music_hooks.h"
-#include "host/startup/toolkit/toolkit.h"
+#include "host/toolkit/toolkit.h"
 #include "renderer_watch.h"
 
 class Velmora_S final : public tk::Form {

@@ -1,21 +1,8 @@
 #include "command_line.h"
 
-#include "numbers.h"
+#include "host/toolkit/numbers.h"
 
 namespace startup {
-
-std::wstring ArgumentsOf(const std::wstring& line) {
-    std::size_t i = 0;
-    if (i < line.size() && line[i] == L'"') {
-        ++i;
-        while (i < line.size() && line[i] != L'"') ++i;
-        if (i < line.size()) ++i;
-    } else {
-        while (i < line.size() && line[i] != L' ' && line[i] != L'\t') ++i;
-    }
-    while (i < line.size() && (line[i] == L' ' || line[i] == L'\t')) ++i;
-    return line.substr(i);
-}
 
 wchar_t ModeLetter(const std::wstring& arguments) {
     if (arguments.size() < 2) return 0;

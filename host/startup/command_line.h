@@ -6,9 +6,6 @@
 
 namespace startup {
 
-// The arguments after the program name, leading blanks dropped, as the toolkit reports them.
-std::wstring ArgumentsOf(const std::wstring& fullCommandLine);
-
 // The second character of the upper-cased arguments; 0 when there are fewer than two.
 wchar_t ModeLetter(const std::wstring& arguments);
 

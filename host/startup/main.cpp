@@ -1,7 +1,7 @@
 // Velmora.scr: the screen-saver host. Windows starts it with /s, /p HWND or /c.
 #include <windows.h>
 
-#include "toolkit/toolkit.h"
+#include "host/toolkit/toolkit.h"
 #include "velmora_b.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return tk::Run(Velmora_B::StartUp); }

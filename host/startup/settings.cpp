@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "numbers.h"
+#include "host/toolkit/numbers.h"
 
 namespace settings {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "ansi_windows.h"
+#include "host/toolkit/ansi.h"
 
 namespace settings {
 namespace {

@@ -6,7 +6,7 @@
 #include "settings_windows.h"
 #include "host/preview/velmora_r.h"
 #include "host/saver/velmora_s.h"
-#include "toolkit/toolkit.h"
+#include "host/toolkit/toolkit.h"
 
 namespace Velmora_B {
 

@@ -25,6 +25,10 @@ SCREEN_W, SCREEN_H = 1280, 1024
 INSTALL_DIR_WIN = r"C:\Velmora"
 
 
+# The dialog's and the button's font, as Windows names it in Japanese and in English.
+JAPANESE_FONT_NAMES = ("\uff2d\uff33 \uff30\u30b4\u30b7\u30c3\u30af", "MS PGothic")
+
+
 class DriverError(AssertionError):
     pass
 
@@ -198,6 +202,14 @@ class WinePrefix:
         # A crash must end the program, not open a modal window that hangs the test.
         prefix.run_quiet(screen, "reg", "add", r"HKCU\Software\Wine\WineDbg", "/v",
                          "ShowCrashDialog", "/t", "REG_DWORD", "/d", "0", "/f")
+        # The dialog's Japanese font, both spellings, mapped to the IPA font the
+        # machine has; through a UTF-16 .reg file so the names arrive intact.
+        reg = Path(path).parent / "fonts.reg"
+        reg.write_text("Windows Registry Editor Version 5.00\r\n\r\n"
+                       "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes]\r\n"
+                       + "".join(f'"{name}"="IPAPGothic"\r\n' for name in JAPANESE_FONT_NAMES),
+                       encoding="utf-16")
+        prefix.run_quiet(screen, "regedit", "/S", str(reg))
         subprocess.run(["wineserver", "-w"], env=env, timeout=120)
         return prefix
 

@@ -1,4 +1,4 @@
-#include "host/startup/numbers.h"
+#include "host/toolkit/numbers.h"
 
 #include <gtest/gtest.h>
 

@@ -11,6 +11,8 @@
 //                                destroy   -> destroys the box as the dialog would
 //   vtest ini-save FOLDER SOURCE REPEAT PATH   saves settings as the dialog does
 //   vtest ini-load FOLDER      prints "source|repeat|path|lastFolder" as the host loads them
+//   vtest buttons              a form "vtest buttons" with three of our buttons, "One",
+//                              "Two" and "Off" (disabled); prints "click N" for each Click
 #include <windows.h>
 
 #include <cstdio>
@@ -18,8 +20,10 @@
 #include <cwchar>
 #include <string>
 
+#include "host/button/command.h"
 #include "host/startup/settings.h"
 #include "host/startup/settings_windows.h"
+#include "host/toolkit/toolkit.h"
 
 namespace {
 
@@ -194,6 +198,42 @@ int IniLoad(const wchar_t* folder) {
     return 0;
 }
 
+// ---- our buttons on a form of the toolkit ------------------------------------
+
+class ButtonsForm final : public tk::Form {
+public:
+    ButtonsForm() {
+        caption_ = L"vtest buttons";
+        border_ = Border::FixedSingle;
+        clientWidth_ = 4200;
+        clientHeight_ = 1500;
+        backColor_ = RGB(128, 128, 128);
+        tabOrder_ = {&One, &Two, &Off};
+        for (Command* button : {&One, &Two, &Off})
+            button->Click = [](std::int16_t index) { Print(L"click " + std::to_wstring(index)); };
+    }
+
+private:
+    void Form_Load() override {
+        Move(1500, 1500, Width(), Height());
+        for (Command* button : {&One, &Two, &Off}) button->Initialize();
+        Off.SetEnabled(false);
+    }
+
+    static tk::PropertyBag Saved(const wchar_t* caption) {
+        return {{"Caption", std::wstring(caption)},
+                {"Font", tk::FontSpec{L"\xFF2D\xFF33 \xFF30\x30B4\x30B7\x30C3\x30AF", 9.75, 400, 128}}};
+    }
+    Command One{*this, 0, 300, 300, 1155, 375, Saved(L"One")};
+    Command Two{*this, 1, 1800, 300, 1155, 375, Saved(L"Two")};
+    Command Off{*this, 2, 300, 900, 1155, 375, Saved(L"Off")};
+};
+
+void ShowButtons() {
+    static ButtonsForm form;
+    form.Show(false);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -209,5 +249,6 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"box" && argc == 4) return Box(_wtoi(argv[2]), _wtoi(argv[3]));
     if (command == L"ini-save" && argc == 6) return IniSave(argv[2], argv[3], argv[4], argv[5]);
     if (command == L"ini-load" && argc == 3) return IniLoad(argv[2]);
+    if (command == L"buttons" && argc == 2) return tk::Run(ShowButtons);
     return 2;
 }

@@ -1,4 +1,4 @@
-// Text-to-number rules of the host, in one place.
+// Text-to-number rules of the toolkit, in one place.
 //
 // Two readings differ on purpose:
 //  - ReadNumber reads as much of a number as it finds: blanks are skipped,
@@ -20,6 +20,9 @@ std::optional<double> TextAsNumber(const std::wstring& text);
 
 std::optional<std::int16_t> ToInt16(double value);
 std::optional<std::int32_t> ToInt32(double value);
+
+// A colour text such as "&HC6C5D7": "&H" followed by 1 to 8 hexadecimal digits.
+std::optional<std::uint32_t> HexNumber(const std::wstring& text);
 
 // Signed decimal as the settings file stores it: " 2", " 0", "-1".
 std::string SignedText(std::int32_t value);

@@ -1,4 +1,4 @@
-#include "ansi_windows.h"
+#include "ansi.h"
 
 #include <windows.h>
 

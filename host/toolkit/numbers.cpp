@@ -94,6 +94,22 @@ std::optional<std::int32_t> ToInt32(double value) {
     return std::int32_t(*r);
 }
 
+std::optional<std::uint32_t> HexNumber(const std::wstring& text) {
+    if (text.size() < 3 || text.size() > 10 || text[0] != L'&' || (text[1] != L'H' && text[1] != L'h'))
+        return std::nullopt;
+    std::uint32_t value = 0;
+    for (std::size_t i = 2; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        int digit;
+        if (IsDigit(c)) digit = c - L'0';
+        else if (c >= L'A' && c <= L'F') digit = c - L'A' + 10;
+        else if (c >= L'a' && c <= L'f') digit = c - L'a' + 10;
+        else return std::nullopt;
+        value = value << 4 | std::uint32_t(digit);
+    }
+    return value;
+}
+
 std::string SignedText(std::int32_t value) {
     return (value < 0 ? "-" : " ") + std::to_string(std::llabs(std::int64_t(value)));
 }

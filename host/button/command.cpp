@@ -1,0 +1,93 @@
+#include "command.h"
+
+#include <array>
+
+#include "button_resources.h"
+
+namespace {
+
+// The six looks, in the order of button::Look; loaded once for every button.
+const tk::Picture& LookPicture(button::Look look) {
+    static std::array<tk::Picture, button::kLookCount> pictures;
+    static bool loaded = false;
+    if (!loaded) {
+        const int ids[button::kLookCount] = {IDR_LOOK_NORMAL,  IDR_LOOK_HIGHLIGHT,
+                                             IDR_LOOK_PRESSED, IDR_LOOK_DISABLE,
+                                             IDR_LOOK_HIGHLIGHTSELECT, IDR_LOOK_SELECTED};
+        for (int i = 0; i < button::kLookCount; ++i) pictures[i].LoadResource(ids[i]);
+        loaded = true;
+    }
+    return pictures[int(look)];
+}
+
+// The surface's design font: ＭＳ Ｐゴシック 9.75 pt, Japanese character set.
+const tk::FontSpec kSurfaceFont{L"\xFF2D\xFF33 \xFF30\x30B4\x30B7\x30C3\x30AF", 9.75, 400, 128};
+constexpr double kCaptionHeight = 195;
+
+}  // namespace
+
+Command::Command(tk::Container& container, std::int16_t index, double left, double top,
+                 double width, double height, tk::PropertyBag saved)
+    : UserControl(container, left, top, width, height, std::move(saved)), index_(index) {
+    LblMsg.SetCaption(L"Command");
+    LblMsg.SetFont(kSurfaceFont);
+    LblMsg.SetForeColor(RGB(0, 0, 0));
+    LblMsg.SetAlignment(tk::Alignment::Center);
+    LblMsg.Move(0, 0, width, kCaptionHeight);
+    // The caption passes its mouse notices on unchanged, so the whole face behaves alike.
+    LblMsg.MouseDown = [this](int b, int s, double x, double y) { UserControl_MouseDown(b, s, x, y); };
+    LblMsg.MouseMove = [this](int b, int s, double x, double y) { UserControl_MouseMove(b, s, x, y); };
+    LblMsg.MouseUp = [this](int b, int s, double x, double y) { UserControl_MouseUp(b, s, x, y); };
+}
+
+int Command::PixelWidth() const {
+    return int(Width() / tk::TwipsPerPixelX() + 0.5);
+}
+
+int Command::PixelHeight() const {
+    return int(Height() / tk::TwipsPerPixelY() + 0.5);
+}
+
+void Command::FillGradient(const button::TriVertex (&vertices)[2], const button::GradientRect& mesh) {
+    TRIVERTEX v[2];
+    for (int i = 0; i < 2; ++i) {
+        v[i].x = vertices[i].x;
+        v[i].y = vertices[i].y;
+        v[i].Red = vertices[i].red;
+        v[i].Green = vertices[i].green;
+        v[i].Blue = vertices[i].blue;
+        v[i].Alpha = vertices[i].alpha;
+    }
+    GRADIENT_RECT rect = {mesh.upperLeft, mesh.lowerRight};
+    GradientFill(hDC(), v, 2, &rect, 1, GRADIENT_FILL_RECT_V);
+}
+
+void Command::PaintLook(button::Look look, const button::Piece& piece) {
+    const auto& d = piece.destination;
+    const auto& s = piece.source;
+    PaintPicture(LookPicture(look), d.x, d.y, d.width, d.height, s.x, s.y, s.width, s.height);
+}
+
+void Command::PlaceCaption(double top, double left, double width) {
+    LblMsg.Move(left, top, width, LblMsg.Height());
+}
+
+void Command::SetCaptionColour(std::uint32_t colour) { LblMsg.SetForeColor(colour); }
+
+void Command::StartPointerWatch(unsigned intervalMs) {
+    TmrMouse.SetInterval(intervalMs);
+    TmrMouse.SetEnabled(true);
+}
+
+button::Under Command::WindowUnderPointer() const {
+    POINT at = {0, 0};
+    GetCursorPos(&at);
+    HWND under = WindowFromPoint(at);
+    if (under && under == hWnd()) return button::Under::OwnWindow;
+    if (under && under == ContainerWindow()) return button::Under::ContainerWindow;
+    return button::Under::OtherWindow;
+}
+
+void Command::RaiseClick() {
+    if (Click) Click(index_);
+}

@@ -1,0 +1,277 @@
+#include "command_model.h"
+
+#include <cstdio>
+
+#include "host/toolkit/numbers.h"
+
+namespace button {
+namespace {
+
+// Sizes of the drawing, in twips.
+constexpr int kCorner = 60;
+constexpr int kCaptionOffset = 20;
+// The look pictures are 960 x 375 twips: these are fixed, not measured.
+constexpr int kPictureEdgeLength = 840;  // 960 - 2 corners
+constexpr int kPictureSideLength = 255;  // 375 - 2 corners
+constexpr int kPictureFar = 900;         // 960 - corner
+constexpr int kPictureBottom = 315;      // 375 - corner
+
+constexpr wchar_t kFaceWhite[] = L"&HFFFFFF";
+constexpr wchar_t kFaceTint[] = L"&HC6C5D7";
+
+constexpr unsigned kPointerWatchMs = 100;
+
+void Keep16(std::int16_t& field, double value) {
+    if (const auto v = numbers::ToInt16(value)) field = *v;
+}
+
+}  // namespace
+
+TriVertex VertexColour(const std::wstring& colourText) {
+    TriVertex v;
+    const auto number = numbers::HexNumber(colourText);
+    if (!number) return v;
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%X", unsigned(*number));
+    const std::string hex = digits;
+    auto channel = [&](std::size_t at) {
+        const std::string pair = (at < hex.size() ? hex.substr(at, 2) : std::string()) + "00";
+        return std::uint16_t(std::stoul(pair, nullptr, 16));
+    };
+    v.red = channel(0);
+    v.green = channel(2);
+    v.blue = channel(4);
+    return v;
+}
+
+// ---- properties --------------------------------------------------------------
+
+void CommandModel::Initialize() {
+    buttonState_ = StateIdle;
+    surface_.StartPointerWatch(kPointerWatchMs);
+}
+
+std::uint8_t CommandModel::Visible() {
+    if (surface_.SurfaceBackStyle() == 0) return 0;
+    ApplyNormalLook();
+    return 255;
+}
+
+void CommandModel::SetVisible(std::uint8_t New_Visible) {
+    if (New_Visible == 0) {
+        surface_.SetSurfaceBackStyle(0);
+    } else {
+        surface_.SetSurfaceBackStyle(1);
+        ApplyNormalLook();
+    }
+    surface_.PropertyChanged("Visible");
+}
+
+std::uint32_t CommandModel::FontColour() {
+    const std::uint32_t colour = surface_.CaptionColour();
+    ApplyNormalLook();
+    return colour;
+}
+
+void CommandModel::SetFontColour(std::uint32_t New_FontColour) {
+    surface_.SetCaptionColour(New_FontColour);
+    ApplyNormalLook();
+    surface_.PropertyChanged("FontColour");
+}
+
+bool CommandModel::Enabled() {
+    if (firstRun_ == 0) {
+        // A fresh control finishes its set-up at the first read.
+        ApplyNormalLook();
+        firstRun_ = 1;
+        isEnabled_ = true;
+    }
+    const bool result = isEnabled_;
+    ShowEnabledLook();
+    return result;
+}
+
+void CommandModel::SetEnabled(bool New_Enabled) {
+    isEnabled_ = New_Enabled;
+    surface_.PropertyChanged("Enabled");
+    ShowEnabledLook();
+}
+
+void CommandModel::SetCaption(const std::wstring& New_Caption) {
+    surface_.SetCaptionText(New_Caption);
+    surface_.PropertyChanged("Caption");
+}
+
+void CommandModel::SetFont(const tk::FontSpec& New_Font) {
+    surface_.SetCaptionFont(New_Font);
+    surface_.PropertyChanged("Font");
+}
+
+void CommandModel::ShowEnabledLook() {
+    if (isEnabled_) {
+        DrawLook(Look::Normal);
+        surface_.SetCaptionEnabled(true);
+    } else {
+        DrawLook(Look::Disable);
+        surface_.SetCaptionEnabled(false);
+    }
+}
+
+void CommandModel::ApplyNormalLook() {
+    if (!isEnabled_) return;
+    surface_.SetCaptionEnabled(true);
+    if (firstRun_ == 0) surface_.SetCaptionColour(0);
+    DrawLook(Look::Normal);
+}
+
+// ---- saved properties ----------------------------------------------------------
+
+void CommandModel::ReadProperties(const tk::PropertyBag& bag) {
+    // A key that does not convert is skipped; the others are still read.
+    if (auto v = tk::AsBool(bag.Read("Enabled", std::int64_t(-1)))) isEnabled_ = *v;
+    if (auto v = tk::AsText(bag.Read("Caption", std::wstring(L"Command1")))) surface_.SetCaptionText(*v);
+    if (auto v = tk::AsFont(bag.Read("Font", surface_.ContainerFont()))) surface_.SetCaptionFont(*v);
+    if (auto v = tk::AsByte(bag.Read("FirstRun", std::wstring(L"1")))) firstRun_ = *v;
+    if (auto v = tk::AsInt32(bag.Read("FontColour", std::wstring(L"0"))))
+        surface_.SetCaptionColour(std::uint32_t(*v));
+    if (auto v = tk::AsInt16(bag.Read("Visible", std::wstring(L"1"))); v && (*v == 0 || *v == 1))
+        surface_.SetSurfaceBackStyle(*v);
+    ApplyNormalLook();
+}
+
+void CommandModel::WriteProperties(tk::PropertyBag& bag) {
+    bag.Write("Enabled", std::int64_t(isEnabled_ ? -1 : 0), std::int64_t(-1));
+    bag.Write("Caption", surface_.CaptionText(), std::wstring(L"Command"));
+    bag.Write("FirstRun", std::int64_t(firstRun_), std::wstring(L"1"));
+    bag.Write("Font", surface_.CaptionFont(), surface_.ContainerFont());
+    bag.Write("FontColour", std::int64_t(std::int32_t(surface_.CaptionColour())), std::wstring(L"0"));
+    bag.Write("Visible", std::int64_t(surface_.SurfaceBackStyle()), std::wstring(L"1"));
+    ApplyNormalLook();
+}
+
+// ---- drawing ---------------------------------------------------------------------
+
+std::array<Piece, 8> CommandModel::Pieces(double widthTwips, double heightTwips) {
+    const double w = numbers::ToInt32(widthTwips).value_or(0);
+    const double h = numbers::ToInt32(heightTwips).value_or(0);
+    Keep16(pieceGeometry_[0], w - 2 * kCorner);
+    Keep16(pieceGeometry_[1], h - 2 * kCorner);
+    Keep16(pieceGeometry_[2], w - kCorner);
+    Keep16(pieceGeometry_[3], h - kCorner);
+    const int edgeW = pieceGeometry_[0], edgeH = pieceGeometry_[1];
+    const int farX = pieceGeometry_[2], farY = pieceGeometry_[3];
+    const int c = kCorner;
+    return {{
+        {{0, 0, c, c}, {0, 0, c, c}},
+        {{c, 0, edgeW, c}, {c, 0, kPictureEdgeLength, c}},
+        {{farX, 0, c, c}, {kPictureFar, 0, c, c}},
+        {{farX, c, c, edgeH}, {kPictureFar, c, c, kPictureSideLength}},
+        {{farX, farY, c, c}, {kPictureFar, kPictureBottom, c, c}},
+        {{c, farY, edgeW, c}, {c, kPictureBottom, kPictureEdgeLength, c}},
+        {{0, farY, c, c}, {0, kPictureBottom, c, c}},
+        {{0, c, c, edgeH}, {0, c, c, kPictureSideLength}},
+    }};
+}
+
+void CommandModel::DrawLook(Look look) {
+    if (buttonState_ == StateIdle || buttonState_ == StateFocused) invertGradient_ = false;
+    if (buttonState_ == StateHot) invertGradient_ = true;
+    const double w = surface_.WidthTwips();
+    const double h = surface_.HeightTwips();
+    const auto pieces = Pieces(w, h);
+    surface_.ClearSurface();
+    PaintGradient();
+    for (const Piece& piece : pieces) surface_.PaintLook(look, piece);
+    surface_.RefreshSurface();
+    surface_.PlaceCaption((h - surface_.CaptionHeight() - kCaptionOffset) / 2, 0, w);
+}
+
+void CommandModel::PaintGradient() {
+    const TriVertex white = VertexColour(kFaceWhite);
+    const TriVertex tint = VertexColour(kFaceTint);
+    TriVertex& top = gradientVertices_[0];
+    TriVertex& bottom = gradientVertices_[1];
+    top = invertGradient_ ? tint : white;
+    bottom = invertGradient_ ? white : tint;
+    top.x = 0;
+    top.y = 0;
+    bottom.x = surface_.PixelWidth() - 1;
+    bottom.y = surface_.PixelHeight() - 1;
+    top.alpha = bottom.alpha = 0;
+    gradientMesh_.upperLeft = 1;
+    gradientMesh_.lowerRight = 0;
+    surface_.FillGradient(gradientVertices_, gradientMesh_);
+    surface_.RefreshSurface();
+}
+
+// ---- mouse and focus ---------------------------------------------------------------
+
+void CommandModel::MouseMove(int) {
+    if (!isEnabled_) return;
+    if (buttonState_ == StateIdle) {
+        buttonState_ = StateHot;
+        DrawLook(Look::HighLight);
+    }
+    if (buttonState_ == StateFocused && !leftDown_) {
+        buttonState_ = StateFocusedHot;
+        DrawLook(Look::HighLightSelect);
+    }
+}
+
+void CommandModel::MouseDown(int button) {
+    if (!isEnabled_) return;
+    if (button == kLeftButton) {
+        leftDown_ = true;
+        DrawLook(Look::Pressed);
+    }
+}
+
+void CommandModel::MouseUp(int button) {
+    if (!isEnabled_) return;
+    if (button == kLeftButton) {
+        leftDown_ = false;
+        if (buttonState_ == StateHot) DrawLook(Look::Normal);
+        if (buttonState_ == StateFocusedHot) DrawLook(Look::HighLightSelect);
+    }
+    // Any button's release clicks, unless the pointer has been seen leaving a focused button.
+    if (buttonState_ != StateFocused) surface_.RaiseClick();
+}
+
+void CommandModel::GotFocus() {
+    if (!isEnabled_) return;
+    if (buttonState_ != StateHot) {
+        buttonState_ = StateFocused;
+        DrawLook(Look::Selected);
+    } else {
+        buttonState_ = StateFocusedHot;
+        DrawLook(Look::Pressed);
+    }
+}
+
+void CommandModel::LostFocus() {
+    if (!isEnabled_) return;
+    if (buttonState_ != StateIdle) {
+        buttonState_ = StateIdle;
+        DrawLook(Look::Normal);
+    }
+}
+
+void CommandModel::TmrMouse_Timer() {
+    if (!isEnabled_) return;
+    // Over the caption label, which has no window, the control's own window is found.
+    if (surface_.WindowUnderPointer() != Under::OwnWindow) PointerLeft();
+}
+
+void CommandModel::PointerLeft() {
+    if (!isEnabled_) return;
+    if (buttonState_ == StateHot) {
+        buttonState_ = StateIdle;
+        DrawLook(Look::Normal);
+    }
+    if (buttonState_ == StateFocusedHot) {
+        buttonState_ = StateFocused;
+        DrawLook(Look::Selected);
+    }
+}
+
+}  // namespace button

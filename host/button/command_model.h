@@ -1,0 +1,164 @@
+// The owner-drawn push button Command, without a window: its fields, its
+// properties, its saved properties, the drawing steps and the mouse and focus
+// state machine. Everything it does to the screen goes through Surface, which
+// the Win32 control implements with the toolkit and the tests with a recorder.
+#pragma once
+
+#include <cstdint>
+#include <array>
+#include <optional>
+#include <string>
+
+#include "host/toolkit/property_bag.h"
+
+namespace button {
+
+enum ButtonState : std::int16_t {
+    StateNone = 0,        // Initialize has not run
+    StateIdle = 1,        // not focused, pointer away
+    StateHot = 2,         // pointer over it, not focused
+    StateFocused = 3,     // focused, pointer away
+    StateFocusedHot = 4,  // focused and pointer over it
+};
+
+// The six look pictures, 64 x 25 pixels each.
+enum class Look { Normal, HighLight, Pressed, Disable, HighLightSelect, Selected };
+constexpr int kLookCount = 6;
+
+// Mouse buttons as the toolkit reports them.
+constexpr int kLeftButton = 1;
+
+struct TriVertex {
+    std::int32_t x = 0, y = 0;
+    std::uint16_t red = 0, green = 0, blue = 0, alpha = 0;
+    bool operator==(const TriVertex& o) const {
+        return x == o.x && y == o.y && red == o.red && green == o.green && blue == o.blue &&
+               alpha == o.alpha;
+    }
+};
+
+struct GradientRect {
+    std::uint32_t upperLeft = 0, lowerRight = 0;
+};
+
+// x, y, width, height in twips.
+struct Box {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Box& o) const {
+        return x == o.x && y == o.y && width == o.width && height == o.height;
+    }
+};
+
+struct Piece {
+    Box destination;
+    Box source;
+};
+
+// What lies under the mouse pointer at a tick of the pointer watch.
+enum class Under { OwnWindow, ContainerWindow, OtherWindow };
+
+class Surface {
+public:
+    virtual ~Surface() = default;
+    // The control's size in twips, as its container gives it.
+    virtual double WidthTwips() const = 0;
+    virtual double HeightTwips() const = 0;
+    // Inner size in pixels (the gradient is the one step that works in pixels).
+    virtual int PixelWidth() const = 0;
+    virtual int PixelHeight() const = 0;
+    virtual void ClearSurface() = 0;
+    virtual void FillGradient(const TriVertex (&vertices)[2], const GradientRect& mesh) = 0;
+    virtual void PaintLook(Look look, const Piece& piece) = 0;
+    virtual void RefreshSurface() = 0;
+
+    // The caption label.
+    virtual double CaptionHeight() const = 0;
+    virtual void PlaceCaption(double top, double left, double width) = 0;
+    virtual void SetCaptionEnabled(bool enabled) = 0;
+    virtual std::uint32_t CaptionColour() const = 0;
+    virtual void SetCaptionColour(std::uint32_t colour) = 0;
+    virtual std::wstring CaptionText() const = 0;
+    virtual void SetCaptionText(const std::wstring& caption) = 0;
+    virtual tk::FontSpec CaptionFont() const = 0;
+    virtual void SetCaptionFont(const tk::FontSpec& font) = 0;
+    virtual tk::FontSpec ContainerFont() const = 0;
+
+    // 1 opaque, 0 transparent.
+    virtual std::int16_t SurfaceBackStyle() const = 0;
+    virtual void SetSurfaceBackStyle(std::int16_t style) = 0;
+
+    virtual void PropertyChanged(const char* name) = 0;
+    virtual void StartPointerWatch(unsigned intervalMs) = 0;
+    virtual Under WindowUnderPointer() const = 0;
+    virtual void RaiseClick() = 0;
+};
+
+class CommandModel {
+public:
+    explicit CommandModel(Surface& surface) : surface_(surface) {}
+
+    // Method and properties a container sees.
+    void Initialize();
+    std::uint8_t Visible();
+    void SetVisible(std::uint8_t New_Visible);
+    std::uint32_t FontColour();
+    void SetFontColour(std::uint32_t New_FontColour);
+    bool Enabled();
+    void SetEnabled(bool New_Enabled);
+    std::wstring Caption() const { return surface_.CaptionText(); }
+    void SetCaption(const std::wstring& New_Caption);
+    tk::FontSpec Font() const { return surface_.CaptionFont(); }
+    void SetFont(const tk::FontSpec& New_Font);
+
+    // Saved properties.
+    void ReadProperties(const tk::PropertyBag& bag);
+    void WriteProperties(tk::PropertyBag& bag);
+
+    // Notices from the toolkit (the caption label passes its own on unchanged).
+    void Resize() { ShowEnabledLook(); }
+    void MouseMove(int button);
+    void MouseDown(int button);
+    void MouseUp(int button);
+    void GotFocus();
+    void LostFocus();
+    void TmrMouse_Timer();
+
+    ButtonState State() const { return buttonState_; }
+    bool IsEnabled() const { return isEnabled_; }
+    bool LeftDown() const { return leftDown_; }
+    std::uint8_t FirstRun() const { return firstRun_; }
+    bool InvertGradient() const { return invertGradient_; }
+    const TriVertex (&GradientVertices() const)[2] { return gradientVertices_; }
+    const GradientRect& GradientMesh() const { return gradientMesh_; }
+
+    // The eight frame pieces for a control of w x h twips, in drawing order.
+    // A piece value that does not fit 16 bits keeps what the last drawing left.
+    std::array<Piece, 8> Pieces(double widthTwips, double heightTwips);
+
+private:
+    void DrawLook(Look look);
+    void PaintGradient();
+    void PointerLeft();
+    void ShowEnabledLook();
+    void ApplyNormalLook();
+
+    Surface& surface_;
+
+    // The fields, in their order.
+    GradientRect gradientMesh_;
+    TriVertex gradientVertices_[2];
+    bool invertGradient_ = false;
+    std::uint8_t firstRun_ = 0;
+    ButtonState buttonState_ = StateNone;
+    // W - 120, H - 120, W - 60, H - 60; a value that does not fit keeps the last one.
+    std::int16_t pieceGeometry_[4] = {0, 0, 0, 0};
+    bool leftDown_ = false;
+    bool isEnabled_ = false;
+};
+
+// The colour of a colour text such as "&HC6C5D7" as a gradient vertex reads it:
+// the hexadecimal digit pairs 1, 3 and 5 are red, green and blue, each the high
+// byte of its 16-bit channel.
+TriVertex VertexColour(const std::wstring& colourText);
+
+}  // namespace button

@@ -1,0 +1,92 @@
+#include "application.h"
+
+#include "arguments.h"
+
+namespace tk {
+namespace {
+
+MousePointer appPointer = MousePointer::Default;
+
+int TwipsPerPixel(int logPixelsIndex) {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, logPixelsIndex);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? 1440 / dpi : 15;
+}
+
+}  // namespace
+
+void End() { ExitProcess(0); }
+
+std::wstring Command() { return ArgumentsOf(GetCommandLineW()); }
+
+std::wstring AppPath() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, &path[0], DWORD(path.size()));
+        if (n < path.size()) {
+            path.resize(n);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    const std::size_t slash = path.find_last_of(L'\\');
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+std::wstring AppTitle() { return L"Velmora"; }
+
+int MsgBox(const std::wstring& text, UINT style) {
+    return MessageBoxW(GetActiveWindow(), text.c_str(), AppTitle().c_str(), style);
+}
+
+int TwipsPerPixelX() { return TwipsPerPixel(LOGPIXELSX); }
+int TwipsPerPixelY() { return TwipsPerPixel(LOGPIXELSY); }
+int ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN) * TwipsPerPixelX(); }
+int ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN) * TwipsPerPixelY(); }
+
+HANDLE Shell(const std::wstring& program, int windowStyle) {
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = WORD(windowStyle == 1 ? SW_SHOWNORMAL : windowStyle);
+    PROCESS_INFORMATION process = {};
+    // The program is named by its full path, never looked up; the command line
+    // only repeats it, quoted, as the program's own name.
+    std::wstring commandLine = L"\"" + program + L"\"";
+    if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &process))
+        return nullptr;
+    CloseHandle(process.hThread);
+    return process.hProcess;
+}
+
+void SetMousePointer(MousePointer pointer) {
+    appPointer = pointer;
+    // Show it now: the next WM_SETCURSOR may be far off while a call blocks.
+    if (pointer == MousePointer::Hourglass) {
+        SetCursor(LoadCursor(nullptr, IDC_WAIT));
+        return;
+    }
+    POINT at;
+    HWND under = GetCursorPos(&at) ? WindowFromPoint(at) : nullptr;
+    if (under && GetWindowThreadProcessId(under, nullptr) == GetCurrentThreadId())
+        SendMessageW(under, WM_SETCURSOR, WPARAM(under),
+                     MAKELPARAM(SendMessageW(under, WM_NCHITTEST, 0, MAKELPARAM(at.x, at.y)), WM_MOUSEMOVE));
+    else
+        SetCursor(LoadCursor(nullptr, IDC_ARROW));
+}
+
+MousePointer CurrentMousePointer() { return appPointer; }
+
+HICON IconResource(int id) {
+    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_ICON,
+                                         0, 0, LR_DEFAULTSIZE | LR_SHARED));
+}
+
+HCURSOR CursorResource(int id) {
+    return static_cast<HCURSOR>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id),
+                                           IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+}
+
+}  // namespace tk

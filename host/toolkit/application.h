@@ -1,0 +1,47 @@
+// The application-wide part of the toolkit: start and end, the command line,
+// the program's folder and title, message boxes, the screen, launching
+// programs, the mouse pointer and resources.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+namespace tk {
+
+// Booleans of the toolkit: true is -1, false is 0.
+using Bool16 = std::int16_t;
+constexpr Bool16 kFalse = 0;
+constexpr Bool16 kTrue = -1;
+
+// Runs startUp once, then the message loop while a form is loaded; returns the exit code.
+int Run(void (*startUp)());
+[[noreturn]] void End();
+
+std::wstring Command();     // arguments after the program name
+std::wstring AppPath();     // the program's folder, without a final "\"
+std::wstring AppTitle();    // the message-box caption
+int MsgBox(const std::wstring& text, UINT style);
+
+int TwipsPerPixelX();
+int TwipsPerPixelY();
+int ScreenWidth();   // twips
+int ScreenHeight();  // twips
+
+// Starts a program given by its full path (never searched for), with the
+// toolkit's window style (1: normal, with the focus). Returns its process
+// handle, or null when it could not be started.
+HANDLE Shell(const std::wstring& program, int windowStyle);
+
+// The application-wide mouse pointer: while it is not the default, it shows
+// over every window of the program, whatever a control asks for.
+enum class MousePointer { Default, Hourglass };
+void SetMousePointer(MousePointer pointer);
+MousePointer CurrentMousePointer();
+
+// Icons and cursors stored with the program (shared handles, never freed).
+HICON IconResource(int id);
+HCURSOR CursorResource(int id);
+
+}  // namespace tk

@@ -1,0 +1,339 @@
+#include "controls.h"
+
+#include <cmath>
+
+namespace tk {
+namespace {
+
+constexpr wchar_t kUserControlClass[] = L"VelmoraUserControl";
+
+int ToPixels(double twips, int tpp) { return int(std::lround(twips / tpp)); }
+
+// Colours with the top bit set name a system colour.
+COLORREF Resolve(COLORREF colour) {
+    return (colour & 0x80000000u) ? GetSysColor(int(colour & 0xFF)) : colour;
+}
+
+// Disabled text is embossed, as the system draws it.
+void DrawLabelText(HDC dc, const std::wstring& text, RECT r, UINT format, bool enabled,
+                   COLORREF colour) {
+    if (!enabled) {
+        RECT lit = r;
+        OffsetRect(&lit, 1, 1);
+        SetTextColor(dc, GetSysColor(COLOR_3DHILIGHT));
+        DrawTextW(dc, text.c_str(), int(text.size()), &lit, format);
+        colour = GetSysColor(COLOR_GRAYTEXT);
+    }
+    SetTextColor(dc, colour);
+    DrawTextW(dc, text.c_str(), int(text.size()), &r, format);
+}
+
+}  // namespace
+
+// ---- Picture boxes ---------------------------------------------------------
+
+PictureBox::PictureBox(Form& form, COLORREF backColor)
+    : Container(&form), form_(form), backColor_(backColor) {
+    form.pictureBoxes_.push_back(this);
+}
+
+HWND PictureBox::Window() const { return form_.hWnd(); }
+
+void PictureBox::Move(double left, double top, double width, double height) {
+    const int x = ToPixels(left, TwipsPerPixelX()), y = ToPixels(top, TwipsPerPixelY());
+    rect_ = {x, y, x + ToPixels(width, TwipsPerPixelX()), y + ToPixels(height, TwipsPerPixelY())};
+    image_.Create(rect_.right - rect_.left, rect_.bottom - rect_.top, backColor_);
+    Refresh();
+}
+
+void PictureBox::SetSize(int widthPixels, int heightPixels) {
+    rect_ = {0, 0, widthPixels, heightPixels};
+    image_.Create(widthPixels, heightPixels, backColor_);
+    Refresh();
+}
+
+void PictureBox::Refresh() {
+    if (HWND w = Window()) InvalidateRect(w, &rect_, FALSE);
+}
+
+void PictureBox::Paint(HDC dc) const {
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, rect_.left, rect_.top, rect_.right, rect_.bottom);
+    image_.Draw(dc, rect_.left, rect_.top, rect_.right - rect_.left, rect_.bottom - rect_.top);
+    PaintGraphics(dc);
+    RestoreDC(dc, saved);
+}
+
+// ---- Images, labels, shapes ------------------------------------------------
+
+void ImageControl::SetPicture(const Picture* picture) {
+    picture_ = picture;
+    Invalidate();
+}
+
+void ImageControl::Paint(HDC dc) const {
+    if (!picture_) return;
+    const RECT r = PixelRect();
+    picture_->Draw(dc, r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+Label::Label(Container& container) : Graphic(container), font_(container.OwnerForm().FontObject()) {}
+
+void Label::SetCaption(const std::wstring& caption) {
+    caption_ = caption;
+    Fit();
+    Invalidate();
+}
+
+void Label::SetFont(const FontSpec& font) {
+    font_ = font;
+    Fit();
+    Invalidate();
+}
+
+void Label::SetForeColor(COLORREF colour) {
+    foreColor_ = colour;
+    Invalidate();
+}
+
+void Label::SetAlignment(Alignment alignment) {
+    alignment_ = alignment;
+    Invalidate();
+}
+
+void Label::SetOpaque(bool opaque, COLORREF backColor) {
+    opaque_ = opaque;
+    backColor_ = backColor;
+    Invalidate();
+}
+
+void Label::SetAutoSize(bool autoSize) {
+    autoSize_ = autoSize;
+    Fit();
+}
+
+void Label::Fit() {
+    if (!autoSize_) return;
+    HDC screen = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(screen, gdiFont_.Get(font_));
+    RECT r = {0, 0, 0, 0};
+    DrawTextW(screen, caption_.c_str(), int(caption_.size()), &r, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    Move(Left(), Top(), double(r.right) * TwipsPerPixelX(), double(r.bottom) * TwipsPerPixelY());
+}
+
+void Label::Paint(HDC dc) const {
+    const RECT r = PixelRect();
+    if (opaque_) {
+        HBRUSH brush = CreateSolidBrush(backColor_);
+        FillRect(dc, &r, brush);
+        DeleteObject(brush);
+    }
+    if (caption_.empty()) return;
+    const UINT align = alignment_ == Alignment::Center ? DT_CENTER
+                       : alignment_ == Alignment::Right ? DT_RIGHT
+                                                        : DT_LEFT;
+    // A path has no blanks to break at: long words break where the line ends.
+    const UINT format = align | DT_NOPREFIX | DT_WORDBREAK | DT_EDITCONTROL;
+    HGDIOBJ old = SelectObject(dc, gdiFont_.Get(font_));
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    DrawLabelText(dc, caption_, r, format, Enabled(), Resolve(foreColor_));
+    SetBkMode(dc, oldMode);
+    SelectObject(dc, old);
+}
+
+void Shape::SetBorderColor(COLORREF colour) {
+    borderColor_ = colour;
+    Invalidate();
+}
+
+void Shape::Paint(HDC dc) const {
+    const RECT r = PixelRect();
+    HPEN pen = CreatePen(PS_INSIDEFRAME, 1, borderColor_);
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    Rectangle(dc, r.left, r.top, r.right, r.bottom);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+}
+
+// ---- Combo boxes -----------------------------------------------------------
+
+void ComboBox::Create(HWND parent) {
+    const RECT r = PixelRect();
+    // The height given to a drop-down combo box includes its open list.
+    hwnd_ = CreateWindowExW(0, L"COMBOBOX", L"",
+                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL,
+                            r.left, r.top, r.right - r.left, 200, parent, nullptr,
+                            GetModuleHandleW(nullptr), nullptr);
+    if (!hwnd_) return;
+    SendMessageW(hwnd_, WM_SETFONT, WPARAM(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    for (const auto& item : items_) SendMessageW(hwnd_, CB_ADDSTRING, 0, LPARAM(item.c_str()));
+    SetWindowTextW(hwnd_, text_.c_str());
+    EnableWindow(hwnd_, enabled_);
+}
+
+void ComboBox::SetEnabled(bool enabled) {
+    enabled_ = enabled;
+    if (hwnd_) EnableWindow(hwnd_, enabled);
+}
+
+void ComboBox::SetText(const std::wstring& text) {
+    text_ = text;
+    if (hwnd_) SetWindowTextW(hwnd_, text.c_str());
+}
+
+std::wstring ComboBox::Text() const {
+    if (!hwnd_) return text_;
+    std::wstring text(std::size_t(GetWindowTextLengthW(hwnd_)) + 1, L'\0');
+    text.resize(std::size_t(GetWindowTextW(hwnd_, &text[0], int(text.size()))));
+    return text;
+}
+
+void ComboBox::AddItem(const std::wstring& item) {
+    items_.push_back(item);
+    if (hwnd_) SendMessageW(hwnd_, CB_ADDSTRING, 0, LPARAM(item.c_str()));
+}
+
+// ---- User controls ---------------------------------------------------------
+
+UserControl::UserControl(Container& container, double left, double top, double width,
+                         double height, PropertyBag saved)
+    : Windowed(container), Container(&container.OwnerForm()), saved_(std::move(saved)) {
+    Windowed::Move(left, top, width, height);
+}
+
+UserControl::~UserControl() {
+    if (hwnd_) SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+}
+
+void UserControl::Create(HWND parent) {
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = WindowProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        wc.lpszClassName = kUserControlClass;
+        RegisterClassW(&wc);
+        registered = true;
+    }
+    const RECT r = Windowed::PixelRect();
+    CreateWindowExW(0, kUserControlClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS,
+                    r.left, r.top, r.right - r.left, r.bottom - r.top, parent, nullptr,
+                    GetModuleHandleW(nullptr), this);
+    if (!hwnd_) return;
+    image_.Create(r.right - r.left, r.bottom - r.top, backColor_);
+    // As a control loaded with its form: its saved properties, then its size.
+    UserControl_ReadProperties(saved_);
+    UserControl_Resize();
+    StartTimers();
+}
+
+double UserControl::ToPixels(double value, bool vertical) const {
+    if (scaleMode_ == kPixels) return value;
+    return value / (vertical ? TwipsPerPixelY() : TwipsPerPixelX());
+}
+
+double UserControl::ScaleWidth() const {
+    return scaleMode_ == kPixels ? image_.width() : double(image_.width()) * TwipsPerPixelX();
+}
+
+double UserControl::ScaleHeight() const {
+    return scaleMode_ == kPixels ? image_.height() : double(image_.height()) * TwipsPerPixelY();
+}
+
+void UserControl::SetBackStyle(std::int16_t style) {
+    backStyle_ = style;
+    if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void UserControl::Cls() { image_.Fill(backColor_); }
+
+void UserControl::Refresh() {
+    if (!hwnd_) return;
+    InvalidateRect(hwnd_, nullptr, FALSE);
+    UpdateWindow(hwnd_);
+}
+
+void UserControl::PaintPicture(const Picture& picture, double x, double y, double width,
+                               double height, double srcX, double srcY, double srcWidth,
+                               double srcHeight) {
+    const int tppX = TwipsPerPixelX(), tppY = TwipsPerPixelY();
+    // The destination's edges are rounded, not its size, so pieces meet without a gap.
+    const long left = std::lround(ToPixels(x, false)), top = std::lround(ToPixels(y, true));
+    const long right = std::lround(ToPixels(x + width, false));
+    const long bottom = std::lround(ToPixels(y + height, true));
+    picture.Stretch(image_.dc(), int(left), int(top), int(right - left), int(bottom - top),
+                    int(std::lround(srcX / tppX)), int(std::lround(srcY / tppY)),
+                    int(std::lround(srcWidth / tppX)), int(std::lround(srcHeight / tppY)));
+}
+
+void UserControl::Paint() {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd_, &ps);
+    if (backStyle_ == 0) {
+        // Transparent: what the form shows behind the control, then its windowless controls.
+        RECT r;
+        GetWindowRect(hwnd_, &r);
+        MapWindowPoints(HWND_DESKTOP, GetParent(hwnd_), reinterpret_cast<POINT*>(&r), 2);
+        container_.OwnerForm().Render(dc, {-r.left, -r.top});
+    } else {
+        image_.Draw(dc, 0, 0, image_.width(), image_.height());
+    }
+    PaintGraphics(dc);
+    EndPaint(hwnd_, &ps);
+}
+
+LRESULT CALLBACK UserControl::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* control = static_cast<UserControl*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        control->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control));
+    }
+    auto* control = reinterpret_cast<UserControl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!control) return DefWindowProcW(hwnd, message, wParam, lParam);
+    return control->HandleMessage(message, wParam, lParam);
+}
+
+LRESULT UserControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    // A press of the left button takes the focus, as a push button does; the
+    // focus notice comes before the mouse-down notice.
+    if (message == WM_LBUTTONDOWN && GetFocus() != hwnd_) ::SetFocus(hwnd_);
+    const SelfMouse self = {
+        [this](int b, int s, double x, double y) { UserControl_MouseDown(b, s, x, y); },
+        [this](int b, int s, double x, double y) { UserControl_MouseMove(b, s, x, y); },
+        [this](int b, int s, double x, double y) { UserControl_MouseUp(b, s, x, y); },
+    };
+    if (RouteMouse(message, wParam, lParam, self)) return 0;
+    switch (message) {
+        case WM_TIMER:
+            TickTimer(wParam);
+            return 0;
+        case WM_PAINT:
+            Paint();
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_SETCURSOR:
+            if (SetCursorFor(lParam)) return TRUE;
+            break;
+        case WM_SETFOCUS:
+            UserControl_GotFocus();
+            return 0;
+        case WM_KILLFOCUS:
+            UserControl_LostFocus();
+            return 0;
+        case WM_NCDESTROY: {
+            HWND hwnd = hwnd_;
+            hwnd_ = nullptr;
+            SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+            return DefWindowProcW(hwnd, message, wParam, lParam);
+        }
+    }
+    return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+}  // namespace tk

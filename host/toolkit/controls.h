@@ -1,0 +1,174 @@
+// The controls of the toolkit: picture boxes (also containers), images,
+// labels, rectangle shapes, combo boxes and user controls.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "forms.h"
+
+namespace tk {
+
+// A windowless picture box on its form that keeps a persistent image of its
+// inner size: drawing into its DC lands in the image, which its form paints
+// and which can be saved. It can hold controls of its own.
+class PictureBox final : public Container {
+public:
+    PictureBox(Form& form, COLORREF backColor);
+    void Move(double left, double top, double width, double height);  // twips
+    void SetSize(int widthPixels, int heightPixels);                  // at the form's corner
+    int ScaleWidth() const { return image_.width(); }
+    int ScaleHeight() const { return image_.height(); }
+    HDC hDC() const { return image_.dc(); }
+    Picture& Image() { return image_; }
+    const Picture& Image() const { return image_; }
+    void Refresh();
+
+    HWND Window() const override;
+    POINT Origin() const override { return {rect_.left, rect_.top}; }
+
+private:
+    friend class Form;
+    void Paint(HDC dc) const;
+    RECT PixelRect() const { return rect_; }
+    Form& form_;
+    COLORREF backColor_;
+    RECT rect_ = {0, 0, 0, 0};
+    Picture image_;
+};
+
+// A windowless picture, shown at its natural size from its top-left corner
+// and cut off at its edges.
+class ImageControl final : public Graphic {
+public:
+    explicit ImageControl(Container& container) : Graphic(container) {}
+    void SetPicture(const Picture* picture);
+    const Picture* GetPicture() const { return picture_; }
+
+private:
+    void Paint(HDC dc) const override;
+    const Picture* picture_ = nullptr;
+};
+
+enum class Alignment { Left, Right, Center };
+
+// A windowless text.
+class Label final : public Graphic {
+public:
+    explicit Label(Container& container);
+    void SetCaption(const std::wstring& caption);
+    const std::wstring& Caption() const { return caption_; }
+    void SetFont(const FontSpec& font);
+    const FontSpec& GetFont() const { return font_; }
+    void SetForeColor(COLORREF colour);
+    COLORREF ForeColor() const { return foreColor_; }
+    void SetAlignment(Alignment alignment);
+    // Transparent labels show what lies under them; opaque ones fill with backColor.
+    void SetOpaque(bool opaque, COLORREF backColor);
+    // Sized to its text: one line, as wide and high as the caption.
+    void SetAutoSize(bool autoSize);
+
+private:
+    void Paint(HDC dc) const override;
+    void Fit();
+    std::wstring caption_;
+    FontSpec font_;
+    COLORREF foreColor_ = RGB(0, 0, 0);
+    COLORREF backColor_ = RGB(255, 255, 255);
+    Alignment alignment_ = Alignment::Left;
+    bool opaque_ = false;
+    bool autoSize_ = false;
+    mutable Font gdiFont_;
+};
+
+// A windowless rectangle: an outline one pixel wide, transparent inside.
+class Shape final : public Graphic {
+public:
+    explicit Shape(Container& container) : Graphic(container) {}
+    void SetBorderColor(COLORREF colour);
+
+private:
+    void Paint(HDC dc) const override;
+    COLORREF borderColor_ = RGB(0, 0, 0);
+};
+
+// An editable text with a drop-down list.
+class ComboBox final : public Windowed {
+public:
+    explicit ComboBox(Container& container) : Windowed(container) {}
+    void SetEnabled(bool enabled);
+    bool Enabled() const { return enabled_; }
+    void SetText(const std::wstring& text);
+    std::wstring Text() const;
+    void AddItem(const std::wstring& item);
+    std::vector<std::wstring> Items() const { return items_; }
+
+private:
+    void Create(HWND parent) override;
+    bool enabled_ = true;
+    std::wstring text_;
+    std::vector<std::wstring> items_;
+};
+
+// A control of our own: a child window with a persistent image that it draws
+// into and that is shown on every repaint, windowless controls on top, its own
+// timers and the notices of a control (focus, size, mouse).
+class UserControl : public Windowed, public Container, public TimerOwner {
+public:
+    // Design settings: place and size in twips, and the saved properties the
+    // form's construction code gives it.
+    UserControl(Container& container, double left, double top, double width, double height,
+                PropertyBag saved);
+    ~UserControl() override;
+
+    enum ScaleMode { kTwips = 1, kPixels = 3 };
+    void SetScaleMode(ScaleMode mode) { scaleMode_ = mode; }
+    ScaleMode GetScaleMode() const { return scaleMode_; }
+    // Inner size in the scale mode.
+    double ScaleWidth() const;
+    double ScaleHeight() const;
+    // 1 opaque, 0 transparent (the container shows through; only the
+    // windowless controls on it are drawn).
+    std::int16_t BackStyle() const { return backStyle_; }
+    void SetBackStyle(std::int16_t style);
+    HDC hDC() const { return image_.dc(); }
+    void Cls();
+    void Refresh();
+    // Stretches a source rectangle of a picture (in its twips) into a
+    // destination rectangle of the image (in the scale mode).
+    void PaintPicture(const Picture& picture, double x, double y, double width, double height,
+                      double srcX, double srcY, double srcWidth, double srcHeight);
+    const FontSpec& AmbientFont() const { return container_.OwnerForm().FontObject(); }
+    HWND ContainerWindow() const { return hwnd_ ? GetParent(hwnd_) : nullptr; }
+
+    HWND Window() const override { return hwnd_; }
+    HWND TimerWindow() const override { return hwnd_; }
+
+protected:
+    COLORREF backColor_ = GetSysColor(COLOR_BTNFACE);
+
+    virtual void UserControl_ReadProperties(const PropertyBag& bag) { (void)bag; }
+    virtual void UserControl_Resize() {}
+    virtual void UserControl_GotFocus() {}
+    virtual void UserControl_LostFocus() {}
+    virtual void UserControl_MouseDown(int button, int shift, double x, double y) = 0;
+    virtual void UserControl_MouseMove(int button, int shift, double x, double y) = 0;
+    virtual void UserControl_MouseUp(int button, int shift, double x, double y) = 0;
+
+private:
+    void Create(HWND parent) override;
+    static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void Paint();
+    double ToPixels(double value, bool vertical) const;
+
+    PropertyBag saved_;
+    ScaleMode scaleMode_ = kTwips;
+    std::int16_t backStyle_ = 1;
+    Picture image_;
+};
+
+}  // namespace tk

@@ -1,0 +1,137 @@
+#include "pictures.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/bitmap.h"
+
+namespace tk {
+
+Picture::~Picture() { Free(); }
+
+void Picture::Free() {
+    if (dc_) {
+        SelectObject(dc_, previous_);
+        DeleteDC(dc_);
+    }
+    if (bitmap_) DeleteObject(bitmap_);
+    dc_ = nullptr;
+    bitmap_ = nullptr;
+    bits_ = nullptr;
+    width_ = height_ = 0;
+}
+
+bool Picture::Create(int width, int height, COLORREF fill) {
+    Free();
+    if (width <= 0 || height <= 0) return false;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;  // bottom-up, as the bitmap file stores rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    bitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap_) return false;
+    dc_ = CreateCompatibleDC(nullptr);
+    previous_ = SelectObject(dc_, bitmap_);
+    bits_ = static_cast<std::uint8_t*>(bits);
+    width_ = width;
+    height_ = height;
+    Fill(fill);
+    return true;
+}
+
+bool Picture::LoadResource(int id) {
+    HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
+    if (!found) return false;
+    HGLOBAL handle = ::LoadResource(nullptr, found);
+    const auto* data = static_cast<const std::uint8_t*>(LockResource(handle));
+    if (!data) return false;
+    bmp::MemorySource source(data, SizeofResource(nullptr, found));
+    bmp::Image image;
+    if (bmp::Read(source, 1 << 15, image) != bmp::ReadResult::Ok) return false;
+    const int rows = image.height < 0 ? -image.height : image.height;
+    if (!Create(image.width, rows, RGB(0, 0, 0))) return false;
+    GdiFlush();
+    const auto pixels = bmp::Bgrx32BottomUp(image);
+    std::copy(pixels.begin(), pixels.end(), bits_);
+    return true;
+}
+
+bool Picture::SaveBmp24(const std::wstring& path) const {
+    if (empty()) return false;
+    GdiFlush();  // drawing into the DIB section must have landed
+    const auto rows = bmp::Rows24FromBgrx32(width_, height_, bits_);
+    const auto file = bmp::Encode24(width_, height_, rows.data());
+    HANDLE out = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (out == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const BOOL ok = WriteFile(out, file.data(), DWORD(file.size()), &written, nullptr);
+    CloseHandle(out);
+    return ok && written == file.size();
+}
+
+void Picture::Draw(HDC target, int x, int y, int clipWidth, int clipHeight) const {
+    if (empty()) return;
+    BitBlt(target, x, y, std::min(width_, clipWidth), std::min(height_, clipHeight), dc_, 0, 0,
+           SRCCOPY);
+}
+
+void Picture::Stretch(HDC target, int x, int y, int width, int height, int srcX, int srcY,
+                      int srcWidth, int srcHeight) const {
+    if (empty() || width <= 0 || height <= 0) return;
+    // HALFTONE averages the source pixels: a squeezed edge keeps its colours.
+    const int oldMode = SetStretchBltMode(target, HALFTONE);
+    POINT oldOrigin;
+    SetBrushOrgEx(target, 0, 0, &oldOrigin);
+    StretchBlt(target, x, y, width, height, dc_, srcX, srcY, srcWidth, srcHeight, SRCCOPY);
+    SetBrushOrgEx(target, oldOrigin.x, oldOrigin.y, nullptr);
+    SetStretchBltMode(target, oldMode);
+}
+
+void Picture::Fill(COLORREF colour) {
+    if (empty()) return;
+    RECT all = {0, 0, width_, height_};
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc_, &all, brush);
+    DeleteObject(brush);
+}
+
+void Picture::Line(int x1, int y1, int x2, int y2, COLORREF colour) {
+    if (empty()) return;
+    HPEN pen = CreatePen(PS_SOLID, 1, colour);
+    HGDIOBJ old = SelectObject(dc_, pen);
+    MoveToEx(dc_, x1, y1, nullptr);
+    LineTo(dc_, x2, y2);
+    SelectObject(dc_, old);
+    DeleteObject(pen);
+}
+
+Font::~Font() {
+    if (font_) DeleteObject(font_);
+}
+
+HFONT Font::Get(const FontSpec& spec) {
+    if (font_ && spec == made_) return font_;
+    if (font_) DeleteObject(font_);
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    LOGFONTW lf = {};
+    lf.lfHeight = -LONG(std::lround(spec.size * dpi / 72.0));
+    lf.lfWeight = spec.weight;
+    lf.lfItalic = spec.italic;
+    lf.lfUnderline = spec.underline;
+    lf.lfStrikeOut = spec.strikethrough;
+    lf.lfCharSet = BYTE(spec.charset);
+    lf.lfQuality = DEFAULT_QUALITY;
+    lstrcpynW(lf.lfFaceName, spec.name.c_str(), LF_FACESIZE);
+    font_ = CreateFontIndirectW(&lf);
+    made_ = spec;
+    return font_;
+}
+
+}  // namespace tk

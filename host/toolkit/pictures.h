@@ -1,0 +1,67 @@
+// Pictures and fonts: the persistent images that forms, picture boxes and
+// user controls draw into, the pictures stored with the program, and fonts
+// made from a control's font object.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "property_bag.h"
+
+namespace tk {
+
+// A 32-bit, bottom-up DIB section with its own memory DC.
+class Picture {
+public:
+    Picture() = default;
+    ~Picture();
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    bool Create(int width, int height, COLORREF fill);
+    // Pictures stored as resources are 24-bit bitmaps, read by the snapshot reader.
+    bool LoadResource(int id);
+    // Writes a 24-bit bitmap (40-byte info header, bottom row first).
+    bool SaveBmp24(const std::wstring& path) const;
+    // Draws at natural size at (x, y), cut off at clipWidth x clipHeight.
+    void Draw(HDC target, int x, int y, int clipWidth, int clipHeight) const;
+    // Stretches a source rectangle of this picture into a destination rectangle, in pixels.
+    void Stretch(HDC target, int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
+                 int srcHeight) const;
+
+    void Fill(COLORREF colour);
+    // A line one pixel wide from (x1, y1) up to, not including, (x2, y2).
+    void Line(int x1, int y1, int x2, int y2, COLORREF colour);
+
+    HDC dc() const { return dc_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool empty() const { return !bitmap_; }
+
+private:
+    void Free();
+    HDC dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ previous_ = nullptr;
+    std::uint8_t* bits_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+// A GDI font made from a font object, remade when the object changes.
+class Font {
+public:
+    Font() = default;
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+    HFONT Get(const FontSpec& spec);
+
+private:
+    HFONT font_ = nullptr;
+    FontSpec made_;
+};
+
+}  // namespace tk

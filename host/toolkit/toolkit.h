@@ -1,0 +1,8 @@
+// Our thin forms-and-controls layer on Win32: the bottom layer of the host,
+// which includes nothing above it.
+#pragma once
+
+#include "application.h"
+#include "controls.h"
+#include "forms.h"
+#include "pictures.h"
