@@ -317,13 +317,6 @@ void Form::Show(bool modal) {
     if (!hwnd_) return;
     ShowWindow(hwnd_, SW_SHOWNORMAL);
     UpdateWindow(hwnd_);
-    if (!tabOrder_.empty() && !GetFocus()) {
-        for (Windowed* w : tabOrder_)
-            if (w->hWnd() && IsWindowEnabled(w->hWnd())) {
-                w->SetFocus();
-                break;
-            }
-    }
     if (!modal) return;
     while (loaded_) Pump();
 }
@@ -430,6 +423,13 @@ Graphic* Form::GraphicAt(POINT client) const {
     return Container::GraphicAt(client);
 }
 
+HWND Form::FocusTarget() const {
+    if (lastFocus_ && IsWindow(lastFocus_) && IsWindowEnabled(lastFocus_)) return lastFocus_;
+    for (Windowed* w : tabOrder_)
+        if (w->hWnd() && IsWindowEnabled(w->hWnd()) && IsWindowVisible(w->hWnd())) return w->hWnd();
+    return nullptr;
+}
+
 void Form::TabFrom(HWND focus, bool backwards) {
     const int n = int(tabOrder_.size());
     int current = -1;
@@ -476,6 +476,20 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SIZE:
             if (shown_) Form_Resize();
             return 0;
+        case WM_ACTIVATE:
+            // Leaving: remember which control had the focus, to give it back.
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                HWND focus = GetFocus();
+                if (focus && IsChild(hwnd_, focus)) lastFocus_ = focus;
+            }
+            break;
+        case WM_SETFOCUS:
+            // The form passes the focus on to its control, as a dialog does.
+            if (HWND target = FocusTarget()) {
+                ::SetFocus(target);
+                return 0;
+            }
+            break;
         case WM_CLOSE:
             Unload(kFormControlMenu);
             return 0;

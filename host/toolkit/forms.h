@@ -229,12 +229,14 @@ private:
     void Paint();
     void Gone();  // the window is destroyed: the form counts as unloaded
     void TabFrom(HWND focus, bool backwards);
+    HWND FocusTarget() const;
     Graphic* GraphicAt(POINT client) const override;
 
     HWND hwnd_ = nullptr;
     bool loaded_ = false;
     bool unloading_ = false;
     bool shown_ = false;
+    HWND lastFocus_ = nullptr;
     Picture image_;
     std::vector<PictureBox*> pictureBoxes_;
 };

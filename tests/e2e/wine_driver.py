@@ -20,6 +20,7 @@ WIN_BIN = Path(os.environ.get("VELMORA_WIN_BIN", ROOT / "build/win64/bin"))
 NATIVE_BIN = Path(os.environ.get("VELMORA_NATIVE_BIN", ROOT / "build/native/bin"))
 
 SCREEN_W, SCREEN_H = 1280, 1024
+DOCS = ROOT / "docs"
 
 # Where the programs are installed inside the prefix, as Windows sees it.
 INSTALL_DIR_WIN = r"C:\Velmora"
@@ -174,6 +175,22 @@ class Picture:
         for y in range(top, top + height):
             for x in range(left, left + width):
                 yield self.pixel(x, y)
+
+
+def save_docs_picture(name, rows, scale=2):
+    """Writes docs/NAME from PNG or BMP files: each row is a list of
+    (file, crop) placed side by side, rows stacked, scaled up. The files carry
+    no dates, so an unchanged picture leaves the work tree clean."""
+    args = ["convert", "-background", "rgb(236,233,216)"]
+    for row in rows:
+        args.append("(")
+        for path, crop in row:
+            args += ["(", str(path)] + (["-crop", crop, "+repage"] if crop else []) + \
+                    ["-bordercolor", "rgb(236,233,216)", "-border", "6", ")"]
+        args += ["+append", ")"]
+    args += ["-append", "-filter", "point", "-resize", f"{scale * 100}%", "-strip",
+             "-define", "png:exclude-chunks=date,time", str(DOCS / name)]
+    subprocess.run(args, check=True, timeout=60, capture_output=True)
 
 
 def is_dark(rgb, limit=30):
