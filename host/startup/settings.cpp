@@ -37,9 +37,9 @@ std::wstring ReadIniValue(Platform& platform, const char* section, const char* k
     return platform.FromAnsi(buffer.data());
 }
 
-void WriteIniValue(Platform& platform, const char* section, const char* key,
+bool WriteIniValue(Platform& platform, const char* section, const char* key,
                    const std::wstring& value, const std::wstring& file) {
-    platform.WriteProfileValue(section, key, platform.ToAnsi(value).c_str(),
+    return platform.WriteProfileValue(section, key, platform.ToAnsi(value).c_str(),
                                 platform.ToAnsi(file).c_str());
 }
 
@@ -72,15 +72,16 @@ void LoadSettings(Platform& platform, const std::wstring& appFolder, Record& rec
     record.lastFolder = record.soundFilePath.empty() ? appFolder : FolderOf(record.soundFilePath);
 }
 
-void SaveSettings(Platform& platform, const std::wstring& appFolder, const Record& record) {
+bool SaveSettings(Platform& platform, const std::wstring& appFolder, const Record& record) {
     const std::wstring file = IniPath(appFolder);
     auto text = [](std::int16_t v) {
         const std::string s = numbers::SignedText(v);
         return std::wstring(s.begin(), s.end());
     };
-    WriteIniValue(platform, kSection, kKeyMusicSource, text(record.musicSource), file);
-    WriteIniValue(platform, kSection, kKeyRepeatTrack, text(record.repeatTrack), file);
-    WriteIniValue(platform, kSection, kKeySoundFile, record.soundFilePath, file);
+    // A settings file that cannot be written must not pass for saved.
+    return WriteIniValue(platform, kSection, kKeyMusicSource, text(record.musicSource), file) &&
+           WriteIniValue(platform, kSection, kKeyRepeatTrack, text(record.repeatTrack), file) &&
+           WriteIniValue(platform, kSection, kKeySoundFile, record.soundFilePath, file);
 }
 
 }  // namespace settings

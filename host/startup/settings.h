@@ -35,8 +35,9 @@ public:
     // GetPrivateProfileStringA: copies at most size - 1 bytes and a 0.
     virtual void ReadProfileValue(const char* section, const char* key, const char* fallback,
                                   char* buffer, unsigned size, const char* file) = 0;
-    virtual void WriteProfileValue(const char* section, const char* key, const char* value,
-                                    const char* file) = 0;
+    // WritePrivateProfileStringA: false when the file could not be written.
+    virtual bool WriteProfileValue(const char* section, const char* key, const char* value,
+                                   const char* file) = 0;
     // True when the file opens for reading (nothing created, no error left).
     virtual bool OpensForReading(const std::wstring& path) = 0;
     // The system's ANSI code page, both ways.
@@ -47,7 +48,7 @@ public:
 // Section and key are passed as the bytes given; value and file go through the ANSI code page.
 std::wstring ReadIniValue(Platform& platform, const char* section, const char* key,
                           const std::wstring& file);
-void WriteIniValue(Platform& platform, const char* section, const char* key,
+bool WriteIniValue(Platform& platform, const char* section, const char* key,
                    const std::wstring& value, const std::wstring& file);
 bool FileExists(Platform& platform, std::wstring path);
 std::wstring FolderOf(const std::wstring& path);
@@ -60,6 +61,7 @@ void LoadSettings(Platform& platform, const std::wstring& appFolder, Record& rec
 
 // Writes the record as the dialog saves it: the three keys in their order,
 // numbers as signed text (" 2", "-1"), the path unchanged, also when empty.
-void SaveSettings(Platform& platform, const std::wstring& appFolder, const Record& record);
+// False as soon as a write fails (the keys after it are not tried).
+bool SaveSettings(Platform& platform, const std::wstring& appFolder, const Record& record);
 
 }  // namespace settings

@@ -14,9 +14,9 @@ public:
                           unsigned size, const char* file) override {
         GetPrivateProfileStringA(section, key, fallback, buffer, size, file);
     }
-    void WriteProfileValue(const char* section, const char* key, const char* value,
-                            const char* file) override {
-        WritePrivateProfileStringA(section, key, value, file);
+    bool WriteProfileValue(const char* section, const char* key, const char* value,
+                           const char* file) override {
+        return WritePrivateProfileStringA(section, key, value, file) != FALSE;
     }
     bool OpensForReading(const std::wstring& path) override {
         HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,

@@ -4,14 +4,17 @@
 
 #include "command_line.h"
 #include "settings_windows.h"
+#include "host/button/command.h"
 #include "host/preview/velmora_r.h"
 #include "host/saver/velmora_s.h"
+#include "host/settings_dialog/velmora_p.h"
 #include "host/toolkit/toolkit.h"
 
 namespace Velmora_B {
 
 settings::Record Settings;
 std::int32_t cursorCount = 0;
+std::int16_t anchorX = 0, anchorY = 0;
 
 namespace {
 settings::Platform& platform = settings::WindowsPlatform();
@@ -20,6 +23,41 @@ settings::Platform& platform = settings::WindowsPlatform();
 void LoadSettings() { settings::LoadSettings(platform, tk::AppPath(), Settings); }
 
 bool FileExists(const std::wstring& path) { return settings::FileExists(platform, path); }
+
+std::wstring SettingsFile() { return settings::IniPath(tk::AppPath()); }
+
+bool SaveSettings() { return settings::SaveSettings(platform, tk::AppPath(), Settings); }
+
+void InitializeButtons(tk::Form& form) {
+    for (tk::Windowed* control : form.Controls())
+        if (auto* button = dynamic_cast<Command*>(control)) button->Initialize();
+}
+
+void TakeAnchor() {
+    POINT at;
+    if (!GetCursorPos(&at)) {
+        anchorX = anchorY = 0;
+        return;
+    }
+    // A position beyond 16 bits leaves the anchor where it was.
+    if (at.x >= -32768 && at.x <= 32767 && at.y >= -32768 && at.y <= 32767) {
+        anchorX = std::int16_t(at.x);
+        anchorY = std::int16_t(at.y);
+    }
+}
+
+namespace {
+// The caption rectangle flies between the anchor point and the window.
+void Animate(HWND window, bool opening) {
+    const RECT anchor = {anchorX, anchorY, anchorX, anchorY};
+    RECT frame = {0, 0, 0, 0};
+    GetWindowRect(window, &frame);
+    DrawAnimatedRects(window, IDANI_CAPTION, opening ? &anchor : &frame, opening ? &frame : &anchor);
+}
+}  // namespace
+
+void AnimateOpen(HWND window) { Animate(window, true); }
+void AnimateClose(HWND window) { Animate(window, false); }
 
 void StartUp() {
     // While a settings dialog of ours is open, no other instance runs, whatever its mode.
@@ -43,7 +81,7 @@ void StartUp() {
     }
 
     if (run == startup::Run::Settings) {
-        // The settings dialog comes with its own step; until then settings mode ends here.
+        Velmora_P::Instance().Show(true);
         tk::End();
     }
     if (run == startup::Run::End) tk::End();

@@ -2,10 +2,16 @@
 // that start-up, the saver window and the dialog share.
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
 #include <string>
 
 #include "settings.h"
+
+namespace tk {
+class Form;
+}
 
 namespace Velmora_B {
 
@@ -13,9 +19,20 @@ namespace Velmora_B {
 extern settings::Record Settings;
 // Saver mode: the display counter ShowCursor returned when StartUp hid the cursor.
 extern std::int32_t cursorCount;
+// Where the mouse pointer was when the dialog opened: its animations start and end there.
+extern std::int16_t anchorX, anchorY;
 
 void StartUp();
 void LoadSettings();
 bool FileExists(const std::wstring& path);
+std::wstring SettingsFile();
+// Writes the record's three keys; false when the file could not be written.
+bool SaveSettings();
+
+// Runs Initialize on every button of the form, those in its picture boxes included.
+void InitializeButtons(tk::Form& form);
+void TakeAnchor();
+void AnimateOpen(HWND window);
+void AnimateClose(HWND window);
 
 }  // namespace Velmora_B

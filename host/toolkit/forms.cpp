@@ -387,6 +387,12 @@ int Form::ScaleHeight() const {
     return r.bottom;
 }
 
+std::vector<Windowed*> Form::Controls() const {
+    std::vector<Windowed*> all = windowed_;
+    for (const PictureBox* box : pictureBoxes_) all.insert(all.end(), box->windowed_.begin(), box->windowed_.end());
+    return all;
+}
+
 void Form::Refresh() {
     if (!hwnd_) return;
     InvalidateRect(hwnd_, nullptr, FALSE);

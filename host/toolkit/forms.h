@@ -192,6 +192,8 @@ public:
     void Refresh();
 
     const FontSpec& FontObject() const { return font_; }
+    // Every windowed control of the form, those in its picture boxes included.
+    std::vector<Windowed*> Controls() const;
     // Paints the form as it looks into another DC, shifted: what a transparent control shows.
     void Render(HDC dc, POINT shift);
 

@@ -6,61 +6,11 @@ ends cleanly with them; then with the simulated devices of a stand-in
 winmm.dll beside the host, to check the commands and their order.
 """
 
-import shutil
 import time
 
 import pytest
 
-from wine_driver import WIN_BIN, wait_until
-
-RENDERER = "Velmora_VC"
-SIMULATED = {"WINEDLLOVERRIDES": "mscoree,mshtml=;winmm=n"}
-
-
-def save_settings(wine, source, repeat=0, path=""):
-    """Stores the settings through the real profile functions, as the dialog does."""
-    assert wine.helper("ini-save", r"C:\Velmora", str(source), str(repeat), path) == 0
-
-
-def sound_file(wine, name):
-    (wine.install_dir / name).write_bytes(b"\0" * 64)
-    return "C:\\Velmora\\" + name
-
-
-class Simulator:
-    def __init__(self, wine, *control):
-        shutil.copy2(WIN_BIN / "sim" / "winmm.dll", wine.install_dir / "winmm.dll")
-        self.control_file = wine.install_dir / "sim-control.txt"
-        self.log_file = wine.install_dir / "sim-log.txt"
-        self.control_file.write_text("".join(line + "\n" for line in control))
-
-    def say(self, line):
-        with open(self.control_file, "a") as f:
-            f.write(line + "\n")
-
-    def log(self):
-        return self.log_file.read_text().splitlines() if self.log_file.exists() else []
-
-    def actions(self):
-        """The commands other than the status queries, in order."""
-        return [c for c in self.log() if not c.startswith("status ")]
-
-    def wait_for(self, command, count=1, timeout=15):
-        wait_until(lambda: self.log().count(command) >= count, timeout,
-                   what=f"{count} x {command!r}")
-
-
-def saver_run(wine, env=None):
-    wine.install("Velmora.scr", "Velmora.dll")
-    host = wine.start(wine.install_dir / "Velmora.scr", "/s", env=env)
-    wine.screen.wait_window(RENDERER, timeout=30)
-    return host
-
-
-def end_run(wine, host):
-    wine.screen.escape_window(RENDERER)
-    assert host.wait(10) == 0
-
+from wine_driver import SIMULATED, Simulator, end_run, saver_run, save_settings, sound_file
 
 @pytest.mark.parametrize("source,name", [(1, ""), (2, "song.mp3"), (2, "chime.wav")],
                          ids=["music CD", "MP3", "WAV"])

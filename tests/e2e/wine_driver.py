@@ -378,3 +378,56 @@ def picture_pixel(path, x, y):
         raise DriverError(f"bmptool pixel: {r.stdout}{r.stderr}")
     return tuple(int(v) for v in r.stdout.split())
 
+
+# ---- music runs: the settings, a saver run, the simulated devices ----------
+
+# The host loads the stand-in winmm.dll beside it instead of Wine's own.
+SIMULATED = {"WINEDLLOVERRIDES": "mscoree,mshtml=;winmm=n"}
+
+
+def save_settings(wine, source, repeat=0, path=""):
+    """Stores the settings through the real profile functions, as the dialog does."""
+    assert wine.helper("ini-save", r"C:\Velmora", str(source), str(repeat), path) == 0
+
+
+def sound_file(wine, name):
+    (wine.install_dir / name).write_bytes(b"\0" * 64)
+    return "C:\\Velmora\\" + name
+
+
+class Simulator:
+    """The simulated CD drive, MPEG player and wave output in a stand-in winmm.dll,
+    steered through a control file; every command the host sends is logged."""
+
+    def __init__(self, wine, *control):
+        shutil.copy2(WIN_BIN / "sim" / "winmm.dll", wine.install_dir / "winmm.dll")
+        self.control_file = wine.install_dir / "sim-control.txt"
+        self.log_file = wine.install_dir / "sim-log.txt"
+        self.control_file.write_text("".join(line + "\n" for line in control))
+
+    def say(self, line):
+        with open(self.control_file, "a") as f:
+            f.write(line + "\n")
+
+    def log(self):
+        return self.log_file.read_text().splitlines() if self.log_file.exists() else []
+
+    def actions(self):
+        """The commands other than the status queries, in order."""
+        return [c for c in self.log() if not c.startswith("status ")]
+
+    def wait_for(self, command, count=1, timeout=15):
+        wait_until(lambda: self.log().count(command) >= count, timeout,
+                   what=f"{count} x {command!r}")
+
+
+def saver_run(wine, env=None):
+    wine.install("Velmora.scr", "Velmora.dll")
+    host = wine.start(wine.install_dir / "Velmora.scr", "/s", env=env)
+    wine.screen.wait_window("Velmora_VC", timeout=30)
+    return host
+
+
+def end_run(wine, host):
+    wine.screen.escape_window("Velmora_VC")
+    assert host.wait(10) == 0

@@ -21,6 +21,7 @@ public:
     std::map<std::string, std::string> values;  // key bytes -> value bytes, section "Section"
     std::set<std::wstring> files;               // paths that open for reading
     std::vector<std::string> writes;
+    int writesThatWork = 1000;  // the file cannot be written after these
 
     void ReadProfileValue(const char* section, const char* key, const char* fallback, char* buffer,
                           unsigned size, const char* file) override {
@@ -32,9 +33,11 @@ public:
         std::memcpy(buffer, v.data(), n);
         buffer[n] = 0;
     }
-    void WriteProfileValue(const char* section, const char* key, const char* value,
+    bool WriteProfileValue(const char* section, const char* key, const char* value,
                            const char* file) override {
+        if (writesThatWork-- <= 0) return false;
         writes.push_back(std::string(section) + "|" + key + "|" + value + "|" + file);
+        return true;
     }
     bool OpensForReading(const std::wstring& path) override { return files.count(path) > 0; }
     std::string ToAnsi(const std::wstring& text) override { return std::string(text.begin(), text.end()); }
@@ -106,6 +109,22 @@ TEST(SettingsTest, KeysAreTheCodePage932Bytes) {
                             settings::IniPath(kApp));
     ASSERT_EQ(platform.writes.size(), 1u);
     EXPECT_EQ(platform.writes[0], "Section|\x42\x47\x4D\x8B\xE6\x95\xAA| 2|" + kIni);
+}
+
+TEST(SettingsTest, SaveWritesTheThreeKeysInOrderAndReportsAFailure) {
+    using namespace settings;
+    const Record record{2, -3, L"D:\\Music\\song.mp3", L"D:\\Music"};
+    FakePlatform platform;
+    EXPECT_TRUE(SaveSettings(platform, kApp, record));
+    EXPECT_EQ(platform.writes, (std::vector<std::string>{
+                                   "Section|" + std::string(kKeyMusicSource) + "| 2|" + kIni,
+                                   "Section|" + std::string(kKeyRepeatTrack) + "|-3|" + kIni,
+                                   "Section|" + std::string(kKeySoundFile) + "|D:\\Music\\song.mp3|" + kIni}));
+
+    FakePlatform unwritable;
+    unwritable.writesThatWork = 1;
+    EXPECT_FALSE(SaveSettings(unwritable, kApp, record));
+    EXPECT_EQ(unwritable.writes.size(), 1u) << "nothing more is tried after a failed write";
 }
 
 TEST(SettingsTest, FolderOf) {

@@ -11,6 +11,8 @@
 //                                destroy   -> destroys the box as the dialog would
 //   vtest ini-save FOLDER SOURCE REPEAT PATH   saves settings as the dialog does
 //   vtest ini-load FOLDER      prints "source|repeat|path|lastFolder" as the host loads them
+//   vtest record FILE ARGS...  writes its arguments to FILE, one a line (UTF-8): stands in
+//                              for the program that opens a web address
 //   vtest buttons              a form "vtest buttons" with three of our buttons, "One",
 //                              "Two" and "Off" (disabled); prints "click N" for each Click
 #include <windows.h>
@@ -27,18 +29,24 @@
 
 namespace {
 
-void Print(const std::wstring& text) {
+// Writes one line of UTF-8 to a file handle.
+void WriteLine(HANDLE out, const std::wstring& text) {
     const std::wstring line = text + L"\n";
     const int n = WideCharToMultiByte(CP_UTF8, 0, line.data(), int(line.size()), nullptr, 0, nullptr, nullptr);
     std::string bytes(std::size_t(n), '\0');
     WideCharToMultiByte(CP_UTF8, 0, line.data(), int(line.size()), &bytes[0], n, nullptr, nullptr);
     DWORD written = 0;
-    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), DWORD(bytes.size()), &written, nullptr);
+    WriteFile(out, bytes.data(), DWORD(bytes.size()), &written, nullptr);
 }
 
+void Print(const std::wstring& text) { WriteLine(GetStdHandle(STD_OUTPUT_HANDLE), text); }
+
+// WM_GETTEXT, not GetWindowText: across processes only the message reaches
+// what a control really shows (a combo box's edit text).
 std::wstring TextOf(HWND window) {
     wchar_t text[512] = {};
-    GetWindowTextW(window, text, 512);
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &copied);
     return text;
 }
 
@@ -249,6 +257,13 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"box" && argc == 4) return Box(_wtoi(argv[2]), _wtoi(argv[3]));
     if (command == L"ini-save" && argc == 6) return IniSave(argv[2], argv[3], argv[4], argv[5]);
     if (command == L"ini-load" && argc == 3) return IniLoad(argv[2]);
+    if (command == L"record" && argc >= 3) {
+        HANDLE file = CreateFileW(argv[2], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return 1;
+        for (int i = 3; i < argc; ++i) WriteLine(file, argv[i]);
+        CloseHandle(file);
+        return 0;
+    }
     if (command == L"buttons" && argc == 2) return tk::Run(ShowButtons);
     return 2;
 }

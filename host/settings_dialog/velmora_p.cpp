@@ -1,0 +1,179 @@
+#include "velmora_p.h"
+
+#include <commdlg.h>
+#include <shellapi.h>
+
+#include <vector>
+
+#include "dialog_model.h"
+#include "host/resources.h"
+#include "host/startup/velmora_b.h"
+#include "host/toolkit/ansi.h"
+#include "version.h"
+
+namespace {
+
+// Every label and button of the dialog: ＭＳ Ｐゴシック 9.75 pt, Japanese character set.
+const tk::FontSpec kDialogFont{L"\xFF2D\xFF33 \xFF30\x30B4\x30B7\x30C3\x30AF", 9.75, 400, 128};
+
+tk::PropertyBag ButtonProperties(const wchar_t* caption) {
+    return {{"Caption", std::wstring(caption)}, {"Font", kDialogFont}};
+}
+
+void SetUpLabel(tk::Label& label, double left, double top, double width, double height,
+                const std::wstring& caption, COLORREF colour, bool autoSize) {
+    label.Move(left, top, width, height);
+    label.SetFont(kDialogFont);
+    label.SetForeColor(colour);
+    label.SetCaption(caption);
+    label.SetAutoSize(autoSize);
+}
+
+// Horizontal lines, one per row, from row 0 to the last row inclusive.
+void PaintBands(tk::Picture& image, int width, int height, dialog::Rgb (*band)(int)) {
+    const auto last = dialog::LastBandRow(height);
+    if (!last) return;
+    for (int y = 0; y <= *last; ++y) {
+        const dialog::Rgb c = band(dialog::BandLevel(y, height));
+        image.Line(0, y, width, y, RGB(c.red, c.green, c.blue));
+    }
+}
+
+}  // namespace
+
+Velmora_P& Velmora_P::Instance() {
+    static Velmora_P form;
+    return form;
+}
+
+Velmora_P::Velmora_P()
+    : Cmd_Set(*this, 0, 4860, 3000, 1155, 375, ButtonProperties(L"設定")),
+      Cmd_Can(*this, 0, 6060, 3000, 1155, 375, ButtonProperties(L"ｷｬﾝｾﾙ")),
+      Cmd_File0(Pic_C0, 0, 420, 1740, 615, 315, ButtonProperties(L"...")) {
+    caption_ = L"<Velmora>";
+    border_ = Border::FixedSingle;
+    clientWidth_ = 7440;
+    clientHeight_ = 3645;
+    backColor_ = RGB(192, 192, 192);
+    icon_ = tk::IconResource(IDI_VELMORA);
+    autoRedraw_ = true;
+    tabOrder_ = {&BGM_Repeat, &Cmd_File0, &Cmd_Set, &Cmd_Can};
+
+    markOff_.LoadResource(IDR_MARK_OFF);
+    markOn_.LoadResource(IDR_MARK_ON);
+
+    Pic_C0.Move(180, 240, 7035, 2475);
+    SetUpLabel(lbl7, 180, 2880, 2475, 195, L"Velmora Ver." VELMORA_VERSION_W, RGB(255, 255, 255), true);
+    tk::FontSpec underlined = kDialogFont;
+    underlined.underline = true;
+    lbl_URL.Move(180, 3120, 3105, 195);
+    lbl_URL.SetFont(underlined);
+    lbl_URL.SetForeColor(RGB(255, 255, 255));
+    lbl_URL.SetCaption(VELMORA_HOME_URL_W);
+    lbl_URL.SetAutoSize(true);
+    lbl_URL.mousePointer = tk::CursorResource(IDC_LINK_HAND);
+    lbl_URL.Click = [this] { lbl_URL_Click(); };
+    Img_Ra[0].Move(8040, 300, 180, 180);
+    Img_Ra[0].SetPicture(&markOff_);
+    Img_Ra[1].Move(8040, 600, 180, 180);
+    Img_Ra[1].SetPicture(&markOn_);
+
+    Shape3_3.Move(300, 300, 1695, 315);
+    SetUpLabel(lbl15, 300, 360, 1665, 195, L"BGM", RGB(0, 0, 0), false);
+    lbl15.SetAlignment(tk::Alignment::Center);
+    const double rows[3] = {1140, 840, 1440};  // none, music CD, sound file
+    const wchar_t* names[3] = {L"なし", L"音楽CD", L"MP3、WAV"};
+    const double widths[3] = {330, 645, 900};
+    for (std::int16_t i = 0; i < 3; ++i) {
+        Img_BGM[i].Move(420, rows[i], 195, 195);
+        SetUpLabel(lbl_BGM[i], 660, rows[i], widths[i], 195, names[i], RGB(0, 0, 0), true);
+        Img_BGM[i].MouseDown = lbl_BGM[i].MouseDown = [this, i](int, int, double, double) { ChooseSource(i); };
+    }
+    BGM_Repeat.Move(1680, 780, 615, 300);
+    SetUpLabel(lbl14, 2340, 840, 990, 195, L"曲目をﾘﾋﾟｰﾄ", RGB(0, 0, 0), true);
+    SetUpLabel(lbl_Fname0, 1080, 1740, 5595, 495, L"", RGB(0, 0, 0), false);
+
+    Cmd_File0.Click = [this](std::int16_t index) { Cmd_File_Click(index); };
+    Cmd_Set.Click = [this](std::int16_t) { Cmd_Set_Click(); };
+    Cmd_Can.Click = [this](std::int16_t) { Cmd_Can_Click(); };
+}
+
+void Velmora_P::Form_Load() {
+    const settings::Record& s = Velmora_B::Settings;
+    if (const auto place = dialog::Placement(tk::ScreenWidth(), tk::ScreenHeight(), Width(), Height()))
+        Move(place->left, place->top, Width(), Height());
+    Velmora_B::InitializeButtons(*this);
+    BGM_Repeat.SetEnabled(false);
+    const dialog::ChoiceView view = dialog::ChoiceFor(s.musicSource);
+    for (auto& mark : Img_BGM) mark.SetPicture(Img_Ra[0].GetPicture());
+    if (view.selectedMark >= 0) Img_BGM[view.selectedMark].SetPicture(Img_Ra[1].GetPicture());
+    if (view.repeatEnabled) BGM_Repeat.SetEnabled(true);
+    Cmd_File0.SetEnabled(view.fileEnabled);
+    BGM_Repeat.SetText(dialog::TrackText(s.repeatTrack));  // while the list is still empty
+    for (const auto& item : dialog::TrackList()) BGM_Repeat.AddItem(item);
+    lbl_Fname0.SetCaption(s.soundFilePath);
+    Velmora_B::TakeAnchor();
+    Velmora_B::AnimateOpen(hWnd());
+    tk::SetMousePointer(tk::MousePointer::Default);
+}
+
+void Velmora_P::Form_Resize() {
+    PaintBands(Image(), ScaleWidth(), ScaleHeight(), dialog::DialogBand);
+    PaintBands(Pic_C0.Image(), Pic_C0.ScaleWidth(), Pic_C0.ScaleHeight(), dialog::PanelBand);
+    Refresh();
+}
+
+void Velmora_P::ChooseSource(std::int16_t index) {
+    Velmora_B::Settings.musicSource = index;
+    Cmd_File0.SetEnabled(false);
+    BGM_Repeat.SetEnabled(false);
+    const dialog::ChoiceView view = dialog::ChoiceFor(index);
+    for (auto& mark : Img_BGM) mark.SetPicture(Img_Ra[0].GetPicture());
+    if (view.selectedMark >= 0) Img_BGM[view.selectedMark].SetPicture(Img_Ra[1].GetPicture());
+    if (view.repeatEnabled) BGM_Repeat.SetEnabled(true);
+    if (view.fileEnabled) Cmd_File0.SetEnabled(true);
+}
+
+void Velmora_P::Cmd_File_Click(std::int16_t) {
+    settings::Record& s = Velmora_B::Settings;
+    // The chooser's texts are read on screen, so they go through the wide form.
+    static const wchar_t kFilter[] = L"BGMﾌｧｲﾙ (MP3 WAV)\0*.MP3;*.WAV\0";
+    std::vector<wchar_t> file(255, L'\0'), fileTitle(255, L'\0');
+    OPENFILENAMEW record = {};
+    record.lStructSize = sizeof record;
+    record.hwndOwner = hWnd();
+    record.hInstance = GetModuleHandleW(nullptr);
+    record.lpstrFilter = kFilter;
+    record.lpstrFile = file.data();
+    record.nMaxFile = 255;
+    record.lpstrFileTitle = fileTitle.data();
+    record.nMaxFileTitle = 255;
+    record.lpstrInitialDir = s.lastFolder.c_str();
+    record.lpstrTitle = L"ﾌｧｲﾙを開く";
+    record.Flags = 0;
+    if (GetOpenFileNameW(&record) <= 0) return;
+    s.soundFilePath = file.data();
+    lbl_Fname0.SetCaption(s.soundFilePath);
+    s.lastFolder = settings::FolderOf(s.soundFilePath);
+}
+
+void Velmora_P::Cmd_Set_Click() {
+    settings::Record& s = Velmora_B::Settings;
+    s.repeatTrack = dialog::RepeatTrackFromText(BGM_Repeat.Text());
+    if (!Velmora_B::SaveSettings()) {
+        // Not saved: say so, and stay open so that the user can try again or cancel.
+        tk::MsgBox(L"設定を保存できませんでした。\n" + Velmora_B::SettingsFile(), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    Unload();
+}
+
+void Velmora_P::Cmd_Can_Click() { Unload(); }
+
+void Velmora_P::Form_Unload(tk::Bool16&) { Velmora_B::AnimateClose(hWnd()); }
+
+void Velmora_P::lbl_URL_Click() {
+    tk::SetMousePointer(tk::MousePointer::Hourglass);
+    ShellExecuteA(hWnd(), "open", ansi::FromWide(lbl_URL.Caption()).c_str(), "", "", SW_SHOWNORMAL);
+    tk::SetMousePointer(tk::MousePointer::Default);
+}

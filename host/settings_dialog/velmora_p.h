@@ -1,0 +1,48 @@
+// Form Velmora_P: the settings dialog "<Velmora>". It shows the music settings
+// as StartUp loaded them, lets the user choose the source, the CD track to
+// repeat and the sound file, and saves them or drops them.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "host/button/command.h"
+#include "host/toolkit/toolkit.h"
+
+class Velmora_P final : public tk::Form {
+public:
+    static Velmora_P& Instance();
+
+private:
+    Velmora_P();
+
+    void Form_Load() override;
+    void Form_Resize() override;
+    void Form_Unload(tk::Bool16& cancel) override;
+    void ChooseSource(std::int16_t index);  // mouse-down on Img_BGM or lbl_BGM
+    void Cmd_File_Click(std::int16_t index);
+    void Cmd_Set_Click();
+    void Cmd_Can_Click();
+    void lbl_URL_Click();
+
+    tk::Picture markOff_, markOn_;
+
+    // On the dialog itself.
+    tk::PictureBox Pic_C0{*this, RGB(224, 224, 224)};
+    tk::Label lbl7{*this};
+    tk::Label lbl_URL{*this};
+    Command Cmd_Set;
+    Command Cmd_Can;
+    tk::ImageControl Img_Ra[2] = {tk::ImageControl{*this}, tk::ImageControl{*this}};
+
+    // In the panel Pic_C(0).
+    tk::Shape Shape3_3{Pic_C0};
+    tk::Label lbl15{Pic_C0};
+    tk::ImageControl Img_BGM[3] = {tk::ImageControl{Pic_C0}, tk::ImageControl{Pic_C0}, tk::ImageControl{Pic_C0}};
+    tk::Label lbl_BGM[3] = {tk::Label{Pic_C0}, tk::Label{Pic_C0}, tk::Label{Pic_C0}};
+    tk::ComboBox BGM_Repeat{Pic_C0};
+    tk::Label lbl14{Pic_C0};
+    Command Cmd_File0;
+    tk::Label lbl_Fname0{Pic_C0};
+};

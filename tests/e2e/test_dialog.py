@@ -1,0 +1,264 @@
+"""The settings dialog "<Velmora>" (Velmora.scr /c) under Wine, driven with the mouse.
+
+Positions are in the dialog's client area, in pixels at 15 twips a pixel; the
+panel of the music settings starts at (12, 16).
+"""
+
+import pytest
+
+from wine_driver import (SCREEN_H, SCREEN_W, SIMULATED, DriverError, Simulator, end_run,
+                         save_docs_picture, save_settings, saver_run, sound_file, wait_until)
+
+TITLE = "<Velmora>"
+CHOOSER = "ﾌｧｲﾙを開く"
+KEYS = {"BGM区分": "source", "BGMﾘﾋﾟｰﾄ": "repeat", "BGMﾌｧｲﾙ": "path"}
+
+PANEL = (12, 16)
+MARKS = {0: (40, 92), 1: (40, 72), 2: (40, 112)}      # none, music CD, sound file
+LABELS = {0: (60, 98), 1: (60, 78), 2: (60, 118)}
+REPEAT_BOX = (124, 68)
+FILE_BUTTON = (40, 132)
+SET, CANCEL = (324, 200), (404, 200)
+
+MARK_ON, MARK_OFF = (0, 70, 200), (250, 250, 250)
+DISABLE_OUTLINE = (201, 199, 186)
+
+
+def close(a, b, tolerance=10):
+    return all(abs(x - y) <= tolerance for x, y in zip(a, b))
+
+
+def read_ini(wine):
+    """The settings file as {name: value}, keys decoded from code page 932, values stripped
+    (Wine drops the sign place of a number); None when there is no file."""
+    path = wine.install_dir / "Velmora.ini"
+    if not path.is_file():
+        return None
+    values = {}
+    for line in path.read_bytes().decode("cp932").splitlines():
+        key, sep, value = line.partition("=")
+        if sep and key in KEYS:
+            values[KEYS[key]] = value.strip()
+    return values
+
+
+class Dialog:
+    def __init__(self, wine, env=None):
+        self.wine, self.screen = wine, wine.screen
+        wine.install("Velmora.scr", "Velmora.dll")
+        self.host = wine.start(wine.install_dir / "Velmora.scr", "/c", env=env)
+        self.window = self.screen.wait_window(TITLE, timeout=30)
+        self.left, self.top, self.width, self.height = self.screen.geometry(self.window)
+        self.screen.activate(self.window)
+        # The background is painted before the dialog shows; wait until it is on screen.
+        wait_until(lambda: close(self.pixel(5, 121), (220, 220, 250)), 10, what="the painted dialog")
+
+    def at(self, x, y):
+        return str(self.left + x), str(self.top + y)
+
+    def pixel(self, x, y, shot=None):
+        shot = shot or self.screen.screenshot()
+        return shot.pixel(self.left + x, self.top + y)
+
+    def mark(self, source, shot=None):
+        x, y = MARKS[source]
+        return self.pixel(x + 6, y + 6, shot)
+
+    def selected(self):
+        shot = self.screen.screenshot()
+        return [s for s in (0, 1, 2) if close(self.mark(s, shot), MARK_ON)]
+
+    def press(self, x, y, button=1):
+        self.screen.xdotool("mousemove", *self.at(x, y))
+        self.screen.xdotool("click", str(button))
+
+    def choose(self, source, button=1):
+        self.press(*LABELS[source], button=button)
+        wait_until(lambda: self.selected() == [source], 5, what=f"source {source} marked")
+
+    def file_button_disabled(self):
+        x, y = FILE_BUTTON
+        return close(self.pixel(x + 20, y + 1), DISABLE_OUTLINE)
+
+    def pick_file(self, typed):
+        self.press(FILE_BUTTON[0] + 20, FILE_BUTTON[1] + 10)
+        chooser = self.screen.wait_window(CHOOSER)
+        self.screen.activate(chooser)
+        self.screen.xdotool("type", "--delay", "20", typed)
+        self.screen.xdotool("key", "Return")
+        self.screen.wait_no_window(CHOOSER)
+
+    def type_repeat(self, text):
+        self.press(REPEAT_BOX[0] + 12, REPEAT_BOX[1] + 10)
+        self.screen.xdotool("key", "ctrl+a", "BackSpace")
+        if text:
+            self.screen.xdotool("type", "--", text)
+
+    def save(self):
+        self.press(SET[0] + 38, SET[1] + 12)
+
+    def ends(self):
+        assert self.host.wait(15) == 0
+        self.screen.wait_no_window(TITLE)
+
+
+def test_opens_centred_with_the_stored_settings_and_its_painted_background(wine):
+    save_settings(wine, 1, 7, sound_file(wine, "song.mp3"))
+    dialog = Dialog(wine)
+    assert (dialog.width, dialog.height) == (496, 243)
+    assert abs(dialog.left + dialog.width // 2 - SCREEN_W // 2) <= 4, "centred across"
+    outer_height = dialog.height + 30  # about: the title bar and the frame
+    assert abs(dialog.top - (SCREEN_H - outer_height) // 3) <= 30, "a third of the free height down"
+
+    shot = wine.screen.screenshot(wine.workdir / "dialog.png")
+    for row, colour in {0: (0, 0, 30), 60: (154, 154, 184), 121: (220, 220, 250)}.items():
+        assert close(dialog.pixel(5, row, shot), colour, 3), f"band at row {row}"
+    assert close(dialog.pixel(PANEL[0] + 400, PANEL[1] + 82, shot), (250, 250, 250), 3)
+    assert close(dialog.pixel(PANEL[0] + 400, PANEL[1] + 1, shot), (30, 30, 30), 6)
+    assert dialog.selected() == [1]
+    assert dialog.file_button_disabled()
+
+    rc, texts = wine.helper_output("texts", TITLE)
+    assert rc == 0 and "7" in texts, texts  # the repeat box
+    save_docs_picture("dialog.png", [[(wine.workdir / "dialog.png",
+                                       f"{dialog.width + 16}x{dialog.height + 40}+"
+                                       f"{dialog.left - 8}+{dialog.top - 32}")]], scale=1)
+    wine.helper("close", TITLE)
+    dialog.ends()
+
+
+def test_a_right_button_press_on_the_music_cd_chooses_it(wine):
+    save_settings(wine, 2, 0, sound_file(wine, "song.mp3"))
+    dialog = Dialog(wine)
+    assert dialog.selected() == [2] and not dialog.file_button_disabled()
+    dialog.choose(1, button=3)
+    wait_until(dialog.file_button_disabled, 5, what="the ... button disabled")
+    dialog.type_repeat("4")  # the repeat box takes typing: it is enabled
+    dialog.save()
+    dialog.ends()
+    assert read_ini(wine) == {"source": "1", "repeat": "4", "path": r"C:\Velmora\song.mp3"}
+
+
+def test_the_chooser_fills_the_path_and_opens_next_in_its_folder(wine):
+    music = wine.prefix.unix_path("C:\\Music\\")
+    music.mkdir()
+    (music / "first.mp3").write_bytes(b"\0" * 64)
+    dialog = Dialog(wine)
+    dialog.choose(2)
+    dialog.pick_file(r"C:\Music\first.mp3")
+    # With no file stored, the first chooser opened in the host's folder; now
+    # a bare name lands in the folder of the file just chosen.
+    dialog.pick_file("second.wav")
+    shot = wine.screen.screenshot()
+    assert any(sum(dialog.pixel(x, 140, shot)) < 200 for x in range(90, 200)), "the path is shown"
+    dialog.save()
+    dialog.ends()
+    assert read_ini(wine) == {"source": "2", "repeat": "0", "path": r"C:\Music\second.wav"}
+
+
+@pytest.mark.parametrize("typed,stored", [("", "0"), ("2.5", "2"), ("3.5", "4"), ("abc", "0"),
+                                          ("-3", "-3"), ("99999", "0")])
+def test_the_save_writes_the_three_keys(wine, typed, stored):
+    save_settings(wine, 1, 9)
+    dialog = Dialog(wine)
+    dialog.type_repeat(typed)
+    dialog.save()
+    dialog.ends()
+    assert read_ini(wine) == {"source": "1", "repeat": stored, "path": ""}
+
+
+@pytest.mark.parametrize("how", ["cancel", "close button"])
+@pytest.mark.parametrize("existing", [True, False], ids=["file", "no file"])
+def test_cancel_and_close_leave_the_file_as_it_was(wine, how, existing):
+    if existing:
+        save_settings(wine, 1, 5)
+    ini = wine.install_dir / "Velmora.ini"
+    before = ini.read_bytes() if existing else None
+    dialog = Dialog(wine)
+    dialog.choose(0)
+    dialog.type_repeat("12")
+    if how == "cancel":
+        dialog.press(CANCEL[0] + 38, CANCEL[1] + 12)
+    else:
+        assert wine.helper("close", TITLE) == 0
+    dialog.ends()
+    assert (ini.read_bytes() if ini.exists() else None) == before
+
+
+def test_an_unwritable_settings_file_is_reported_and_the_dialog_stays(wine):
+    (wine.install_dir / "Velmora.ini").mkdir()  # a folder where the file would be
+    dialog = Dialog(wine)
+    dialog.choose(1)
+    dialog.save()
+    box = wine.screen.wait_window("Velmora")
+    rc, texts = wine.helper_output("texts", "Velmora")
+    assert any("設定を保存できませんでした" in t for t in texts), texts
+    assert any(r"C:\Velmora\Velmora.ini" in t for t in texts), texts
+    wine.screen.activate(box)
+    wine.screen.xdotool("key", "Return")
+    wine.screen.wait_no_window("Velmora")
+    assert dialog.host.running() and wine.screen.find_windows(TITLE), "the dialog stays open"
+    dialog.press(CANCEL[0] + 38, CANCEL[1] + 12)
+    dialog.ends()
+
+
+def test_while_the_dialog_is_open_other_starts_end_at_once(wine):
+    dialog = Dialog(wine)
+    for args in (["/s"], ["/c"]):
+        assert wine.run(wine.install_dir / "Velmora.scr", *args, timeout=15) == 0
+    assert len(wine.screen.find_windows(TITLE)) == 1
+    assert not wine.screen.find_windows("Velmora_VC")
+    wine.helper("close", TITLE)
+    dialog.ends()
+
+
+@pytest.mark.parametrize("source", [0, 1, 2], ids=["none", "music CD", "sound file"])
+def test_a_saver_run_plays_what_was_saved(wine, source):
+    sim = Simulator(wine, "cd tracks 5")
+    path = sound_file(wine, "song.mp3")
+    dialog = Dialog(wine)
+    dialog.choose(source)
+    if source == 1:
+        dialog.type_repeat("3")
+    if source == 2:
+        dialog.pick_file(path)
+    dialog.save()
+    dialog.ends()
+
+    host = saver_run(wine, env=SIMULATED)
+    expected = {0: None, 1: "play cdaudio from 03:00:00:00", 2: f'open "{path}" type MPEGVideo Alias MP3Play'}
+    if expected[source]:
+        sim.wait_for(expected[source])
+    end_run(wine, host)
+    if source == 0:
+        assert sim.log() == []
+
+
+@pytest.mark.parametrize("code_page", ["1252", "932"])
+def test_japanese_captions_under_both_code_pages(wine, code_page):
+    env = {"LC_ALL": "ja_JP.UTF-8"} if code_page == "932" else None
+    dialog = Dialog(wine, env=env)
+    # The caption "音楽CD" is drawn: dark pixels in its place. Whether they are
+    # glyphs or boxes the screenshot saved beside the test shows.
+    shot = wine.screen.screenshot(wine.workdir / f"dialog-{code_page}.png")
+    x, y = LABELS[1]
+    dark = sum(1 for dx in range(0, 40) for dy in range(-6, 7) if sum(dialog.pixel(x + dx, y + dy, shot)) < 200)
+    assert dark > 20
+    wine.helper("close", TITLE)
+    dialog.ends()
+
+
+def test_the_link_opens_exactly_its_caption(wine):
+    # The program that opens web addresses is our helper, which writes down what it was given.
+    wine.install("vtest.exe")
+    command = r'"C:\Velmora\vtest.exe" record C:\link.txt "%1"'
+    wine.prefix.run_quiet(wine.screen, "reg", "add", r"HKCR\https\shell\open\command", "/ve",
+                          "/d", command, "/f")
+    dialog = Dialog(wine)
+    dialog.press(20, 214)
+    link = wine.prefix.unix_path(r"C:\link.txt")
+    wait_until(link.exists, 15, what="the web address handed over")
+    assert wait_until(lambda: link.read_text().strip(), 5) == "https://velmora.example/"
+    assert dialog.host.running(), "the dialog stays open"
+    wine.helper("close", TITLE)
+    dialog.ends()
