@@ -10,7 +10,6 @@ effect::Scene TheScene;
 
 namespace {
 
-constexpr char kSnapshotPath[] = "C:\\Velmora.BMP";
 
 void DrawLayer(int i, float dt) {
     effect::Scene& scene = TheScene;
@@ -37,7 +36,7 @@ void DrawLayer(int i, float dt) {
 
 }  // namespace
 
-bool InitScene(int viewWidth, int viewHeight) {
+bool InitScene(int viewWidth, int viewHeight, const wchar_t* snapshotPath) {
     glViewport(0, 0, viewWidth, viewHeight);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -49,7 +48,7 @@ bool InitScene(int viewWidth, int viewHeight) {
 
     TheScene.SeedAllLayers();
 
-    SceneTexture.LoadBmp(kSnapshotPath);
+    SceneTexture.LoadBmp(snapshotPath);
     SceneTexture.Bind();
 
     // Every fragment is added at full strength, so the layers' order does not matter.

@@ -5,6 +5,9 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
+
+#include <shellapi.h>
 
 #include "draw.h"
 #include "frame_clock.h"
@@ -135,6 +138,16 @@ LRESULT CALLBACK EffectWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     }
 }
 
+// The snapshot the host wrote: the file its one argument names, where the host
+// could not write the usual place, else the usual place.
+std::wstring SnapshotPath() {
+    int argc = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    const std::wstring path = argv && argc >= 2 ? argv[1] : L"C:\\Velmora.BMP";
+    LocalFree(argv);
+    return path;
+}
+
 void FatalBlow(HWND owner, const wchar_t* text) {
     MessageBoxW(owner, text, L"Fatal Blow", MB_ICONERROR);
 }
@@ -174,7 +187,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     QueryPerformanceCounter(&start);
     shell.clock.Start(frequency.QuadPart, start.QuadPart);
 
-    if (!InitScene(shell.viewWidth, shell.viewHeight)) {
+    if (!InitScene(shell.viewWidth, shell.viewHeight, SnapshotPath().c_str())) {
         FatalBlow(window, L"Failed to initialize the visual effect.");
         return 0;
     }

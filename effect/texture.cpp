@@ -2,7 +2,6 @@
 
 #include <GL/glu.h>
 
-#include <cstring>
 
 #include "../common/bitmap.h"
 
@@ -48,10 +47,9 @@ private:
 
 }  // namespace
 
-bool Texture::Create(const char* name) {
+bool Texture::Create(const wchar_t* name) {
     Release();
-    std::strncpy(fileName, name, sizeof fileName - 1);
-    fileName[sizeof fileName - 1] = 0;
+    lstrcpynW(fileName, name, MAX_PATH);
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glNamePlusOne = texture + 1;
@@ -72,10 +70,10 @@ void Texture::Release() {
 
 void Texture::Bind() { glBindTexture(GL_TEXTURE_2D, glNamePlusOne - 1); }
 
-bool Texture::LoadBmp(const char* name) {
+bool Texture::LoadBmp(const wchar_t* name) {
     Create(name);
 
-    HANDLE file = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    HANDLE file = CreateFileW(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
 

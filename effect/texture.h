@@ -11,15 +11,15 @@ public:
     Texture() : glNamePlusOne(0) {}
 
     // Drops any texture name held, generates and binds a new one with its sampling set.
-    bool Create(const char* name);
+    bool Create(const wchar_t* name);
     void Release();
     void Bind();
     // Reads a 24-bit bitmap file into the bound texture with all its mipmaps.
     // False when the file is missing or refused; the texture then has no image
     // and the layers draw in plain colour.
-    bool LoadBmp(const char* name);
+    bool LoadBmp(const wchar_t* name);
 
-    char fileName[64];
+    wchar_t fileName[MAX_PATH];
     GLuint glNamePlusOne;  // 0: no name held
     std::int32_t imageWidth;
     std::int32_t imageHeight;

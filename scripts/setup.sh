@@ -15,6 +15,8 @@ packages=(
   xvfb xauth openbox xdotool x11-utils imagemagick
   # Japanese text in the dialogs, and a Japanese locale for code page 932 runs
   fonts-ipafont-gothic locales
+  # the release: archives and the per-user installer
+  zip nsis
   # test driver
   python3 python3-pytest
   # helpers used by the scripts

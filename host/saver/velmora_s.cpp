@@ -1,11 +1,11 @@
 #include "velmora_s.h"
 
 #include "host/music/winmm_windows.h"
+#include "snapshot.h"
 #include "host/startup/command_line.h"
 #include "host/startup/velmora_b.h"
 
 namespace {
-constexpr wchar_t kSnapshotPath[] = L"C:\\Velmora.bmp";
 constexpr wchar_t kRendererTitle[] = L"Velmora_VC";
 
 // The host's one music module, on the real winmm.
@@ -34,10 +34,11 @@ void Velmora_S::Form_Load() {
     BitBlt(Display.hDC(), 0, 0, Display.ScaleWidth(), Display.ScaleHeight(), desktopDc, 0, 0, SRCCOPY);
     ReleaseDC(desktop, desktopDc);
 
-    // The snapshot is complete before the renderer starts.
-    Display.Image().SaveBmp24(kSnapshotPath);
-
-    renderer_ = tk::Shell(tk::AppPath() + L"\\Velmora.dll", 1);
+    // The snapshot is complete before the renderer starts. The renderer reads
+    // the usual place by itself; any other it is told.
+    const auto snapshot = saver::WriteSnapshot(Display.Image().Bmp24());
+    const bool elsewhere = snapshot && *snapshot != saver::kUsualSnapshot;
+    renderer_ = tk::Shell(tk::AppPath() + L"\\Velmora.dll", 1, elsewhere ? *snapshot : L"");
 
     music::MusicStart(Velmora_BGM(), Velmora_B::Settings, MusicTimers());
 }

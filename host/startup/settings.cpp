@@ -30,17 +30,21 @@ std::wstring IniPath(const std::wstring& appFolder) { return appFolder + L"\\Vel
 
 std::wstring ReadIniValue(Platform& platform, const char* section, const char* key,
                           const std::wstring& file) {
+    const auto safeFile = platform.SafePath(file);
+    if (!safeFile) return {};
     std::vector<char> buffer(kValueBufferSize, 0);
     platform.ReadProfileValue(section, key, "", buffer.data(), kValueBufferSize,
-                              platform.ToAnsi(file).c_str());
+                              platform.ToAnsi(*safeFile).c_str());
     buffer.back() = 0;
     return platform.FromAnsi(buffer.data());
 }
 
 bool WriteIniValue(Platform& platform, const char* section, const char* key,
                    const std::wstring& value, const std::wstring& file) {
+    const auto safeFile = platform.SafePath(file);
+    if (!safeFile) return false;
     return platform.WriteProfileValue(section, key, platform.ToAnsi(value).c_str(),
-                                platform.ToAnsi(file).c_str());
+                                      platform.ToAnsi(*safeFile).c_str());
 }
 
 bool FileExists(Platform& platform, std::wstring path) {
@@ -79,9 +83,11 @@ bool SaveSettings(Platform& platform, const std::wstring& appFolder, const Recor
         return std::wstring(s.begin(), s.end());
     };
     // A settings file that cannot be written must not pass for saved.
+    const auto soundFile = platform.SafePath(record.soundFilePath);
+    if (!soundFile) return false;
     return WriteIniValue(platform, kSection, kKeyMusicSource, text(record.musicSource), file) &&
            WriteIniValue(platform, kSection, kKeyRepeatTrack, text(record.repeatTrack), file) &&
-           WriteIniValue(platform, kSection, kKeySoundFile, record.soundFilePath, file);
+           WriteIniValue(platform, kSection, kKeySoundFile, *soundFile, file);
 }
 
 }  // namespace settings

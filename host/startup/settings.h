@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace settings {
@@ -42,10 +43,14 @@ public:
     virtual bool OpensForReading(const std::wstring& path) = 0;
     // The system's ANSI code page, both ways.
     virtual std::string ToAnsi(const std::wstring& text) = 0;
+    // A path the code page carries without loss (its short form if need be), or nothing.
+    virtual std::optional<std::wstring> SafePath(const std::wstring& path) = 0;
     virtual std::wstring FromAnsi(const std::string& bytes) = 0;
 };
 
-// Section and key are passed as the bytes given; value and file go through the ANSI code page.
+// Section and key are passed as the bytes given; value and file go through the
+// ANSI code page, the file by a path that the code page carries. A file that
+// cannot be named so reads as missing and is not written.
 std::wstring ReadIniValue(Platform& platform, const char* section, const char* key,
                           const std::wstring& file);
 bool WriteIniValue(Platform& platform, const char* section, const char* key,
@@ -61,7 +66,8 @@ void LoadSettings(Platform& platform, const std::wstring& appFolder, Record& rec
 
 // Writes the record as the dialog saves it: the three keys in their order,
 // numbers as signed text (" 2", "-1"), the path unchanged, also when empty.
-// False as soon as a write fails (the keys after it are not tried).
+// False as soon as a write fails (the keys after it are not tried), and when
+// the sound file's path cannot be stored without loss.
 bool SaveSettings(Platform& platform, const std::wstring& appFolder, const Record& record);
 
 }  // namespace settings

@@ -27,6 +27,7 @@ public:
         return opened;
     }
     std::string ToAnsi(const std::wstring& text) override { return ansi::FromWide(text); }
+    std::optional<std::wstring> SafePath(const std::wstring& path) override { return ansi::SafePath(path); }
     std::wstring FromAnsi(const std::string& bytes) override { return ansi::ToWide(bytes); }
 };
 

@@ -45,15 +45,17 @@ int TwipsPerPixelY() { return TwipsPerPixel(LOGPIXELSY); }
 int ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN) * TwipsPerPixelX(); }
 int ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN) * TwipsPerPixelY(); }
 
-HANDLE Shell(const std::wstring& program, int windowStyle) {
+HANDLE Shell(const std::wstring& program, int windowStyle, const std::wstring& argument) {
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = WORD(windowStyle == 1 ? SW_SHOWNORMAL : windowStyle);
     PROCESS_INFORMATION process = {};
     // The program is named by its full path, never looked up; the command line
-    // only repeats it, quoted, as the program's own name.
+    // repeats it, quoted, as the program's own name. A path cannot hold a
+    // quotation mark, so quoting keeps the argument whole.
     std::wstring commandLine = L"\"" + program + L"\"";
+    if (!argument.empty()) commandLine += L" \"" + argument + L"\"";
     if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
                         nullptr, &startup, &process))
         return nullptr;

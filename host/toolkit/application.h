@@ -30,9 +30,9 @@ int ScreenWidth();   // twips
 int ScreenHeight();  // twips
 
 // Starts a program given by its full path (never searched for), with the
-// toolkit's window style (1: normal, with the focus). Returns its process
-// handle, or null when it could not be started.
-HANDLE Shell(const std::wstring& program, int windowStyle);
+// toolkit's window style (1: normal, with the focus) and an optional single
+// argument. Returns its process handle, or null when it could not be started.
+HANDLE Shell(const std::wstring& program, int windowStyle, const std::wstring& argument = L"");
 
 // The application-wide mouse pointer: while it is not the default, it shows
 // over every window of the program, whatever a control asks for.

@@ -213,7 +213,7 @@ void UserControl::Create(HWND parent) {
     static bool registered = false;
     if (!registered) {
         WNDCLASSW wc = {};
-        wc.lpfnWndProc = WindowProc;
+        wc.lpfnWndProc = ObjectWindowProc<UserControl>;
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
         wc.lpszClassName = kUserControlClass;
@@ -285,17 +285,6 @@ void UserControl::Paint() {
     }
     PaintGraphics(dc);
     EndPaint(hwnd_, &ps);
-}
-
-LRESULT CALLBACK UserControl::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* control = static_cast<UserControl*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        control->hwnd_ = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control));
-    }
-    auto* control = reinterpret_cast<UserControl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!control) return DefWindowProcW(hwnd, message, wParam, lParam);
-    return control->HandleMessage(message, wParam, lParam);
 }
 
 LRESULT UserControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

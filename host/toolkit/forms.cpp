@@ -45,7 +45,7 @@ int ShiftOf(WPARAM wParam) {
 
 void RegisterFormClass(HINSTANCE instance) {
     WNDCLASSW form = {};
-    form.lpfnWndProc = Form::WindowProc;
+    form.lpfnWndProc = ObjectWindowProc<Form>;
     form.hInstance = instance;
     form.hCursor = LoadCursor(nullptr, IDC_ARROW);
     form.lpszClassName = kFormClass;
@@ -451,18 +451,6 @@ void Form::TabFrom(HWND focus, bool backwards) {
             return;
         }
     }
-}
-
-LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        auto* form = static_cast<Form*>(create->lpCreateParams);
-        form->hwnd_ = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-    }
-    auto* form = reinterpret_cast<Form*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!form) return DefWindowProcW(hwnd, message, wParam, lParam);
-    return form->HandleMessage(message, wParam, lParam);
 }
 
 LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -29,6 +29,20 @@ class Form;
 class Container;
 class Timer;
 
+// The window procedure of a class whose windows carry their object (a form, a
+// user control) from WM_NCCREATE on and hand it every message.
+template <class T>
+LRESULT CALLBACK ObjectWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* object = static_cast<T*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        object->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(object));
+    }
+    auto* object = reinterpret_cast<T*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!object) return DefWindowProcW(hwnd, message, wParam, lParam);
+    return object->HandleMessage(message, wParam, lParam);
+}
+
 // Mouse notices: button (1 left, 2 right, 4 middle), shift state (1 shift,
 // 2 ctrl, 4 alt), position in twips relative to the control.
 using MouseHandler = std::function<void(int button, int shift, double x, double y)>;
@@ -197,9 +211,6 @@ public:
     // Paints the form as it looks into another DC, shifted: what a transparent control shows.
     void Render(HDC dc, POINT shift);
 
-    // The window procedure of every form's window class.
-    static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
-
 protected:
     Form() : Container(this) {}
 
@@ -227,6 +238,7 @@ protected:
 private:
     friend class PictureBox;
     friend bool PreTranslate(MSG& msg);
+    friend LRESULT CALLBACK ObjectWindowProc<Form>(HWND, UINT, WPARAM, LPARAM);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void Paint();
     void Gone();  // the window is destroyed: the form counts as unloaded

@@ -60,18 +60,11 @@ bool Picture::LoadResource(int id) {
     return true;
 }
 
-bool Picture::SaveBmp24(const std::wstring& path) const {
-    if (empty()) return false;
+std::vector<std::uint8_t> Picture::Bmp24() const {
+    if (empty()) return {};
     GdiFlush();  // drawing into the DIB section must have landed
     const auto rows = bmp::Rows24FromBgrx32(width_, height_, bits_);
-    const auto file = bmp::Encode24(width_, height_, rows.data());
-    HANDLE out = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (out == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    const BOOL ok = WriteFile(out, file.data(), DWORD(file.size()), &written, nullptr);
-    CloseHandle(out);
-    return ok && written == file.size();
+    return bmp::Encode24(width_, height_, rows.data());
 }
 
 void Picture::Draw(HDC target, int x, int y, int clipWidth, int clipHeight) const {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "property_bag.h"
 
@@ -23,8 +24,8 @@ public:
     bool Create(int width, int height, COLORREF fill);
     // Pictures stored as resources are 24-bit bitmaps, read by the snapshot reader.
     bool LoadResource(int id);
-    // Writes a 24-bit bitmap (40-byte info header, bottom row first).
-    bool SaveBmp24(const std::wstring& path) const;
+    // The picture as a 24-bit bitmap file (40-byte info header, bottom row first).
+    std::vector<std::uint8_t> Bmp24() const;
     // Draws at natural size at (x, y), cut off at clipWidth x clipHeight.
     void Draw(HDC target, int x, int y, int clipWidth, int clipHeight) const;
     // Stretches a source rectangle of this picture into a destination rectangle, in pixels.

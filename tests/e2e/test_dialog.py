@@ -28,10 +28,10 @@ def close(a, b, tolerance=10):
     return all(abs(x - y) <= tolerance for x, y in zip(a, b))
 
 
-def read_ini(wine):
+def read_ini(wine, folder=None):
     """The settings file as {name: value}, keys decoded from code page 932, values stripped
     (Wine drops the sign place of a number); None when there is no file."""
-    path = wine.install_dir / "Velmora.ini"
+    path = (folder or wine.install_dir) / "Velmora.ini"
     if not path.is_file():
         return None
     values = {}
@@ -43,10 +43,10 @@ def read_ini(wine):
 
 
 class Dialog:
-    def __init__(self, wine, env=None):
+    def __init__(self, wine, env=None, folder=None):
         self.wine, self.screen = wine, wine.screen
-        wine.install("Velmora.scr", "Velmora.dll")
-        self.host = wine.start(wine.install_dir / "Velmora.scr", "/c", env=env)
+        installed = wine.install("Velmora.scr", "Velmora.dll", folder=folder)
+        self.host = wine.start(installed / "Velmora.scr", "/c", env=env)
         self.window = self.screen.wait_window(TITLE, timeout=30)
         self.left, self.top, self.width, self.height = self.screen.geometry(self.window)
         self.screen.activate(self.window)

@@ -5,39 +5,18 @@ import time
 
 import pytest
 
-from wine_driver import is_dark, is_tinted, wait_until, write_picture
+from wine_driver import RENDERER_H, RENDERER_W, centre_row_transitions, is_dark, is_tinted, lit_frame, wait_until, write_picture
 
 TITLE = "Velmora_VC"
 SNAPSHOT = r"C:\Velmora.bmp"
-WIDTH, HEIGHT = 1024, 768
+WIDTH, HEIGHT = RENDERER_W, RENDERER_H
 
 
-def start_renderer(wine, **kw):
+def start_renderer(wine, args=(), **kw):
     wine.install("Velmora.dll")
-    program = wine.start(wine.install_dir / "Velmora.dll", **kw)
+    program = wine.start(wine.install_dir / "Velmora.dll", *args, **kw)
     window = wine.screen.wait_window(TITLE)
     return program, window
-
-
-def centre_row_transitions(shot):
-    """Dark/lit changes along the window's middle row.
-
-    Every square is convex and centred on the window's centre, and the layers
-    add up, so untextured squares light one unbroken stretch of the row (at
-    most 2 changes); a striped snapshot on them gives many more.
-    """
-    y = HEIGHT // 2
-    lit = [not is_dark(shot.pixel(x, y)) for x in range(WIDTH)]
-    return sum(1 for a, b in zip(lit, lit[1:]) if a != b)
-
-
-def lit_frame(screen, min_lit=3000, timeout=20):
-    """A screenshot once the squares have grown to a fair size."""
-    def grab():
-        shot = screen.screenshot()
-        lit = sum(1 for p in shot.region(0, 0, WIDTH, HEIGHT) if not is_dark(p))
-        return shot if lit >= min_lit else None
-    return wait_until(grab, timeout, interval=0.5, what="the squares to grow")
 
 
 def end_with_escape(wine, program):
@@ -122,4 +101,14 @@ def test_hostile_snapshot_gives_plain_squares_and_no_crash(wine, damage):
     shot = lit_frame(wine.screen)
     assert centre_row_transitions(shot) <= 2, "a refused file must leave the squares untextured"
     assert program.running()
+    end_with_escape(wine, program)
+
+
+def test_reads_the_snapshot_its_argument_names(wine):
+    # Where the host could not write the usual place it names the file; the usual one is then not read.
+    folder = wine.prefix.unix_path("C:\\Snapshots of \u0418\u0432\u0430\u043d\\")
+    folder.mkdir()
+    write_picture(folder / "Velmora.bmp", 1280, 1024, "stripes")
+    program, window = start_renderer(wine, args=["C:\\Snapshots of \u0418\u0432\u0430\u043d\\Velmora.bmp"])
+    assert max(centre_row_transitions(lit_frame(wine.screen)) for _ in range(3)) > 10
     end_with_escape(wine, program)

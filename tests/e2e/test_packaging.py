@@ -1,14 +1,36 @@
 """The two shipped files: side by side, Windows GUI programs, needing nothing
-but what every Windows has."""
+but what every Windows has, each with its manifest, version and name."""
 
+import re
 import subprocess
 
 import pytest
 
 from wine_driver import ROOT
 
-SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll", "winmm.dll",
+SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll", "winmm.dll", "advapi32.dll",
                "opengl32.dll", "glu32.dll", "comdlg32.dll", "shell32.dll", "msimg32.dll"}
+SUPPORTED_OS = {  # Windows 7, 8, 8.1, and 10 and 11
+    "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",
+    "{1f676c76-80e1-4239-95bb-83d0f6d0da78}", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",
+}
+
+
+def product_version():
+    header = (ROOT / "build" / "win64" / "generated" / "version.h").read_text()
+    return re.search(r'#define VELMORA_VERSION "([^"]+)"', header).group(1)
+
+
+def resources(path):
+    """The resource script windres makes of a built file."""
+    return subprocess.run(["x86_64-w64-mingw32-windres", "-i", str(path), "-O", "rc"],
+                          capture_output=True, text=True, timeout=60, check=True).stdout
+
+
+def manifest(path):
+    data = path.read_bytes()
+    start = data.index(b"<?xml")
+    return data[start:data.index(b"</assembly>", start)].decode()
 
 
 def pe_facts(path):
@@ -27,3 +49,32 @@ def test_shipped_file_needs_only_system_dlls(arch, name):
     dlls, subsystem = pe_facts(path)
     assert dlls <= SYSTEM_DLLS, f"needs more than Windows has: {sorted(dlls - SYSTEM_DLLS)}"
     assert subsystem == 2, "a Windows GUI program: no console window"
+
+
+@pytest.mark.parametrize("arch", ["win64", "win32"])
+@pytest.mark.parametrize("name", ["Velmora.scr", "Velmora.dll"])
+def test_shipped_file_carries_its_manifest_and_version(arch, name):
+    path = ROOT / "build" / arch / "bin" / name
+    text = manifest(path)
+    assert 'level="asInvoker"' in text
+    assert set(re.findall(r'supportedOS Id="([^"]+)"', text)) == SUPPORTED_OS
+    assert ">true/pm</dpiAware>" in text and ">PerMonitorV2, PerMonitor</dpiAwareness>" in text
+    # Only the host asks for the current common controls (its combo box and file chooser).
+    assert ("Microsoft.Windows.Common-Controls" in text) == (name == "Velmora.scr")
+
+    script = resources(path)
+    version = product_version()
+    values = dict(re.findall(r'VALUE "(\w+)", "([^"]*)"', script))
+    assert values["ProductName"] == "Velmora"
+    assert values["ProductVersion"] == values["FileVersion"] == version
+    assert values["OriginalFilename"] == name
+    assert "Copyright" in values["LegalCopyright"]
+    assert re.search(r"FILEVERSION " + ", ".join(version.split(".")) + ", 0", script)
+
+
+@pytest.mark.parametrize("arch", ["win64", "win32"])
+def test_the_host_is_named_velmora_and_carries_the_icon(arch):
+    script = resources(ROOT / "build" / arch / "bin" / "Velmora.scr")
+    # String 1 is the name Windows' screen-saver list shows.
+    assert re.search(r'STRINGTABLE\s+BEGIN\s+1, "Velmora"', script)
+    assert re.search(r"^1 14 /\* RT_GROUP_ICON \*/", script, re.M), "the program's icon"

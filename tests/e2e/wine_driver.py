@@ -21,6 +21,7 @@ NATIVE_BIN = Path(os.environ.get("VELMORA_NATIVE_BIN", ROOT / "build/native/bin"
 
 SCREEN_W, SCREEN_H = 1280, 1024
 DOCS = ROOT / "docs"
+RENDERER_W, RENDERER_H = 1024, 768  # the renderer's window, at the screen's corner
 
 # Where the programs are installed inside the prefix, as Windows sees it.
 INSTALL_DIR_WIN = r"C:\Velmora"
@@ -193,6 +194,27 @@ def save_docs_picture(name, rows, scale=2):
     subprocess.run(args, check=True, timeout=60, capture_output=True)
 
 
+def centre_row_transitions(shot):
+    """Dark/lit changes along the window's middle row.
+
+    Every square is convex and centred on the window's centre, and the layers
+    add up, so untextured squares light one unbroken stretch of the row (at
+    most 2 changes); a striped snapshot on them gives many more.
+    """
+    y = RENDERER_H // 2
+    lit = [not is_dark(shot.pixel(x, y)) for x in range(RENDERER_W)]
+    return sum(1 for a, b in zip(lit, lit[1:]) if a != b)
+
+
+def lit_frame(screen, min_lit=3000, timeout=20):
+    """A screenshot once the squares have grown to a fair size."""
+    def grab():
+        shot = screen.screenshot()
+        lit = sum(1 for p in shot.region(0, 0, RENDERER_W, RENDERER_H) if not is_dark(p))
+        return shot if lit >= min_lit else None
+    return wait_until(grab, timeout, interval=0.5, what="the squares to grow")
+
+
 def is_dark(rgb, limit=30):
     return sum(rgb) < limit
 
@@ -311,11 +333,14 @@ class WineSession:
         self.install_dir = prefix.unix_path(INSTALL_DIR_WIN + "\\")
         self.install_dir.mkdir(parents=True, exist_ok=True)
 
-    def install(self, *names):
-        """Copies built programs into C:\\Velmora, side by side as they ship."""
+    def install(self, *names, folder=None):
+        """Copies built programs side by side, as they ship, into C:\\Velmora or
+        another folder given by its Windows path; returns the folder's unix path."""
+        target = self.prefix.unix_path(folder + "\\") if folder else self.install_dir
+        target.mkdir(parents=True, exist_ok=True)
         for name in names:
-            shutil.copy2(WIN_BIN / name, self.install_dir / name)
-        return self.install_dir
+            shutil.copy2(WIN_BIN / name, target / name)
+        return target
 
     def start(self, windows_path, *args, debug=None, env=None, talk=False):
         """Starts a program by its Windows path (or a unix path) with its arguments.
@@ -399,10 +424,11 @@ class Simulator:
     """The simulated CD drive, MPEG player and wave output in a stand-in winmm.dll,
     steered through a control file; every command the host sends is logged."""
 
-    def __init__(self, wine, *control):
-        shutil.copy2(WIN_BIN / "sim" / "winmm.dll", wine.install_dir / "winmm.dll")
-        self.control_file = wine.install_dir / "sim-control.txt"
-        self.log_file = wine.install_dir / "sim-log.txt"
+    def __init__(self, wine, *control, folder=None):
+        folder = folder or wine.install_dir  # beside the host
+        shutil.copy2(WIN_BIN / "sim" / "winmm.dll", folder / "winmm.dll")
+        self.control_file = folder / "sim-control.txt"
+        self.log_file = folder / "sim-log.txt"
         self.control_file.write_text("".join(line + "\n" for line in control))
 
     def say(self, line):

@@ -41,6 +41,14 @@ public:
     }
     bool OpensForReading(const std::wstring& path) override { return files.count(path) > 0; }
     std::string ToAnsi(const std::wstring& text) override { return std::string(text.begin(), text.end()); }
+    // Characters beyond 255 do not fit; paths listed here have a short form.
+    std::map<std::wstring, std::wstring> shortForms;
+    std::optional<std::wstring> SafePath(const std::wstring& path) override {
+        if (shortForms.count(path)) return shortForms[path];
+        for (wchar_t c : path)
+            if (c > 0xFF) return std::nullopt;
+        return path;
+    }
     std::wstring FromAnsi(const std::string& bytes) override {
         std::wstring w;
         for (unsigned char c : bytes) w += wchar_t(c);
@@ -125,6 +133,27 @@ TEST(SettingsTest, SaveWritesTheThreeKeysInOrderAndReportsAFailure) {
     unwritable.writesThatWork = 1;
     EXPECT_FALSE(SaveSettings(unwritable, kApp, record));
     EXPECT_EQ(unwritable.writes.size(), 1u) << "nothing more is tried after a failed write";
+}
+
+TEST(SettingsTest, PathsOutsideTheCodePageGoByTheirShortForm) {
+    using namespace settings;
+    const std::wstring cyrillicApp = L"C:\\Users\\\x0418\x0432\x0430\x043D\\Velmora";
+    const std::wstring cyrillicSong = L"D:\\\x041C\x0443\x0437\x044B\x043A\x0430\\song.mp3";
+    FakePlatform platform;
+    platform.shortForms[IniPath(cyrillicApp)] = L"C:\\Users\\____~1\\Velmora\\Velmora.ini";
+    platform.shortForms[cyrillicSong] = L"D:\\____~2\\song.mp3";
+    EXPECT_TRUE(SaveSettings(platform, cyrillicApp, {2, 0, cyrillicSong, L""}));
+    ASSERT_EQ(platform.writes.size(), 3u);
+    EXPECT_EQ(platform.writes[2], "Section|" + std::string(kKeySoundFile) +
+                                      "|D:\\____~2\\song.mp3|C:\\Users\\____~1\\Velmora\\Velmora.ini");
+
+    // Without a short form nothing is written in its place, and the save says so.
+    FakePlatform noShortForm;
+    EXPECT_FALSE(SaveSettings(noShortForm, cyrillicApp, {0, 0, L"", L""}));
+    EXPECT_FALSE(SaveSettings(noShortForm, kApp, {2, 0, cyrillicSong, L""}));
+    EXPECT_TRUE(noShortForm.writes.empty());
+    noShortForm.values[kKeyMusicSource] = " 1";
+    EXPECT_EQ(ReadIniValue(noShortForm, kSection, kKeyMusicSource, IniPath(cyrillicApp)), L"");
 }
 
 TEST(SettingsTest, FolderOf) {

@@ -2,7 +2,10 @@
 //
 //   vtest close TITLE          posts WM_CLOSE to the top-level window TITLE; exit 1 if none
 //   vtest window TITLE         shows a small top-level window titled TITLE until closed
-//   vtest pattern              covers the screen with four coloured quadrants until closed
+//   vtest pattern [stripes]    covers the screen with four coloured quadrants (or black and
+//                              white stripes 16 pixels wide) until closed
+//   vtest sd PATH              prints the owner and access list of a file (SDDL, SIDs as text)
+//   vtest own PATH SID         makes SID (e.g. S-1-5-18) the owner of a file: another user's file
 //   vtest texts TITLE          prints the texts of the child windows of window TITLE (UTF-8)
 //   vtest box W H              makes a preview box of W x H pixels inside a window, prints its
 //                              handle, then answers lines on standard input:
@@ -16,6 +19,8 @@
 //   vtest buttons              a form "vtest buttons" with three of our buttons, "One",
 //                              "Two" and "Off" (disabled); prints "click N" for each Click
 #include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <cstdio>
 #include <cstring>
@@ -52,7 +57,21 @@ std::wstring TextOf(HWND window) {
 
 // ---- windows of our own ---------------------------------------------------
 
+bool stripes = false;
+
 LRESULT CALLBACK PatternProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT && stripes) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        RECT r;
+        GetClientRect(hwnd, &r);
+        for (int x = 0; x < r.right; x += 16) {
+            RECT stripe = {x, 0, x + 16, r.bottom};
+            FillRect(dc, &stripe, static_cast<HBRUSH>(GetStockObject((x / 16) % 2 ? WHITE_BRUSH : BLACK_BRUSH)));
+        }
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
     if (message == WM_PAINT) {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
@@ -252,7 +271,31 @@ int wmain(int argc, wchar_t** argv) {
         return PostMessageW(window, WM_CLOSE, 0, 0) ? 0 : 1;
     }
     if (command == L"window" && argc == 3) return Window(argv[2]);
-    if (command == L"pattern" && argc == 2) return Pattern();
+    if (command == L"pattern" && (argc == 2 || argc == 3)) {
+        stripes = argc == 3 && std::wstring(argv[2]) == L"stripes";
+        return Pattern();
+    }
+    if (command == L"sd" && argc == 3) {
+        PSECURITY_DESCRIPTOR sd = nullptr;
+        if (GetNamedSecurityInfoW(argv[2], SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                                  nullptr, nullptr, nullptr, nullptr, &sd) != ERROR_SUCCESS)
+            return 1;
+        LPWSTR text = nullptr;
+        ConvertSecurityDescriptorToStringSecurityDescriptorW(
+            sd, SDDL_REVISION_1, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &text, nullptr);
+        Print(text ? text : L"");
+        LocalFree(text);
+        LocalFree(sd);
+        return 0;
+    }
+    if (command == L"own" && argc == 4) {
+        PSID sid = nullptr;
+        if (!ConvertStringSidToSidW(argv[3], &sid)) return 1;
+        const DWORD r = SetNamedSecurityInfoW(argv[2], SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, sid,
+                                              nullptr, nullptr, nullptr);
+        LocalFree(sid);
+        return r == ERROR_SUCCESS ? 0 : 1;
+    }
     if (command == L"texts" && argc == 3) return Texts(argv[2]);
     if (command == L"box" && argc == 4) return Box(_wtoi(argv[2]), _wtoi(argv[3]));
     if (command == L"ini-save" && argc == 6) return IniSave(argv[2], argv[3], argv[4], argv[5]);
