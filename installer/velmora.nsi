@@ -85,19 +85,8 @@ Section "Velmora"
 SectionEnd
 
 Section "Uninstall"
-  Delete "$INSTDIR\Velmora.scr"
-  Delete "$INSTDIR\Velmora.dll"
-  Delete "$INSTDIR\Read me.txt"
-  Delete "$INSTDIR\Velmora.ini"
-  Delete "$INSTDIR\Uninstall.exe"
-  RMDir "$INSTDIR"
-  ; The snapshot the saver keeps in the user's folder where it cannot write C:\.
-  Delete "$LOCALAPPDATA\Velmora\Velmora.bmp"
-  Delete "$LOCALAPPDATA\Velmora\Velmora.bmp.new"
-  RMDir "$LOCALAPPDATA\Velmora"
-  Delete "$SMPROGRAMS\Velmora settings.lnk"
-
-  ; Give back the screen saver chosen before, unless the user has chosen another since.
+  ; Give back the screen saver chosen before, unless the user has chosen another since
+  ; (first: the short name is found only while the file is there).
   GetFullPathName /SHORT $1 "$INSTDIR\Velmora.scr"
   ReadRegStr $0 HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
   StrCmp $0 $1 0 restored
@@ -112,6 +101,18 @@ Section "Uninstall"
     ReadRegStr $0 HKCU "${OWN_KEY}" "PreviousScreenSaveActive"
     WriteRegStr HKCU "${DESKTOP_KEY}" "ScreenSaveActive" $0
   restored:
+  Delete "$INSTDIR\Velmora.scr"
+  Delete "$INSTDIR\Velmora.dll"
+  Delete "$INSTDIR\Read me.txt"
+  Delete "$INSTDIR\Velmora.ini"
+  Delete "$INSTDIR\Uninstall.exe"
+  RMDir "$INSTDIR"
+  ; The snapshot the saver keeps in the user's folder where it cannot write C:\.
+  Delete "$LOCALAPPDATA\Velmora\Velmora.bmp"
+  Delete "$LOCALAPPDATA\Velmora\Velmora.bmp.new"
+  RMDir "$LOCALAPPDATA\Velmora"
+  Delete "$SMPROGRAMS\Velmora settings.lnk"
+
   DeleteRegKey HKCU "${OWN_KEY}"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd

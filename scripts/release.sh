@@ -25,8 +25,8 @@ for arch in win64 win32; do
   (cd "$stage/$arch" && zip -q -X "$OLDPWD/dist/Velmora-$version-$arch.zip" Velmora.scr Velmora.dll "Read me.txt")
 done
 
-makensis -V2 -DVERSION="$version" -DSOURCE="build/win64/bin" -DREADME="$stage/Read me.txt" \
-  -DICON="assets/velmora.ico" -DOUTFILE="$PWD/dist/Velmora-$version-setup.exe" installer/velmora.nsi
+makensis -V2 -DVERSION="$version" -DSOURCE="$PWD/build/win64/bin" -DREADME="$stage/Read me.txt" \
+  -DICON="$PWD/assets/velmora.ico" -DOUTFILE="$PWD/dist/Velmora-$version-setup.exe" installer/velmora.nsi
 
 (cd dist && sha256sum Velmora-* > SHA256SUMS)
 echo "release: dist/"

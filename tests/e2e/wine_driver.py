@@ -267,10 +267,26 @@ class WinePrefix:
         return subprocess.run(["wine", *args], env=self.env(screen), timeout=timeout,
                               capture_output=True)
 
+    def reg_value(self, screen, key, name):
+        """A registry value as text, or None when the key or the value is missing."""
+        r = self.run_quiet(screen, "reg", "query", key, "/v", name)
+        for line in r.stdout.decode("utf-8", "replace").splitlines():
+            parts = line.strip().split(None, 2)
+            if len(parts) >= 2 and parts[0].lower() == name.lower() and parts[1].startswith("REG_"):
+                return parts[2] if len(parts) == 3 else ""
+        return None
+
+    def reg_key_exists(self, screen, key):
+        return self.run_quiet(screen, "reg", "query", key).returncode == 0
+
     def unix_path(self, windows_path):
         """drive_c path of a C:\\ path, e.g. C:\\Velmora.bmp -> <prefix>/drive_c/Velmora.bmp."""
         assert windows_path[:3].upper() == "C:\\", windows_path
         return self.drive_c.joinpath(*windows_path[3:].split("\\"))
+
+    def windows_path(self, unix_path):
+        """C:\\ path of a file under drive_c."""
+        return "C:\\" + "\\".join(Path(unix_path).relative_to(self.drive_c).parts)
 
     def kill_server(self, screen):
         subprocess.run(["wineserver", "-k"], env=self.env(screen), timeout=30,
