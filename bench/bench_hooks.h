@@ -1,11 +1,15 @@
 // Timing hooks compiled only into the benchmark build of the renderer.
 // It prints, on standard error: start to first frame, a plain read of the
 // snapshot, and frames per second over a few seconds; then it closes itself.
+// With VELMORA_BENCH_FPS_LOG naming a file it runs on instead, as the real
+// renderer does, and adds the frames per second of every 10 seconds to it.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "../common/bitmap.h"
 
@@ -43,8 +47,46 @@ inline double TimePlainRead() {
     return Seconds(a, b);
 }
 
+// The soak's log, or empty.
+inline const std::wstring& FpsLog() {
+    static const std::wstring path = [] {
+        wchar_t value[MAX_PATH] = {};
+        const DWORD n = GetEnvironmentVariableW(L"VELMORA_BENCH_FPS_LOG", value, MAX_PATH);
+        return n > 0 && n < MAX_PATH ? std::wstring(value) : std::wstring();
+    }();
+    return path;
+}
+
+inline void LogFps(double fps) {
+    HANDLE log = CreateFileW(FpsLog().c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (log == INVALID_HANDLE_VALUE) return;
+    char line[64];
+    const int n = std::snprintf(line, sizeof line, "fps %.1f\n", fps);
+    DWORD written = 0;
+    WriteFile(log, line, DWORD(n), &written, nullptr);
+    CloseHandle(log);
+}
+
 inline void FrameShown() {
     static long frames = 0;
+    if (!FpsLog().empty()) {
+        static LARGE_INTEGER since = [] {
+            LARGE_INTEGER now;
+            QueryPerformanceCounter(&now);
+            return now;
+        }();
+        LARGE_INTEGER now;
+        QueryPerformanceCounter(&now);
+        ++frames;
+        const double running = Seconds(since, now);
+        if (running >= 10.0) {
+            LogFps(double(frames) / running);
+            frames = 0;
+            since = now;
+        }
+        return;
+    }
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
     if (frames++ == 0) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: native unit tests, a short fuzz run of
-# the bitmap reader, the release, and the end-to-end tests under Wine.
+# Sets up, builds and runs every test: native unit tests, short fuzz runs of
+# the bitmap reader, the number readings, the command line and the settings
+# load, the release, the end-to-end tests under Wine, and a short soak.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -9,14 +10,25 @@ bash scripts/build.sh
 echo "== unit tests"
 (cd build/native && ctest --output-on-failure)
 
-echo "== fuzzing the bitmap reader (30 s)"
-corpus=$(mktemp -d)
-trap 'rm -rf "$corpus"' EXIT
-cp tests/fuzz/corpus/* "$corpus"/
-build/fuzz/bin/bitmap_fuzz -max_total_time=30 -seed=1 -print_final_stats=0 "$corpus" 2>&1 | tail -n 2
+# Each target starts from its seed corpus, in a copy, so runs add nothing to the tree.
+fuzz() {  # target, seconds, seed folder
+  echo "== fuzzing: $1 ($2 s)"
+  local corpus
+  corpus=$(mktemp -d)
+  cp "$3"/* "$corpus"/
+  build/fuzz/bin/$1 -max_total_time="$2" -seed=1 -print_final_stats=0 "$corpus" 2>&1 | tail -n 2
+  rm -rf "$corpus"
+}
+fuzz bitmap_fuzz 30 tests/fuzz/corpus
+fuzz numbers_fuzz 15 tests/fuzz/corpus-numbers
+fuzz command_line_fuzz 15 tests/fuzz/corpus-command-line
+fuzz settings_fuzz 15 tests/fuzz/corpus-settings
 
 echo "== the release (dist/), which the end-to-end tests install"
 bash scripts/release.sh >/dev/null
 
 echo "== end-to-end tests under Wine"
 /usr/bin/python3 -m pytest tests/e2e -q -p no:cacheprovider
+
+echo "== soak: a 2-minute saver run with music, then 10 saver runs back to back"
+/usr/bin/python3 bench/soak.py 2 10

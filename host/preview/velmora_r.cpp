@@ -20,6 +20,9 @@ Velmora_R::Velmora_R() {
 void Velmora_R::SetUpPreview(std::int32_t previewParent) {
     // Handles are 32-bit values, also in a 64-bit process.
     HWND parent = reinterpret_cast<HWND>(static_cast<std::intptr_t>(previewParent));
+    // The desktop is no preview box: as a child of it the still would cover
+    // the whole screen for good. It counts as a handle that names no window.
+    if (parent == GetDesktopWindow()) parent = nullptr;
     RECT box = {0, 0, 0, 0};
     GetWindowRect(parent, &box);
     const int tppX = tk::TwipsPerPixelX();

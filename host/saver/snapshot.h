@@ -4,6 +4,7 @@
 // can be read by this user and SYSTEM only: it is a picture of their screen.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,9 +28,33 @@ std::wstring PrivateFileSddl(const std::wstring& userSid);
 std::wstring UserSnapshotFolder(const std::wstring& localAppData);
 std::wstring UserSnapshotPath(const std::wstring& localAppData);
 
-// Writes the bitmap where this user's renderer will read it, whole or not at
-// all: a half-written file never takes the snapshot's name. Returns the path,
+// The file system as the snapshot needs it; the Windows side calls the real
+// functions, the tests a disk that fills up or holds locked files.
+class Disk {
+public:
+    virtual ~Disk() = default;
+    virtual Occupant OccupantOf(const std::wstring& path) = 0;
+    virtual std::optional<std::wstring> LocalAppData() = 0;
+    virtual void MakePrivateFolder(const std::wstring& path) = 0;
+    // A new private file, open for writing; false when it cannot be made.
+    virtual bool Create(const std::wstring& path) = 0;
+    // Writes all of it to the open file, or returns false.
+    virtual bool Write(const std::uint8_t* data, std::size_t size) = 0;
+    virtual bool Close() = 0;
+    virtual bool Replace(const std::wstring& from, const std::wstring& to) = 0;
+    virtual void Remove(const std::wstring& path) = 0;
+};
+
+// Writes beside the target and renames it into place when complete, so a
+// half-written file never takes the snapshot's name (a full disk, a locked
+// target); what was written is removed again on failure.
+bool WriteWhole(Disk& disk, const std::wstring& path, const std::vector<std::uint8_t>& bytes);
+
+// Writes the bitmap where this user's renderer will read it. Returns the path,
 // or nothing when no place could be written.
-std::optional<std::wstring> WriteSnapshot(const std::vector<std::uint8_t>& bitmap);
+std::optional<std::wstring> WriteSnapshot(Disk& disk, const std::vector<std::uint8_t>& bitmap);
+
+// The real disk of the running program.
+Disk& WindowsDisk();
 
 }  // namespace saver

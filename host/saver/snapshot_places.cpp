@@ -13,4 +13,26 @@ std::wstring UserSnapshotPath(const std::wstring& localAppData) {
     return UserSnapshotFolder(localAppData) + L"\\Velmora.bmp";
 }
 
+bool WriteWhole(Disk& disk, const std::wstring& path, const std::vector<std::uint8_t>& bytes) {
+    const std::wstring part = path + L".new";
+    if (!disk.Create(part)) return false;
+    bool ok = disk.Write(bytes.data(), bytes.size());
+    ok = disk.Close() && ok;
+    ok = ok && disk.Replace(part, path);
+    if (!ok) disk.Remove(part);
+    return ok;
+}
+
+std::optional<std::wstring> WriteSnapshot(Disk& disk, const std::vector<std::uint8_t>& bitmap) {
+    if (bitmap.empty()) return std::nullopt;
+    if (MayWrite(disk.OccupantOf(kUsualSnapshot)) && WriteWhole(disk, kUsualSnapshot, bitmap))
+        return std::wstring(kUsualSnapshot);
+    const auto localAppData = disk.LocalAppData();
+    if (!localAppData) return std::nullopt;
+    disk.MakePrivateFolder(UserSnapshotFolder(*localAppData));
+    const std::wstring path = UserSnapshotPath(*localAppData);
+    if (MayWrite(disk.OccupantOf(path)) && WriteWhole(disk, path, bitmap)) return path;
+    return std::nullopt;
+}
+
 }  // namespace saver

@@ -29,82 +29,87 @@ std::wstring CurrentUserSid() {
     return sid;
 }
 
-Occupant OccupantOf(const std::wstring& path, const std::wstring& userSid) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        const DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Occupant::Nothing
-                                                                              : Occupant::Unknown;
-    }
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Occupant::Folder;
-    PSID owner = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
-                              nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
-        return Occupant::Unknown;
-    const bool ours = SidText(owner) == userSid;
-    LocalFree(descriptor);
-    return ours ? Occupant::OurFile : Occupant::OthersFile;
-}
-
-class PrivateAttributes {
+class Win32Disk final : public Disk {
 public:
-    explicit PrivateAttributes(const std::wstring& userSid) {
+    Win32Disk() : user_(CurrentUserSid()) {
         attributes_.nLength = sizeof attributes_;
-        if (!userSid.empty())
+        if (!user_.empty())
             ConvertStringSecurityDescriptorToSecurityDescriptorW(
-                PrivateFileSddl(userSid).c_str(), SDDL_REVISION_1, &attributes_.lpSecurityDescriptor, nullptr);
+                PrivateFileSddl(user_).c_str(), SDDL_REVISION_1, &attributes_.lpSecurityDescriptor, nullptr);
     }
-    ~PrivateAttributes() { LocalFree(attributes_.lpSecurityDescriptor); }
-    PrivateAttributes(const PrivateAttributes&) = delete;
-    PrivateAttributes& operator=(const PrivateAttributes&) = delete;
-    // Null when no descriptor could be made: then nothing is created.
-    SECURITY_ATTRIBUTES* get() { return attributes_.lpSecurityDescriptor ? &attributes_ : nullptr; }
+
+    Occupant OccupantOf(const std::wstring& path) override {
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            const DWORD error = GetLastError();
+            return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Occupant::Nothing
+                                                                                  : Occupant::Unknown;
+        }
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Occupant::Folder;
+        PSID owner = nullptr;
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
+                                  nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
+            return Occupant::Unknown;
+        const bool ours = !user_.empty() && SidText(owner) == user_;
+        LocalFree(descriptor);
+        return ours ? Occupant::OurFile : Occupant::OthersFile;
+    }
+
+    std::optional<std::wstring> LocalAppData() override {
+        wchar_t folder[MAX_PATH] = {};
+        if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr,
+                                    SHGFP_TYPE_CURRENT, folder)))
+            return std::nullopt;
+        return std::wstring(folder);
+    }
+
+    void MakePrivateFolder(const std::wstring& path) override {
+        if (attributes_.lpSecurityDescriptor) CreateDirectoryW(path.c_str(), &attributes_);
+    }
+
+    bool Create(const std::wstring& path) override {
+        // Without the private descriptor nothing is created.
+        if (!attributes_.lpSecurityDescriptor) return false;
+        file_ = CreateFileW(path.c_str(), GENERIC_WRITE, 0, &attributes_, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+        return file_ != INVALID_HANDLE_VALUE;
+    }
+
+    bool Write(const std::uint8_t* data, std::size_t size) override {
+        std::size_t done = 0;
+        while (done < size) {
+            const DWORD chunk = DWORD(size - done > 0x40000000 ? 0x40000000 : size - done);
+            DWORD written = 0;
+            if (!WriteFile(file_, data + done, chunk, &written, nullptr) || written != chunk) return false;
+            done += written;
+        }
+        return true;
+    }
+
+    bool Close() override {
+        const bool ok = CloseHandle(file_) != FALSE;
+        file_ = INVALID_HANDLE_VALUE;
+        return ok;
+    }
+
+    bool Replace(const std::wstring& from, const std::wstring& to) override {
+        return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+    }
+
+    void Remove(const std::wstring& path) override { DeleteFileW(path.c_str()); }
 
 private:
-    SECURITY_ATTRIBUTES attributes_ = {};
+    std::wstring user_;
+    SECURITY_ATTRIBUTES attributes_ = {};  // its descriptor lives as long as the program
+    HANDLE file_ = INVALID_HANDLE_VALUE;
 };
-
-// Writes beside the target first and renames it into place when complete.
-bool WriteWhole(const std::wstring& path, const std::vector<std::uint8_t>& bytes,
-                SECURITY_ATTRIBUTES* attributes) {
-    const std::wstring part = path + L".new";
-    HANDLE file = CreateFileW(part.c_str(), GENERIC_WRITE, 0, attributes, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    std::size_t done = 0;
-    bool ok = true;
-    while (ok && done < bytes.size()) {
-        const DWORD chunk = DWORD(bytes.size() - done > 0x40000000 ? 0x40000000 : bytes.size() - done);
-        DWORD written = 0;
-        ok = WriteFile(file, bytes.data() + done, chunk, &written, nullptr) && written == chunk;
-        done += written;
-    }
-    ok = CloseHandle(file) && ok;
-    if (ok) ok = MoveFileExW(part.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
-    if (!ok) DeleteFileW(part.c_str());
-    return ok;
-}
 
 }  // namespace
 
-std::optional<std::wstring> WriteSnapshot(const std::vector<std::uint8_t>& bitmap) {
-    if (bitmap.empty()) return std::nullopt;
-    const std::wstring user = CurrentUserSid();
-    PrivateAttributes attributes(user);
-    if (!attributes.get()) return std::nullopt;
-
-    if (MayWrite(OccupantOf(kUsualSnapshot, user)) && WriteWhole(kUsualSnapshot, bitmap, attributes.get()))
-        return std::wstring(kUsualSnapshot);
-
-    wchar_t localAppData[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr,
-                                SHGFP_TYPE_CURRENT, localAppData)))
-        return std::nullopt;
-    CreateDirectoryW(UserSnapshotFolder(localAppData).c_str(), attributes.get());
-    const std::wstring path = UserSnapshotPath(localAppData);
-    if (MayWrite(OccupantOf(path, user)) && WriteWhole(path, bitmap, attributes.get())) return path;
-    return std::nullopt;
+Disk& WindowsDisk() {
+    static Win32Disk disk;
+    return disk;
 }
 
 }  // namespace saver

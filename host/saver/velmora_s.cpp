@@ -36,7 +36,7 @@ void Velmora_S::Form_Load() {
 
     // The snapshot is complete before the renderer starts. The renderer reads
     // the usual place by itself; any other it is told.
-    const auto snapshot = saver::WriteSnapshot(Display.Image().Bmp24());
+    const auto snapshot = saver::WriteSnapshot(saver::WindowsDisk(), Display.Image().Bmp24());
     const bool elsewhere = snapshot && *snapshot != saver::kUsualSnapshot;
     renderer_ = tk::Shell(tk::AppPath() + L"\\Velmora.dll", 1, elsewhere ? *snapshot : L"");
 

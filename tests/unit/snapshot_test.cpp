@@ -1,25 +1,115 @@
-// Where the snapshot may go, and the descriptor of the files the host creates.
+// Where the snapshot goes and how it is written, on a simulated disk that can
+// fill up, hold locked files and files of other users.
 #include "host/saver/snapshot.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <set>
 
 namespace {
 
 using saver::Occupant;
 
-TEST(SnapshotTest, OnlyAFreePlaceOrOurOwnFileIsWritten) {
-    EXPECT_TRUE(saver::MayWrite(Occupant::Nothing));
-    EXPECT_TRUE(saver::MayWrite(Occupant::OurFile));
-    EXPECT_FALSE(saver::MayWrite(Occupant::OthersFile)) << "another user's screen stays theirs";
-    EXPECT_FALSE(saver::MayWrite(Occupant::Folder));
-    EXPECT_FALSE(saver::MayWrite(Occupant::Unknown));
+const std::wstring kLocal = L"C:\\Users\\\x0418\x0432\x0430\x043D\\AppData\\Local";
+const std::wstring kUserSnapshot = kLocal + L"\\Velmora\\Velmora.bmp";
+
+class FakeDisk final : public saver::Disk {
+public:
+    std::map<std::wstring, std::vector<std::uint8_t>> files;
+    std::map<std::wstring, Occupant> occupants;  // anything not listed: ours, or nothing
+    std::set<std::wstring> unwritableFolders, locked;
+    std::size_t spaceLeft = 1 << 30;
+    std::set<std::wstring> folders;
+
+    Occupant OccupantOf(const std::wstring& path) override {
+        if (occupants.count(path)) return occupants[path];
+        return files.count(path) ? Occupant::OurFile : Occupant::Nothing;
+    }
+    std::optional<std::wstring> LocalAppData() override { return kLocal; }
+    void MakePrivateFolder(const std::wstring& path) override { folders.insert(path); }
+    bool Create(const std::wstring& path) override {
+        for (const auto& folder : unwritableFolders)
+            if (path.rfind(folder, 0) == 0) return false;
+        open_ = path;
+        files[path].clear();
+        return true;
+    }
+    bool Write(const std::uint8_t* data, std::size_t size) override {
+        const std::size_t fits = std::min(size, spaceLeft);
+        files[open_].insert(files[open_].end(), data, data + fits);
+        spaceLeft -= fits;
+        return fits == size;
+    }
+    bool Close() override { return true; }
+    bool Replace(const std::wstring& from, const std::wstring& to) override {
+        if (locked.count(to)) return false;
+        files[to] = files[from];
+        files.erase(from);
+        return true;
+    }
+    void Remove(const std::wstring& path) override { files.erase(path); }
+
+private:
+    std::wstring open_;
+};
+
+const std::vector<std::uint8_t> kPicture(1000, 0x42);
+const std::vector<std::uint8_t> kOld(10, 0x01);
+
+TEST(SnapshotTest, WhereItGoes) {
+    struct Case {
+        const char* name;
+        void (*arrange)(FakeDisk&);
+        std::optional<std::wstring> written;
+    };
+    const Case cases[] = {
+        {"the usual place", [](FakeDisk&) {}, std::wstring(saver::kUsualSnapshot)},
+        {"our own earlier snapshot is replaced", [](FakeDisk& d) { d.files[saver::kUsualSnapshot] = kOld; },
+         std::wstring(saver::kUsualSnapshot)},
+        {"C:\\ cannot be written", [](FakeDisk& d) { d.unwritableFolders = {L"C:\\Velmora"}; }, kUserSnapshot},
+        {"a folder stands there", [](FakeDisk& d) { d.occupants[saver::kUsualSnapshot] = Occupant::Folder; },
+         kUserSnapshot},
+        {"another user's snapshot is left alone",
+         [](FakeDisk& d) { d.occupants[saver::kUsualSnapshot] = Occupant::OthersFile; }, kUserSnapshot},
+        {"the usual file is locked by another program",
+         [](FakeDisk& d) {
+             d.files[saver::kUsualSnapshot] = kOld;
+             d.locked = {saver::kUsualSnapshot};
+         },
+         kUserSnapshot},
+        {"nowhere to write", [](FakeDisk& d) { d.unwritableFolders = {L"C:\\"}; }, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDisk disk;
+        c.arrange(disk);
+        const auto before = disk.files;
+        EXPECT_EQ(saver::WriteSnapshot(disk, kPicture), c.written);
+        if (c.written) {
+            EXPECT_EQ(disk.files[*c.written], kPicture);
+        }
+        for (const auto& [path, bytes] : disk.files) {
+            EXPECT_EQ(path.find(L".new"), std::wstring::npos) << "left behind";
+            if (!c.written || path != *c.written) {
+                EXPECT_EQ(bytes, before.at(path)) << "changed";
+            }
+        }
+    }
 }
 
-TEST(SnapshotTest, PrivateDescriptorAndPlace) {
+TEST(SnapshotTest, AFullDiskLeavesNothingHalfWritten) {
+    FakeDisk disk;
+    disk.files[saver::kUsualSnapshot] = kOld;
+    disk.spaceLeft = 600;  // room for part of one picture
+    EXPECT_EQ(saver::WriteSnapshot(disk, kPicture), std::nullopt);
+    EXPECT_EQ(disk.files.size(), 1u) << "no part-written file anywhere";
+    EXPECT_EQ(disk.files[saver::kUsualSnapshot], kOld) << "the last whole snapshot stays";
+}
+
+TEST(SnapshotTest, PrivateDescriptor) {
     EXPECT_EQ(saver::PrivateFileSddl(L"S-1-5-21-1-2-3-1001"),
               L"O:S-1-5-21-1-2-3-1001D:P(A;;FA;;;S-1-5-21-1-2-3-1001)(A;;FA;;;SY)");
-    EXPECT_EQ(saver::UserSnapshotPath(L"C:\\Users\\\x0418\x0432\x0430\x043D\\AppData\\Local"),
-              L"C:\\Users\\\x0418\x0432\x0430\x043D\\AppData\\Local\\Velmora\\Velmora.bmp");
 }
 
 }  // namespace

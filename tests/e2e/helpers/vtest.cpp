@@ -4,6 +4,13 @@
 //   vtest window TITLE         shows a small top-level window titled TITLE until closed
 //   vtest pattern [stripes]    covers the screen with four coloured quadrants (or black and
 //                              white stripes 16 pixels wide) until closed
+//   vtest desktop              prints the desktop window's handle as a number
+//   vtest stats                prints "name pid working-set private handles gdi user" for each
+//                              running Velmora.scr and Velmora.dll (bytes, counts)
+//   vtest kill NAME            ends every running process of that file name (TerminateProcess)
+//   vtest lock PATH            holds the file open, shared with nobody, until closed
+//   (as Velmora.dll)           with VTEST_AS_RENDERER=quit ends at once, =hang never opens a
+//                              window and never ends: renderers that fail the host
 //   vtest sd PATH              prints the owner and access list of a file (SDDL, SIDs as text)
 //   vtest own PATH SID         makes SID (e.g. S-1-5-18) the owner of a file: another user's file
 //   vtest texts TITLE          prints the texts of the child windows of window TITLE (UTF-8)
@@ -20,7 +27,9 @@
 //                              "Two" and "Off" (disabled); prints "click N" for each Click
 #include <windows.h>
 #include <aclapi.h>
+#include <psapi.h>
 #include <sddl.h>
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstring>
@@ -261,10 +270,75 @@ void ShowButtons() {
     form.Show(false);
 }
 
+// ---- processes of ours ------------------------------------------------------
+
+template <class Each>
+void ForEachProcess(const wchar_t* name, Each each) {
+    HANDLE all = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (all == INVALID_HANDLE_VALUE) return;
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(all, &entry); more; more = Process32NextW(all, &entry))
+        if (lstrcmpiW(entry.szExeFile, name) == 0) each(entry.th32ProcessID);
+    CloseHandle(all);
+}
+
+int Stats() {
+    for (const wchar_t* name : {L"Velmora.scr", L"Velmora.dll"}) {
+        ForEachProcess(name, [name](DWORD pid) {
+            HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+            if (!process) return;
+            PROCESS_MEMORY_COUNTERS_EX memory = {};
+            GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory);
+            DWORD handles = 0;
+            GetProcessHandleCount(process, &handles);
+            Print(std::wstring(name) + L" " + std::to_wstring(pid) + L" " +
+                  std::to_wstring(memory.WorkingSetSize) + L" " + std::to_wstring(memory.PrivateUsage) + L" " +
+                  std::to_wstring(handles) + L" " + std::to_wstring(GetGuiResources(process, GR_GDIOBJECTS)) +
+                  L" " + std::to_wstring(GetGuiResources(process, GR_USEROBJECTS)));
+            CloseHandle(process);
+        });
+    }
+    return 0;
+}
+
+int Kill(const wchar_t* name) {
+    int killed = 0;
+    ForEachProcess(name, [&killed](DWORD pid) {
+        HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, pid);
+        if (process && TerminateProcess(process, 9)) ++killed;
+        if (process) CloseHandle(process);
+    });
+    return killed > 0 ? 0 : 1;
+}
+
+int Lock(const wchar_t* path) {
+    HANDLE file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 1;
+    Print(L"locked");
+    Sleep(INFINITE);
+    return 0;
+}
+
+int AsRenderer() {
+    wchar_t how[16] = {};
+    GetEnvironmentVariableW(L"VTEST_AS_RENDERER", how, 16);
+    if (std::wstring(how) == L"hang") Sleep(INFINITE);
+    return std::wstring(how) == L"quit" ? 0 : 2;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     const std::wstring command = argc > 1 ? argv[1] : L"";
+    if (argc == 1) return AsRenderer();
+    if (command == L"desktop" && argc == 2) {
+        Print(std::to_wstring(reinterpret_cast<std::uintptr_t>(GetDesktopWindow())));
+        return 0;
+    }
+    if (command == L"stats" && argc == 2) return Stats();
+    if (command == L"kill" && argc == 3) return Kill(argv[2]);
+    if (command == L"lock" && argc == 3) return Lock(argv[2]);
     if (command == L"close" && argc == 3) {
         HWND window = FindWindowW(nullptr, argv[2]);
         if (!window) return 1;

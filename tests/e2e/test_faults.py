@@ -1,0 +1,102 @@
+"""Faults from outside during a saver run, under Wine: programs killed, renderers
+that fail the host, a locked snapshot, a desktop for a preview box, settings
+files that are not what they should be."""
+
+import shutil
+
+import pytest
+
+from wine_driver import (SIMULATED, WIN_BIN, Simulator, bmptool, end_run, save_settings, saver_run,
+                         sound_file, wait_until)
+
+RENDERER = "Velmora_VC"
+SNAPSHOT = r"C:\Velmora.bmp"
+
+
+def mp3_simulated(wine):
+    sim = Simulator(wine)
+    save_settings(wine, 2, 0, sound_file(wine, "song.mp3"))
+    return sim
+
+
+def ours_running(wine):
+    rc, lines = wine.helper_output("stats")
+    return [line.split()[0] for line in lines]
+
+
+def test_a_renderer_killed_mid_run_stops_the_music_and_ends_the_host(wine):
+    sim = mp3_simulated(wine)
+    host = saver_run(wine, env=SIMULATED)
+    sim.wait_for("play MP3Play")
+    assert wine.helper("kill", "Velmora.dll") == 0
+    assert host.wait(15) == 0
+    assert sim.actions()[-2:] == ["stop MP3Play", "close MP3Play"]
+
+
+@pytest.mark.parametrize("how", ["quit", "hang"], ids=["ends at once", "never opens its window"])
+def test_a_renderer_that_fails_leaves_the_host_to_end_within_the_grace(wine, how):
+    sim = mp3_simulated(wine)
+    wine.install("Velmora.scr")
+    shutil.copy2(WIN_BIN / "vtest.exe", wine.install_dir / "Velmora.dll")  # a stand-in renderer
+    host = wine.start(wine.install_dir / "Velmora.scr", "/s", env=dict(SIMULATED, VTEST_AS_RENDERER=how))
+    assert host.wait(30) == 0
+    assert sim.actions()[-2:] == ["stop MP3Play", "close MP3Play"]
+
+
+def test_a_host_killed_mid_run_leaves_the_renderer_to_escape_and_the_next_run_works(wine):
+    host = saver_run(wine)
+    assert wine.helper("kill", "Velmora.scr") == 0
+    wait_until(lambda: "Velmora.scr" not in ours_running(wine), 10, what="the host to go")
+    assert wine.screen.find_windows(RENDERER), "the renderer goes on"
+    wine.screen.escape_window(RENDERER)
+    wait_until(lambda: not ours_running(wine), 10, what="the renderer to end")
+
+    snapshot = wine.prefix.unix_path(SNAPSHOT)
+    snapshot.write_bytes(b"old contents")
+    end_run(wine, saver_run(wine))
+    assert bmptool("info", snapshot).stdout.split() == ["1280", "1024"]
+
+
+def test_a_locked_snapshot_file_sends_the_picture_to_the_users_folder(wine):
+    locker = wine.start_helper("lock", SNAPSHOT, talk=True)
+    assert locker.line() == "locked"
+    host = saver_run(wine)
+    [snapshot] = wine.prefix.drive_c.glob("users/*/AppData/Local/Velmora/Velmora.bmp")
+    assert bmptool("info", snapshot).stdout.split() == ["1280", "1024"]
+    assert wine.prefix.unix_path(SNAPSHOT).stat().st_size == 0, "the locked file is not touched"
+    assert not list(wine.prefix.drive_c.rglob("Velmora.bmp.new")), "nothing half-written is left"
+    end_run(wine, host)
+
+
+def test_a_preview_with_the_desktop_for_its_box_ends_at_once(wine):
+    rc, [desktop] = wine.helper_output("desktop")
+    wine.install("Velmora.scr", "Velmora.dll")
+    host = wine.start(wine.install_dir / "Velmora.scr", "/p", desktop)
+    assert host.wait(15) == 0
+    assert not wine.screen.find_windows("Preview Window")
+
+
+NOISE = bytes((i * 7919 + 13) % 256 for i in range(1 << 20))
+SETTINGS_FILES = {
+    "a folder": None,
+    "empty": b"",
+    "1 MB of noise": NOISE,
+    "a key repeated": "[Section]\r\nBGM区分= 1\r\nBGM区分= 2\r\nBGMﾘﾋﾟｰﾄ= 3\r\n".encode("cp932"),
+    "UTF-8 with a byte-order mark": "\ufeff[Section]\r\nBGM区分= 1\r\nBGMﾘﾋﾟｰﾄ= 3\r\n".encode("utf-8"),
+}
+
+
+@pytest.mark.parametrize("content", SETTINGS_FILES.values(), ids=SETTINGS_FILES.keys())
+def test_a_strange_settings_file_never_stops_a_saver_run(wine, content):
+    sim = Simulator(wine, "cd tracks 5")
+    ini = wine.install_dir / "Velmora.ini"
+    if content is None:
+        ini.mkdir()
+    else:
+        ini.write_bytes(content)
+    host = saver_run(wine, env=SIMULATED)
+    assert host.running()
+    end_run(wine, host)
+    # Whatever it made of the file, the music it started was stopped again.
+    if "play cdaudio" in " ".join(sim.actions()):
+        assert sim.actions()[-2:] == ["stop cdaudio", "close cdaudio"]
