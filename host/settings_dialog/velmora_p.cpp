@@ -64,13 +64,10 @@ Velmora_P::Velmora_P()
 
     Pic_C0.Move(180, 240, 7035, 2475);
     SetUpLabel(lbl7, 180, 2880, 2475, 195, L"Velmora Ver." VELMORA_VERSION_W, RGB(255, 255, 255), true);
+    SetUpLabel(lbl_URL, 180, 3120, 3105, 195, VELMORA_HOME_URL_W, RGB(255, 255, 255), true);
     tk::FontSpec underlined = kDialogFont;
     underlined.underline = true;
-    lbl_URL.Move(180, 3120, 3105, 195);
     lbl_URL.SetFont(underlined);
-    lbl_URL.SetForeColor(RGB(255, 255, 255));
-    lbl_URL.SetCaption(VELMORA_HOME_URL_W);
-    lbl_URL.SetAutoSize(true);
     lbl_URL.mousePointer = tk::CursorResource(IDC_LINK_HAND);
     lbl_URL.Click = [this] { lbl_URL_Click(); };
     Img_Ra[0].Move(8040, 300, 180, 180);
@@ -105,9 +102,7 @@ void Velmora_P::Form_Load() {
     Velmora_B::InitializeButtons(*this);
     BGM_Repeat.SetEnabled(false);
     const dialog::ChoiceView view = dialog::ChoiceFor(s.musicSource);
-    for (auto& mark : Img_BGM) mark.SetPicture(Img_Ra[0].GetPicture());
-    if (view.selectedMark >= 0) Img_BGM[view.selectedMark].SetPicture(Img_Ra[1].GetPicture());
-    if (view.repeatEnabled) BGM_Repeat.SetEnabled(true);
+    MarkChoice(view);
     Cmd_File0.SetEnabled(view.fileEnabled);
     BGM_Repeat.SetText(dialog::TrackText(s.repeatTrack));  // while the list is still empty
     for (const auto& item : dialog::TrackList()) BGM_Repeat.AddItem(item);
@@ -128,10 +123,16 @@ void Velmora_P::ChooseSource(std::int16_t index) {
     Cmd_File0.SetEnabled(false);
     BGM_Repeat.SetEnabled(false);
     const dialog::ChoiceView view = dialog::ChoiceFor(index);
+    MarkChoice(view);
+    if (view.fileEnabled) Cmd_File0.SetEnabled(true);
+}
+
+// Every mark shows the not-selected picture but the chosen one; the repeat box
+// is enabled for the music CD.
+void Velmora_P::MarkChoice(const dialog::ChoiceView& view) {
     for (auto& mark : Img_BGM) mark.SetPicture(Img_Ra[0].GetPicture());
     if (view.selectedMark >= 0) Img_BGM[view.selectedMark].SetPicture(Img_Ra[1].GetPicture());
     if (view.repeatEnabled) BGM_Repeat.SetEnabled(true);
-    if (view.fileEnabled) Cmd_File0.SetEnabled(true);
 }
 
 void Velmora_P::Cmd_File_Click(std::int16_t) {

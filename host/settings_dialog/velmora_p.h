@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "dialog_model.h"
 #include "host/button/command.h"
 #include "host/toolkit/toolkit.h"
 
@@ -21,6 +22,7 @@ private:
     void Form_Resize() override;
     void Form_Unload(tk::Bool16& cancel) override;
     void ChooseSource(std::int16_t index);  // mouse-down on Img_BGM or lbl_BGM
+    void MarkChoice(const dialog::ChoiceView& view);
     void Cmd_File_Click(std::int16_t index);
     void Cmd_Set_Click();
     void Cmd_Can_Click();

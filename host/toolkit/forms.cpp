@@ -61,15 +61,18 @@ Form* FormOf(HWND hwnd) {
     return reinterpret_cast<Form*>(GetWindowLongPtrW(root, GWLP_USERDATA));
 }
 
-void Pump() {
+// One message of a modal form's loop; false at the program's quit message,
+// which is left for the outer loop.
+bool Pump() {
     MSG msg;
     if (GetMessageW(&msg, nullptr, 0, 0) <= 0) {
-        PostQuitMessage(int(msg.wParam));  // leave the quit for the outer loop too
-        return;
+        PostQuitMessage(int(msg.wParam));
+        return false;
     }
-    if (PreTranslate(msg)) return;
+    if (PreTranslate(msg)) return true;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
+    return true;
 }
 
 }  // namespace
@@ -202,6 +205,12 @@ void Container::CreateWindowed(HWND parent) {
 }
 
 bool Container::RouteMouse(UINT message, WPARAM wParam, LPARAM lParam, const SelfMouse& self) {
+    if (message == WM_CAPTURECHANGED && HWND(lParam) != Window()) {
+        // Another window took the mouse (a menu, a switch of programs): no release will come.
+        pressed_ = nullptr;
+        selfPressed_ = false;
+        return false;
+    }
     const bool down = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
     const bool up = message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP;
     if (!down && !up && message != WM_MOUSEMOVE) return false;
@@ -318,7 +327,8 @@ void Form::Show(bool modal) {
     ShowWindow(hwnd_, SW_SHOWNORMAL);
     UpdateWindow(hwnd_);
     if (!modal) return;
-    while (loaded_) Pump();
+    while (loaded_ && Pump()) {
+    }
 }
 
 void Form::Unload(int unloadMode) {

@@ -156,6 +156,15 @@ def test_the_chooser_fills_the_path_and_opens_next_in_its_folder(wine):
     assert read_ini(wine) == {"source": "2", "repeat": "0", "path": r"C:\Music\second.wav"}
 
 
+def test_with_no_file_stored_the_chooser_opens_in_the_hosts_folder(wine):
+    dialog = Dialog(wine)
+    dialog.choose(2)
+    dialog.pick_file("first.mp3")  # a bare name lands in the folder the chooser opened in
+    dialog.save()
+    dialog.ends()
+    assert read_ini(wine)["path"] == r"C:\Velmora\first.mp3"
+
+
 @pytest.mark.parametrize("typed,stored", [("", "0"), ("2.5", "2"), ("3.5", "4"), ("abc", "0"),
                                           ("-3", "-3"), ("99999", "0")])
 def test_the_save_writes_the_three_keys(wine, typed, stored):

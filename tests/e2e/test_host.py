@@ -2,7 +2,7 @@
 
 import pytest
 
-from wine_driver import bmptool, centre_row_transitions, lit_frame, picture_pixel
+from wine_driver import bmptool, centre_row_transitions, end_run, lit_frame, picture_pixel, saver_run
 
 RENDERER = "Velmora_VC"
 SNAPSHOT = r"C:\Velmora.bmp"
@@ -153,29 +153,23 @@ def user_snapshots(wine):
 
 def test_where_the_usual_place_cannot_be_written_the_users_folder_is_used(wine):
     wine.prefix.unix_path(SNAPSHOT).mkdir()  # a folder stands where the snapshot would go
-    wine.install("Velmora.scr", "Velmora.dll")
     pattern = wine.start_helper("pattern", "stripes")
     wine.screen.wait_window("vtest pattern")
-    host = start_host(wine, "/s")
-    wine.screen.wait_window(RENDERER, timeout=30)
+    host = saver_run(wine)
     pattern.kill()
     # The renderer shows the stripes, so it read the user's snapshot.
     assert max(centre_row_transitions(lit_frame(wine.screen)) for _ in range(3)) > 10
     [snapshot] = user_snapshots(wine)
     assert snapshot.name == "Velmora.bmp", "nothing half-written is left beside it"
     assert bmptool("info", snapshot).stdout.split() == ["1280", "1024"]
-    wine.screen.escape_window(RENDERER)
-    assert host.wait(10) == 0
+    end_run(wine, host)
 
 
 def test_the_snapshot_can_be_read_by_its_user_alone(wine):
-    wine.install("Velmora.scr", "Velmora.dll")
-    host = start_host(wine, "/s")
-    wine.screen.wait_window(RENDERER, timeout=30)
+    host = saver_run(wine)
     rc, lines = wine.helper_output("sd", SNAPSHOT)
     assert rc == 0, lines
     owner, _, dacl = lines[0][2:].partition("D:")
     trustees = {ace.rstrip(")").split(";")[-1] for ace in dacl.split("(")[1:]}
     assert trustees == {owner, "SY"}, lines[0]  # Wine keeps the access list as the file's mode
-    wine.screen.escape_window(RENDERER)
-    assert host.wait(10) == 0
+    end_run(wine, host)

@@ -70,11 +70,11 @@ def test_shipped_file_carries_its_manifest_and_version(arch, name):
     assert values["OriginalFilename"] == name
     assert "Copyright" in values["LegalCopyright"]
     assert re.search(r"FILEVERSION " + ", ".join(version.split(".")) + ", 0", script)
+    assert re.search(r"^1 14 /\* RT_GROUP_ICON \*/", script, re.M), "the program's icon"
 
 
 @pytest.mark.parametrize("arch", ["win64", "win32"])
-def test_the_host_is_named_velmora_and_carries_the_icon(arch):
+def test_the_host_is_named_velmora(arch):
     script = resources(ROOT / "build" / arch / "bin" / "Velmora.scr")
     # String 1 is the name Windows' screen-saver list shows.
     assert re.search(r'STRINGTABLE\s+BEGIN\s+1, "Velmora"', script)
-    assert re.search(r"^1 14 /\* RT_GROUP_ICON \*/", script, re.M), "the program's icon"

@@ -16,7 +16,6 @@ namespace {
 
 sim::SimulatedWinmm device;
 std::size_t controlLinesDone = 0;
-std::size_t logLinesDone = 0;
 
 std::wstring Beside(const wchar_t* name) {
     HMODULE self = nullptr;
@@ -42,12 +41,14 @@ void TakeControl() {
     std::fclose(in);
 }
 
+// Moves the commands to the file: kept in memory they would grow the host's
+// figures in a long run.
 void WriteLog() {
     FILE* out = _wfopen(Beside(L"sim-log.txt").c_str(), L"ab");
     if (!out) return;
-    for (; logLinesDone < device.log.size(); ++logLinesDone)
-        std::fprintf(out, "%s\n", device.log[logLinesDone].c_str());
+    for (const std::string& line : device.log) std::fprintf(out, "%s\n", line.c_str());
     std::fclose(out);
+    device.log.clear();
 }
 
 }  // namespace
