@@ -101,12 +101,6 @@ void Label::SetAlignment(Alignment alignment) {
     Invalidate();
 }
 
-void Label::SetOpaque(bool opaque, COLORREF backColor) {
-    opaque_ = opaque;
-    backColor_ = backColor;
-    Invalidate();
-}
-
 void Label::SetAutoSize(bool autoSize) {
     autoSize_ = autoSize;
     Fit();
@@ -125,11 +119,6 @@ void Label::Fit() {
 
 void Label::Paint(HDC dc) const {
     const RECT r = PixelRect();
-    if (opaque_) {
-        HBRUSH brush = CreateSolidBrush(backColor_);
-        FillRect(dc, &r, brush);
-        DeleteObject(brush);
-    }
     if (caption_.empty()) return;
     const UINT align = alignment_ == Alignment::Center ? DT_CENTER
                        : alignment_ == Alignment::Right ? DT_RIGHT
@@ -143,14 +132,9 @@ void Label::Paint(HDC dc) const {
     SelectObject(dc, old);
 }
 
-void Shape::SetBorderColor(COLORREF colour) {
-    borderColor_ = colour;
-    Invalidate();
-}
-
 void Shape::Paint(HDC dc) const {
     const RECT r = PixelRect();
-    HPEN pen = CreatePen(PS_INSIDEFRAME, 1, borderColor_);
+    HPEN pen = CreatePen(PS_INSIDEFRAME, 1, RGB(0, 0, 0));
     HGDIOBJ oldPen = SelectObject(dc, pen);
     HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
     Rectangle(dc, r.left, r.top, r.right, r.bottom);
@@ -232,19 +216,6 @@ void UserControl::Create(HWND parent) {
     StartTimers();
 }
 
-double UserControl::ToPixels(double value, bool vertical) const {
-    if (scaleMode_ == kPixels) return value;
-    return value / (vertical ? TwipsPerPixelY() : TwipsPerPixelX());
-}
-
-double UserControl::ScaleWidth() const {
-    return scaleMode_ == kPixels ? image_.width() : double(image_.width()) * TwipsPerPixelX();
-}
-
-double UserControl::ScaleHeight() const {
-    return scaleMode_ == kPixels ? image_.height() : double(image_.height()) * TwipsPerPixelY();
-}
-
 void UserControl::SetBackStyle(std::int16_t style) {
     backStyle_ = style;
     if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
@@ -263,9 +234,9 @@ void UserControl::PaintPicture(const Picture& picture, double x, double y, doubl
                                double srcHeight) {
     const int tppX = TwipsPerPixelX(), tppY = TwipsPerPixelY();
     // The destination's edges are rounded, not its size, so pieces meet without a gap.
-    const long left = std::lround(ToPixels(x, false)), top = std::lround(ToPixels(y, true));
-    const long right = std::lround(ToPixels(x + width, false));
-    const long bottom = std::lround(ToPixels(y + height, true));
+    const long left = std::lround(x / tppX), top = std::lround(y / tppY);
+    const long right = std::lround((x + width) / tppX);
+    const long bottom = std::lround((y + height) / tppY);
     picture.Stretch(image_.dc(), int(left), int(top), int(right - left), int(bottom - top),
                     int(std::lround(srcX / tppX)), int(std::lround(srcY / tppY)),
                     int(std::lround(srcWidth / tppX)), int(std::lround(srcHeight / tppY)));

@@ -55,7 +55,7 @@ private:
 
 enum class Alignment { Left, Right, Center };
 
-// A windowless text.
+// A windowless text on a transparent background.
 class Label final : public Graphic {
 public:
     explicit Label(Container& container);
@@ -66,8 +66,6 @@ public:
     void SetForeColor(COLORREF colour);
     COLORREF ForeColor() const { return foreColor_; }
     void SetAlignment(Alignment alignment);
-    // Transparent labels show what lies under them; opaque ones fill with backColor.
-    void SetOpaque(bool opaque, COLORREF backColor);
     // Sized to its text: one line, as wide and high as the caption.
     void SetAutoSize(bool autoSize);
 
@@ -77,22 +75,18 @@ private:
     std::wstring caption_;
     FontSpec font_;
     COLORREF foreColor_ = RGB(0, 0, 0);
-    COLORREF backColor_ = RGB(255, 255, 255);
     Alignment alignment_ = Alignment::Left;
-    bool opaque_ = false;
     bool autoSize_ = false;
     mutable Font gdiFont_;
 };
 
-// A windowless rectangle: an outline one pixel wide, transparent inside.
+// A windowless rectangle: a black outline one pixel wide, transparent inside.
 class Shape final : public Graphic {
 public:
     explicit Shape(Container& container) : Graphic(container) {}
-    void SetBorderColor(COLORREF colour);
 
 private:
     void Paint(HDC dc) const override;
-    COLORREF borderColor_ = RGB(0, 0, 0);
 };
 
 // An editable text with a drop-down list.
@@ -104,7 +98,6 @@ public:
     void SetText(const std::wstring& text);
     std::wstring Text() const;
     void AddItem(const std::wstring& item);
-    std::vector<std::wstring> Items() const { return items_; }
 
 private:
     void Create(HWND parent) override;
@@ -124,12 +117,6 @@ public:
                 PropertyBag saved);
     ~UserControl() override;
 
-    enum ScaleMode { kTwips = 1, kPixels = 3 };
-    void SetScaleMode(ScaleMode mode) { scaleMode_ = mode; }
-    ScaleMode GetScaleMode() const { return scaleMode_; }
-    // Inner size in the scale mode.
-    double ScaleWidth() const;
-    double ScaleHeight() const;
     // 1 opaque, 0 transparent (the container shows through; only the
     // windowless controls on it are drawn).
     std::int16_t BackStyle() const { return backStyle_; }
@@ -137,8 +124,8 @@ public:
     HDC hDC() const { return image_.dc(); }
     void Cls();
     void Refresh();
-    // Stretches a source rectangle of a picture (in its twips) into a
-    // destination rectangle of the image (in the scale mode).
+    // Stretches a source rectangle of a picture into a destination rectangle
+    // of the image, both in twips.
     void PaintPicture(const Picture& picture, double x, double y, double width, double height,
                       double srcX, double srcY, double srcWidth, double srcHeight);
     const FontSpec& AmbientFont() const { return container_.OwnerForm().FontObject(); }
@@ -163,10 +150,8 @@ private:
     friend LRESULT CALLBACK ObjectWindowProc<UserControl>(HWND, UINT, WPARAM, LPARAM);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void Paint();
-    double ToPixels(double value, bool vertical) const;
 
     PropertyBag saved_;
-    ScaleMode scaleMode_ = kTwips;
     std::int16_t backStyle_ = 1;
     Picture image_;
 };
