@@ -267,19 +267,12 @@ LRESULT UserControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         [this](int b, int s, double x, double y) { UserControl_MouseMove(b, s, x, y); },
         [this](int b, int s, double x, double y) { UserControl_MouseUp(b, s, x, y); },
     };
-    if (RouteMouse(message, wParam, lParam, self)) return 0;
+    LRESULT result = 0;
+    if (AnswerCommon(*this, message, wParam, lParam, self, result)) return result;
     switch (message) {
-        case WM_TIMER:
-            TickTimer(wParam);
-            return 0;
         case WM_PAINT:
             Paint();
             return 0;
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_SETCURSOR:
-            if (SetCursorFor(lParam)) return TRUE;
-            break;
         case WM_SETFOCUS:
             UserControl_GotFocus();
             return 0;

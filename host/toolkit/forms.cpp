@@ -259,6 +259,24 @@ bool Container::RouteMouse(UINT message, WPARAM wParam, LPARAM lParam, const Sel
     return true;
 }
 
+bool Container::AnswerCommon(TimerOwner& timers, UINT message, WPARAM wParam, LPARAM lParam,
+                             const SelfMouse& self, LRESULT& result) {
+    result = 0;
+    if (RouteMouse(message, wParam, lParam, self)) return true;
+    switch (message) {
+        case WM_TIMER:
+            timers.TickTimer(wParam);
+            return true;
+        case WM_ERASEBKGND:
+            result = 1;  // WM_PAINT fills the background
+            return true;
+        case WM_SETCURSOR:
+            result = TRUE;
+            return SetCursorFor(lParam);
+    }
+    return false;
+}
+
 bool Container::SetCursorFor(LPARAM lParam) {
     if (CurrentMousePointer() == MousePointer::Hourglass) {
         SetCursor(LoadCursor(nullptr, IDC_WAIT));
@@ -464,19 +482,12 @@ void Form::TabFrom(HWND focus, bool backwards) {
 }
 
 LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (RouteMouse(message, wParam, lParam, {})) return 0;
+    LRESULT result = 0;
+    if (AnswerCommon(*this, message, wParam, lParam, {}, result)) return result;
     switch (message) {
-        case WM_TIMER:
-            TickTimer(wParam);
-            return 0;
         case WM_PAINT:
             Paint();
             return 0;
-        case WM_ERASEBKGND:
-            return 1;  // WM_PAINT fills the background
-        case WM_SETCURSOR:
-            if (SetCursorFor(lParam)) return TRUE;
-            break;
         case WM_SIZE:
             if (shown_) Form_Resize();
             return 0;

@@ -59,6 +59,7 @@ protected:
 
 private:
     friend class Timer;
+    friend class Container;
     std::vector<Timer*> timers_;
 };
 
@@ -163,6 +164,11 @@ protected:
     };
     bool RouteMouse(UINT message, WPARAM wParam, LPARAM lParam, const SelfMouse& self);
     bool SetCursorFor(LPARAM lParam);
+    // What every window of ours that holds controls answers alike: the mouse
+    // for its controls, its timers' ticks, the background (its paint covers
+    // it) and the pointer. True when answered, with the result.
+    bool AnswerCommon(TimerOwner& timers, UINT message, WPARAM wParam, LPARAM lParam,
+                      const SelfMouse& self, LRESULT& result);
 
 private:
     friend class Graphic;
