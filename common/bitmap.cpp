@@ -109,14 +109,16 @@ ReadResult Read(ByteSource& src, std::int32_t maxSide, Image& out) {
 
     // Both sides fit in 31 bits and a stride in 33, so the product cannot overflow 64 bits.
     const std::uint64_t rowBytes = Stride24(width) * std::uint64_t(rows);
-    const std::uint64_t readBytes = imageSize != 0 ? imageSize : rowBytes;
-    if (readBytes < rowBytes) return ReadResult::ShortPixels;
-    if (std::uint64_t(pixelOffset) + readBytes > fileSize) return ReadResult::ShortPixels;
-    if (readBytes > kMaxPixelBytes) return ReadResult::TooLarge;
+    if (rowBytes > kMaxPixelBytes) return ReadResult::TooLarge;
+    // An image size that is set must cover the rows and lie inside the file;
+    // beyond the rows nothing is read, however much it claims.
+    const std::uint64_t announced = imageSize != 0 ? imageSize : rowBytes;
+    if (announced < rowBytes) return ReadResult::ShortPixels;
+    if (std::uint64_t(pixelOffset) + announced > fileSize) return ReadResult::ShortPixels;
 
     std::vector<std::uint8_t> pixels;
     try {
-        pixels.resize(static_cast<std::size_t>(readBytes));
+        pixels.resize(static_cast<std::size_t>(rowBytes));
     } catch (const std::bad_alloc&) {
         return ReadResult::TooLarge;  // a 32-bit process may find no room that large
     }

@@ -70,7 +70,8 @@ constexpr std::uint64_t kMaxPixelBytes = std::uint64_t(512) << 20;
 // Reads a snapshot in three reads (file header, info block, pixel data).
 // Every size is checked against the source's length and kMaxPixelBytes
 // before anything is allocated, so a hostile file can neither make it read
-// past its end nor allocate more than the file holds. A negative height
+// past its end nor allocate more than the file holds. Only the rows are
+// read, whatever larger image size the header claims. A negative height
 // passes as stored. On failure `out` is left empty.
 ReadResult Read(ByteSource& src, Image& out);
 // The same, also refusing a side longer than maxSide.

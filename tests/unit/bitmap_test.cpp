@@ -11,7 +11,8 @@ namespace {
 
 using bmp::ReadResult;
 
-void Put32(std::vector<std::uint8_t>& f, std::size_t at, std::uint32_t v) {
+template <class Bytes>
+void Put32(Bytes& f, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) f[at + i] = std::uint8_t(v >> (8 * i));
 }
 
@@ -109,7 +110,7 @@ TEST(BitmapTest, ReaderAcceptsOrRefusesEachFile) {
         if (r == ReadResult::Ok) {
             EXPECT_EQ(image.width, c.spec.width);
             EXPECT_EQ(image.height, c.spec.height);
-            EXPECT_GE(image.pixels.size(),
+            EXPECT_EQ(image.pixels.size(),
                       bmp::Stride24(c.spec.width) * std::uint64_t(std::llabs(c.spec.height)));
             EXPECT_EQ(image.pixels[0], 0) << "pixels start at the pixel-data offset";
         } else {
@@ -135,12 +136,26 @@ TEST(BitmapTest, AnySideIsReadUpToTheMemoryCap) {
     const std::int32_t rowsInCap = std::int32_t(bmp::kMaxPixelBytes / bmp::Stride24(width));
     for (const std::int32_t rows : {rowsInCap + 1, 16384, INT_MAX}) {
         auto head = bmp::Headers24(width, rows);
-        std::fill(&head[34], &head[38], 0);  // image size 0: computed from the sides
+        Put32(head, 34, 0);  // image size 0: computed from the sides
         LongSource file({head.begin(), head.end()}, bmp::kHeadersSize + bmp::Stride24(width) * std::uint64_t(rows));
         bmp::Image image;
         EXPECT_EQ(bmp::Read(file, image), ReadResult::TooLarge) << rows << " rows";
         EXPECT_EQ(file.delivered(), bmp::kHeadersSize);
         EXPECT_TRUE(image.pixels.empty());
+    }
+}
+
+TEST(BitmapTest, OnlyTheRowsAreReadWhateverImageSizeTheHeaderClaims) {
+    const std::int32_t width = 1024, height = 768;
+    const std::uint64_t rowBytes = bmp::Stride24(width) * height;
+    for (const std::uint32_t claimed : {0xFFFFFF00u, 0x80000000u, std::uint32_t(rowBytes) + 1}) {
+        auto head = bmp::Headers24(width, height);
+        Put32(head, 34, claimed);
+        LongSource file({head.begin(), head.end()}, bmp::kHeadersSize + std::uint64_t(claimed));
+        bmp::Image image;
+        ASSERT_EQ(bmp::Read(file, image), ReadResult::Ok) << claimed;
+        EXPECT_EQ(file.delivered(), bmp::kHeadersSize + rowBytes) << "nothing past the last row";
+        EXPECT_EQ(image.pixels.size(), rowBytes);
     }
 }
 
