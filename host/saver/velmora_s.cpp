@@ -36,9 +36,11 @@ void Velmora_S::Form_Load() {
 
     // The snapshot is complete before the renderer starts. The renderer reads
     // the usual place by itself; any other it is told.
-    const auto snapshot = saver::WriteSnapshot(saver::WindowsDisk(), Display.Image().Bmp24());
-    const bool elsewhere = snapshot && *snapshot != saver::kUsualSnapshot;
-    renderer_ = tk::Shell(tk::AppPath() + L"\\Velmora.dll", 1, elsewhere ? *snapshot : L"");
+    saver::Disk& disk = saver::WindowsDisk();
+    const std::wstring snapshot =
+        saver::RendererSnapshot(disk, saver::WriteSnapshot(disk, Display.Image().Bmp24()));
+    const bool elsewhere = snapshot != saver::kUsualSnapshot;
+    renderer_ = tk::Shell(tk::AppPath() + L"\\Velmora.dll", 1, elsewhere ? snapshot : L"");
 
     music::MusicStart(Velmora_BGM(), Velmora_B::Settings, MusicTimers());
 }
