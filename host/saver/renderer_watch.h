@@ -1,9 +1,10 @@
 // When the saver run ends: once the renderer's window, seen before, has gone.
 //
-// The watch timer counts from the saver window's load and can tick before the
-// renderer has opened its window (a large screen makes the snapshot slow to
-// write). So the run does not end before the window has been seen once, unless
-// the renderer's process has ended or no window came within the grace time.
+// The watch timer can tick before the renderer has opened its window. So the
+// run does not end before the window has been seen once, unless the
+// renderer's process has ended or no window came within the grace time,
+// which counts from the renderer's start: a slow capture or snapshot write
+// before it must not use up the time the renderer has to open its window.
 #pragma once
 
 namespace saver {
@@ -12,17 +13,21 @@ class RendererWatch {
 public:
     explicit RendererWatch(double graceSeconds = 10) : graceSeconds_(graceSeconds) {}
 
+    // The renderer has just been started; times are seconds on one clock.
+    void RendererStarted(double now) { startedAt_ = now; }
+
     // One tick of the watch; true when the saver run should end.
-    bool ShouldEnd(bool windowFound, bool processEnded, double secondsSinceStart) {
+    bool ShouldEnd(bool windowFound, bool processEnded, double now) {
         if (windowFound) {
             seen_ = true;
             return false;
         }
-        return seen_ || processEnded || secondsSinceStart >= graceSeconds_;
+        return seen_ || processEnded || now - startedAt_ >= graceSeconds_;
     }
 
 private:
     double graceSeconds_;
+    double startedAt_ = 0;
     bool seen_ = false;
 };
 

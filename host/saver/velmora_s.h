@@ -40,6 +40,5 @@ private:
     TimerSwitch timer2Switch_{Timer2};
 
     HANDLE renderer_ = nullptr;
-    ULONGLONG loadedAt_ = 0;
     saver::RendererWatch watch_;
 };
