@@ -1,10 +1,12 @@
-// When the saver run ends: once the renderer's window, seen before, has gone.
+// When the saver run ends: once the renderer's process has ended, or its
+// window, seen before, has gone.
 //
-// The watch timer can tick before the renderer has opened its window. So the
-// run does not end before the window has been seen once, unless the
-// renderer's process has ended or no window came within the grace time,
-// which counts from the renderer's start: a slow capture or snapshot write
-// before it must not use up the time the renderer has to open its window.
+// The process decides even while a window of that title is found: any program
+// can show one. The watch timer can tick before the renderer has opened its
+// window, so a missing window ends the run only once the window has been seen,
+// or when none came within the grace time, which counts from the renderer's
+// start: a slow capture or snapshot write before it must not use up the time
+// the renderer has to open its window.
 #pragma once
 
 namespace saver {
@@ -18,11 +20,12 @@ public:
 
     // One tick of the watch; true when the saver run should end.
     bool ShouldEnd(bool windowFound, bool processEnded, double now) {
+        if (processEnded) return true;
         if (windowFound) {
             seen_ = true;
             return false;
         }
-        return seen_ || processEnded || now - startedAt_ >= graceSeconds_;
+        return seen_ || now - startedAt_ >= graceSeconds_;
     }
 
 private:

@@ -40,7 +40,7 @@ void Velmora_S::Form_Load() {
     const std::wstring snapshot =
         saver::RendererSnapshot(disk, saver::WriteSnapshot(disk, Display.Image().Bmp24()));
     const bool elsewhere = snapshot != saver::kUsualSnapshot;
-    renderer_ = tk::Shell(tk::AppPath() + L"\\Velmora.dll", 1, elsewhere ? snapshot : L"");
+    renderer_.Start(tk::AppPath() + L"\\Velmora.dll", elsewhere ? snapshot : L"");
     watch_.RendererStarted(SecondsNow());
 
     music::MusicStart(Velmora_BGM(), Velmora_B::Settings, MusicTimers());
@@ -52,8 +52,7 @@ void Velmora_S::Timer2_Timer() { music::CdTimerTick(Velmora_BGM(), Velmora_B::Se
 
 void Velmora_S::Timer3_Timer() {
     const bool windowFound = FindWindowW(nullptr, kRendererTitle) != nullptr;
-    const bool processEnded = !renderer_ || WaitForSingleObject(renderer_, 0) == WAIT_OBJECT_0;
-    if (!watch_.ShouldEnd(windowFound, processEnded, SecondsNow())) return;
+    if (!watch_.ShouldEnd(windowFound, renderer_.Ended(), SecondsNow())) return;
     Timer3.SetEnabled(false);
     Unload();
 }

@@ -67,6 +67,15 @@ TEST(RendererWatchTest, EndsWhenTheRendererNeverShowsAWindow) {
     EXPECT_TRUE(silent.ShouldEnd(false, false, 110.0)) << "no window within the grace time";
 }
 
+TEST(RendererWatchTest, AnotherProgramsWindowOfTheSameTitleDoesNotOutliveTheRenderer) {
+    for (const double endsAt : {100.5, 109.0, 5000.0}) {
+        saver::RendererWatch watch;
+        watch.RendererStarted(100.0);
+        EXPECT_FALSE(watch.ShouldEnd(true, false, endsAt - 0.5));
+        EXPECT_TRUE(watch.ShouldEnd(true, true, endsAt)) << "its process has ended at " << endsAt;
+    }
+}
+
 TEST(PreviewGeometryTest, BoxSizeInTwipsFitsSixteenBitsOrIsZero) {
     const struct { std::int32_t l, t, r, b; int tpp; std::int16_t w, h; } cases[] = {
         {100, 200, 252, 312, 15, 2280, 1680},  // the usual 152 x 112 box
