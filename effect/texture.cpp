@@ -84,7 +84,7 @@ bool Texture::LoadBmp(const wchar_t* name) {
     bmp::ReadResult result;
     {
         FileSource source(file);
-        result = bmp::Read(source, maxSide, image);
+        result = bmp::Read(source, image);
     }
     CloseHandle(file);
     if (result != bmp::ReadResult::Ok) return false;
