@@ -286,7 +286,7 @@ TEST(CommandTest, FramePiecesComeFromTheLookPicturesOwnPixels) {
         {"bottom-right corner", {60, 21, 4, 4}}, {"bottom edge", {4, 21, 56, 4}},
         {"bottom-left corner", {0, 21, 4, 4}}, {"left edge", {0, 4, 4, 17}},
     };
-    // The dialog's buttons at 96, 120, 144 and 192 dpi are the same twips; other sizes too.
+    // Twips: the dialog's two kinds of button, a look picture's own size, the design size, a small one.
     const double sizes[][2] = {{1155, 375}, {615, 315}, {960, 375}, {1755, 420}, {100, 100}};
     for (const auto& size : sizes) {
         Button b(StateIdle);
