@@ -58,6 +58,9 @@ Velmora_P::Velmora_P()
     icon_ = tk::IconResource(IDI_VELMORA);
     autoRedraw_ = true;
     tabOrder_ = {&BGM_Repeat, &Cmd_File0, &Cmd_Set, &Cmd_Can};
+    // It opens on the primary monitor, sharp at the system's scale; dragged to a
+    // monitor of another scale, Windows stretches it so that it keeps its size.
+    systemScale_ = true;
 
     markOff_.LoadResource(IDR_MARK_OFF);
     markOn_.LoadResource(IDR_MARK_ON);

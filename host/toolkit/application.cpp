@@ -1,5 +1,7 @@
 #include "application.h"
 
+#include <cmath>
+
 #include "arguments.h"
 
 namespace tk {
@@ -7,11 +9,11 @@ namespace {
 
 MousePointer appPointer = MousePointer::Default;
 
-int TwipsPerPixel(int logPixelsIndex) {
+double TwipsPerPixel(int logPixelsIndex) {
     HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, logPixelsIndex);
     ReleaseDC(nullptr, screen);
-    return dpi > 0 ? 1440 / dpi : 15;
+    return dpi > 0 ? 1440.0 / dpi : 15.0;
 }
 
 }  // namespace
@@ -40,10 +42,18 @@ int MsgBox(const std::wstring& text, UINT style) {
     return MessageBoxW(GetActiveWindow(), text.c_str(), AppTitle().c_str(), style);
 }
 
-int TwipsPerPixelX() { return TwipsPerPixel(LOGPIXELSX); }
-int TwipsPerPixelY() { return TwipsPerPixel(LOGPIXELSY); }
-int ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN) * TwipsPerPixelX(); }
-int ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN) * TwipsPerPixelY(); }
+double TwipsPerPixelX() { return TwipsPerPixel(LOGPIXELSX); }
+double TwipsPerPixelY() { return TwipsPerPixel(LOGPIXELSY); }
+int ScreenWidth() { return int(std::lround(GetSystemMetrics(SM_CXSCREEN) * TwipsPerPixelX())); }
+int ScreenHeight() { return int(std::lround(GetSystemMetrics(SM_CYSCREEN) * TwipsPerPixelY())); }
+
+void UseSystemScale() {
+    // Looked up, not imported: older Windows has no such call and keeps the manifest's rule.
+    using SetContext = DPI_AWARENESS_CONTEXT(WINAPI*)(DPI_AWARENESS_CONTEXT);
+    const auto set = reinterpret_cast<SetContext>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetThreadDpiAwarenessContext")));
+    if (set) set(DPI_AWARENESS_CONTEXT_SYSTEM_AWARE);
+}
 
 HANDLE Shell(const std::wstring& program, int windowStyle, const std::wstring& argument) {
     STARTUPINFOW startup = {};

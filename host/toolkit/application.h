@@ -24,10 +24,19 @@ std::wstring AppPath();     // the program's folder, without a final "\"
 std::wstring AppTitle();    // the message-box caption
 int MsgBox(const std::wstring& text, UINT style);
 
-int TwipsPerPixelX();
-int TwipsPerPixelY();
-int ScreenWidth();   // twips
-int ScreenHeight();  // twips
+// 1440 twips an inch at the screen's logical resolution: 15 at 96 dpi, 10 at
+// 144, 7.5 at 192. Not rounded, so that a form keeps its size in inches at
+// every scale.
+double TwipsPerPixelX();
+double TwipsPerPixelY();
+int ScreenWidth();   // twips, to the nearest
+int ScreenHeight();  // twips, to the nearest
+
+// From now on the windows this thread makes are laid out at the system's
+// scale, and Windows stretches them on a monitor of another scale (Windows 10
+// version 1607 and later; before that, and for the program's other windows,
+// its manifest rules: real pixels on every monitor).
+void UseSystemScale();
 
 // Starts a program given by its full path (never searched for), with the
 // toolkit's window style (1: normal, with the focus) and an optional single

@@ -7,7 +7,7 @@ namespace {
 
 constexpr wchar_t kUserControlClass[] = L"VelmoraUserControl";
 
-int ToPixels(double twips, int tpp) { return int(std::lround(twips / tpp)); }
+int ToPixels(double twips, double tpp) { return int(std::lround(twips / tpp)); }
 
 // Colours with the top bit set name a system colour.
 COLORREF Resolve(COLORREF colour) {
@@ -74,7 +74,7 @@ void ImageControl::SetPicture(const Picture* picture) {
 void ImageControl::Paint(HDC dc) const {
     if (!picture_) return;
     const RECT r = PixelRect();
-    picture_->Draw(dc, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    picture_->DrawAtOwnSize(dc, r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
 Label::Label(Container& container) : Graphic(container), font_(container.OwnerForm().FontObject()) {}
@@ -230,16 +230,14 @@ void UserControl::Refresh() {
 }
 
 void UserControl::PaintPicture(const Picture& picture, double x, double y, double width,
-                               double height, double srcX, double srcY, double srcWidth,
-                               double srcHeight) {
-    const int tppX = TwipsPerPixelX(), tppY = TwipsPerPixelY();
+                               double height, int srcX, int srcY, int srcWidth, int srcHeight) {
+    const double tppX = TwipsPerPixelX(), tppY = TwipsPerPixelY();
     // The destination's edges are rounded, not its size, so pieces meet without a gap.
     const long left = std::lround(x / tppX), top = std::lround(y / tppY);
     const long right = std::lround((x + width) / tppX);
     const long bottom = std::lround((y + height) / tppY);
-    picture.Stretch(image_.dc(), int(left), int(top), int(right - left), int(bottom - top),
-                    int(std::lround(srcX / tppX)), int(std::lround(srcY / tppY)),
-                    int(std::lround(srcWidth / tppX)), int(std::lround(srcHeight / tppY)));
+    picture.Stretch(image_.dc(), int(left), int(top), int(right - left), int(bottom - top), srcX, srcY,
+                    srcWidth, srcHeight);
 }
 
 void UserControl::Paint() {

@@ -219,7 +219,7 @@ bool Container::RouteMouse(UINT message, WPARAM wParam, LPARAM lParam, const Sel
     Graphic* target = held ? pressed_ : GraphicAt(at);
     const int button = MouseButtonOf(message, wParam);
     const int shift = ShiftOf(wParam);
-    const int tppX = TwipsPerPixelX(), tppY = TwipsPerPixelY();
+    const double tppX = TwipsPerPixelX(), tppY = TwipsPerPixelY();
     auto deliver = [&](const MouseHandler& handler, POINT topLeft) {
         if (handler) handler(button, shift, double(at.x - topLeft.x) * tppX, double(at.y - topLeft.y) * tppY);
     };
@@ -303,6 +303,7 @@ Form::~Form() {
 
 void Form::Load() {
     if (loaded_) return;
+    if (systemScale_) UseSystemScale();
     DWORD style = WS_POPUP | WS_CLIPCHILDREN;
     int width = 0, height = 0;
     if (border_ == Border::FixedSingle) {
@@ -393,10 +394,10 @@ SIZE SizeOf(HWND hwnd) {
 }
 }  // namespace
 
-int Form::Left() const { return PlaceOf(hwnd_).x * TwipsPerPixelX(); }
-int Form::Top() const { return PlaceOf(hwnd_).y * TwipsPerPixelY(); }
-int Form::Width() const { return SizeOf(hwnd_).cx * TwipsPerPixelX(); }
-int Form::Height() const { return SizeOf(hwnd_).cy * TwipsPerPixelY(); }
+int Form::Left() const { return int(std::lround(PlaceOf(hwnd_).x * TwipsPerPixelX())); }
+int Form::Top() const { return int(std::lround(PlaceOf(hwnd_).y * TwipsPerPixelY())); }
+int Form::Width() const { return int(std::lround(SizeOf(hwnd_).cx * TwipsPerPixelX())); }
+int Form::Height() const { return int(std::lround(SizeOf(hwnd_).cy * TwipsPerPixelY())); }
 
 void Form::Move(int leftTwips, int topTwips, int widthTwips, int heightTwips) {
     if (!hwnd_) return;
@@ -435,7 +436,7 @@ void Form::Render(HDC dc, POINT shift) {
     FillRect(dc, &all, brush);
     DeleteObject(brush);
     if (!image_.empty()) image_.Draw(dc, 0, 0, all.right, all.bottom);
-    if (picture_) picture_->Draw(dc, 0, 0, all.right, all.bottom);
+    if (picture_) picture_->DrawAtOwnSize(dc, 0, 0, all.right, all.bottom);
     PaintGraphics(dc);
     // Picture boxes lie above the form's own windowless controls.
     for (const PictureBox* box : pictureBoxes_) box->Paint(dc);

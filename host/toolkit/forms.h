@@ -225,13 +225,16 @@ protected:
     // Design settings, given by the subclass's constructor.
     std::wstring caption_;
     COLORREF backColor_ = RGB(0, 0, 0);
-    const Picture* picture_ = nullptr;  // drawn at the top-left corner
+    const Picture* picture_ = nullptr;  // drawn at its own size at the top-left corner
     Border border_ = Border::None;
     int clientWidth_ = 0, clientHeight_ = 0;  // twips; the inner size a bordered form opens with
     HICON icon_ = nullptr;
     FontSpec font_{L"\xFF2D\xFF33 \xFF30\x30B4\x30B7\x30C3\x30AF", 9, 400, 128};  // ＭＳ Ｐゴシック
     bool autoRedraw_ = false;
     std::vector<Windowed*> tabOrder_;
+    // Laid out at the system's scale, which Windows stretches on a monitor of
+    // another scale (UseSystemScale); otherwise in real pixels everywhere.
+    bool systemScale_ = false;
 
     virtual void Form_Load() {}
     virtual void Form_Resize() {}

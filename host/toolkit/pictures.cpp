@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "application.h"
 #include "common/bitmap.h"
 
 namespace tk {
@@ -71,6 +72,20 @@ void Picture::Draw(HDC target, int x, int y, int clipWidth, int clipHeight) cons
     if (empty()) return;
     BitBlt(target, x, y, std::min(width_, clipWidth), std::min(height_, clipHeight), dc_, 0, 0,
            SRCCOPY);
+}
+
+void Picture::DrawAtOwnSize(HDC target, int x, int y, int clipWidth, int clipHeight) const {
+    constexpr double kOwnTwipsPerPixel = 15;
+    const int width = int(std::lround(width_ * kOwnTwipsPerPixel / TwipsPerPixelX()));
+    const int height = int(std::lround(height_ * kOwnTwipsPerPixel / TwipsPerPixelY()));
+    if (width == width_ && height == height_) {
+        Draw(target, x, y, clipWidth, clipHeight);
+        return;
+    }
+    const int saved = SaveDC(target);
+    IntersectClipRect(target, x, y, x + clipWidth, y + clipHeight);
+    Stretch(target, x, y, width, height, 0, 0, width_, height_);
+    RestoreDC(target, saved);
 }
 
 void Picture::Stretch(HDC target, int x, int y, int width, int height, int srcX, int srcY,

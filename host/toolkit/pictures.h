@@ -28,6 +28,10 @@ public:
     std::vector<std::uint8_t> Bmp24() const;
     // Draws at natural size at (x, y), cut off at clipWidth x clipHeight.
     void Draw(HDC target, int x, int y, int clipWidth, int clipHeight) const;
+    // The same for a picture stored with the program: it is drawn for 96 dpi,
+    // 15 twips a pixel, so on a scaled screen it keeps its size in twips and
+    // is stretched to it.
+    void DrawAtOwnSize(HDC target, int x, int y, int clipWidth, int clipHeight) const;
     // Stretches a source rectangle of this picture into a destination rectangle, in pixels.
     void Stretch(HDC target, int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
                  int srcHeight) const;

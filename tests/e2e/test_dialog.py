@@ -50,8 +50,10 @@ class Dialog:
         self.window = self.screen.wait_window(TITLE, timeout=30)
         self.left, self.top, self.width, self.height = self.screen.geometry(self.window)
         self.screen.activate(self.window)
-        # The background is painted before the dialog shows; wait until it is on screen.
-        wait_until(lambda: close(self.pixel(5, 121), (220, 220, 250)), 10, what="the painted dialog")
+        # The background is painted before the dialog shows; wait until its
+        # lightest band, half-way down, is on screen.
+        wait_until(lambda: close(self.pixel(5, self.height // 2), (220, 220, 250)), 10,
+                   what="the painted dialog")
 
     def at(self, x, y):
         return str(self.left + x), str(self.top + y)
