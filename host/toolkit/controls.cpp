@@ -156,12 +156,7 @@ void ComboBox::Create(HWND parent) {
     SendMessageW(hwnd_, WM_SETFONT, WPARAM(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
     for (const auto& item : items_) SendMessageW(hwnd_, CB_ADDSTRING, 0, LPARAM(item.c_str()));
     SetWindowTextW(hwnd_, text_.c_str());
-    EnableWindow(hwnd_, enabled_);
-}
-
-void ComboBox::SetEnabled(bool enabled) {
-    enabled_ = enabled;
-    if (hwnd_) EnableWindow(hwnd_, enabled);
+    EnableWindow(hwnd_, WindowEnabled());
 }
 
 void ComboBox::SetText(const std::wstring& text) {
@@ -209,6 +204,7 @@ void UserControl::Create(HWND parent) {
                     r.left, r.top, r.right - r.left, r.bottom - r.top, parent, nullptr,
                     GetModuleHandleW(nullptr), this);
     if (!hwnd_) return;
+    EnableWindow(hwnd_, WindowEnabled());
     image_.Create(r.right - r.left, r.bottom - r.top, backColor_);
     // As a control loaded with its form: its saved properties, then its size.
     UserControl_ReadProperties(saved_);

@@ -93,15 +93,14 @@ private:
 class ComboBox final : public Windowed {
 public:
     explicit ComboBox(Container& container) : Windowed(container) {}
-    void SetEnabled(bool enabled);
-    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled) { SetWindowEnabled(enabled); }
+    bool Enabled() const { return WindowEnabled(); }
     void SetText(const std::wstring& text);
     std::wstring Text() const;
     void AddItem(const std::wstring& item);
 
 private:
     void Create(HWND parent) override;
-    bool enabled_ = true;
     std::wstring text_;
     std::vector<std::wstring> items_;
 };

@@ -94,7 +94,11 @@ int Run(void (*startUp)()) {
 }
 
 bool PreTranslate(MSG& msg) {
-    if (msg.message != WM_KEYDOWN || msg.wParam != VK_TAB) return false;
+    // With no control focused, keys come to the active window as system keys;
+    // Tab then still moves the focus (Alt+Tab is the system's).
+    const bool tab = msg.wParam == VK_TAB &&
+                     (msg.message == WM_KEYDOWN || (msg.message == WM_SYSKEYDOWN && !(msg.lParam & (1 << 29))));
+    if (!tab) return false;
     Form* form = FormOf(msg.hwnd);
     if (!form || form->tabOrder_.empty()) return false;
     form->TabFrom(msg.hwnd, GetKeyState(VK_SHIFT) < 0);
@@ -187,6 +191,15 @@ void Windowed::Move(double left, double top, double width, double height) {
 }
 
 RECT Windowed::PixelRect() const { return TwipsRect(container_.Origin(), left_, top_, width_, height_); }
+
+void Windowed::SetWindowEnabled(bool enabled) {
+    windowEnabled_ = enabled;
+    if (!hwnd_) return;
+    HWND focus = GetFocus();
+    const bool focused = focus && (focus == hwnd_ || IsChild(hwnd_, focus));
+    EnableWindow(hwnd_, enabled);  // a disabled window loses the focus to nobody
+    if (!enabled && focused) container_.OwnerForm().FocusAfter(*this);
+}
 
 void Container::PaintGraphics(HDC dc) const {
     for (const Graphic* g : graphics_) g->Paint(dc);
@@ -480,6 +493,12 @@ void Form::TabFrom(HWND focus, bool backwards) {
             return;
         }
     }
+}
+
+void Form::FocusAfter(const Windowed& disabled) {
+    TabFrom(disabled.hWnd(), false);
+    // With nothing left to take it, the form keeps the focus, and the keys.
+    if (!GetFocus() && hwnd_) ::SetFocus(hwnd_);
 }
 
 LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

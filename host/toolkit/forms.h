@@ -131,6 +131,11 @@ public:
 
 protected:
     RECT PixelRect() const;  // in the client area of the parent window
+    // Enables or disables the window (also before it is made). A control that
+    // is disabled while it has the focus hands it on to the next control in
+    // its form's tab order, as a dialog does; the focus would go nowhere else.
+    void SetWindowEnabled(bool enabled);
+    bool WindowEnabled() const { return windowEnabled_; }
     Container& container_;
     HWND hwnd_ = nullptr;
 
@@ -139,6 +144,7 @@ private:
     friend class Container;
     virtual void Create(HWND parent) = 0;
     double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    bool windowEnabled_ = true;
 };
 
 // What holds controls: a form, a picture box, a user control.
@@ -246,12 +252,14 @@ protected:
 
 private:
     friend class PictureBox;
+    friend class Windowed;
     friend bool PreTranslate(MSG& msg);
     friend LRESULT CALLBACK ObjectWindowProc<Form>(HWND, UINT, WPARAM, LPARAM);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void Paint();
     void Gone();  // the window is destroyed: the form counts as unloaded
     void TabFrom(HWND focus, bool backwards);
+    void FocusAfter(const Windowed& disabled);
     HWND FocusTarget() const;
     Graphic* GraphicAt(POINT client) const override;
 
