@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "arguments.h"
+#include "handles.h"
 
 namespace tk {
 namespace {
@@ -10,15 +11,11 @@ namespace {
 MousePointer appPointer = MousePointer::Default;
 
 double TwipsPerPixel(int logPixelsIndex) {
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, logPixelsIndex);
-    ReleaseDC(nullptr, screen);
+    const int dpi = GetDeviceCaps(WindowDc(nullptr).Get(), logPixelsIndex);
     return dpi > 0 ? 1440.0 / dpi : 15.0;
 }
 
 }  // namespace
-
-void End() { ExitProcess(0); }
 
 std::wstring Command() { return ArgumentsOf(GetCommandLineW()); }
 
@@ -69,7 +66,7 @@ HANDLE Shell(const std::wstring& program, int windowStyle, const std::wstring& a
     if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
                         nullptr, &startup, &process))
         return nullptr;
-    CloseHandle(process.hThread);
+    const KernelHandle thread(process.hThread);  // nothing here waits on the thread
     return process.hProcess;
 }
 

@@ -1,4 +1,4 @@
-// The application-wide part of the toolkit: start and end, the command line,
+// The application-wide part of the toolkit: the command line,
 // the program's folder and title, message boxes, the screen, launching
 // programs, the mouse pointer and resources.
 #pragma once
@@ -14,10 +14,6 @@ namespace tk {
 using Bool16 = std::int16_t;
 constexpr Bool16 kFalse = 0;
 constexpr Bool16 kTrue = -1;
-
-// Runs startUp once, then the message loop while a form is loaded; returns the exit code.
-int Run(void (*startUp)());
-[[noreturn]] void End();
 
 std::wstring Command();     // arguments after the program name
 std::wstring AppPath();     // the program's folder, without a final "\"

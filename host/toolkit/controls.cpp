@@ -108,12 +108,13 @@ void Label::SetAutoSize(bool autoSize) {
 
 void Label::Fit() {
     if (!autoSize_) return;
-    HDC screen = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(screen, gdiFont_.Get(font_));
     RECT r = {0, 0, 0, 0};
-    DrawTextW(screen, caption_.c_str(), int(caption_.size()), &r, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
-    SelectObject(screen, old);
-    ReleaseDC(nullptr, screen);
+    {
+        const WindowDc screen(nullptr);
+        const Selection font(screen.Get(), gdiFont_.Get(font_));
+        DrawTextW(screen.Get(), caption_.c_str(), int(caption_.size()), &r,
+                  DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
+    }
     Move(Left(), Top(), double(r.right) * TwipsPerPixelX(), double(r.bottom) * TwipsPerPixelY());
 }
 
@@ -125,22 +126,18 @@ void Label::Paint(HDC dc) const {
                                                         : DT_LEFT;
     // A path has no blanks to break at: long words break where the line ends.
     const UINT format = align | DT_NOPREFIX | DT_WORDBREAK | DT_EDITCONTROL;
-    HGDIOBJ old = SelectObject(dc, gdiFont_.Get(font_));
+    const Selection font(dc, gdiFont_.Get(font_));
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     DrawLabelText(dc, caption_, r, format, Enabled(), Resolve(foreColor_));
     SetBkMode(dc, oldMode);
-    SelectObject(dc, old);
 }
 
 void Shape::Paint(HDC dc) const {
     const RECT r = PixelRect();
-    HPEN pen = CreatePen(PS_INSIDEFRAME, 1, RGB(0, 0, 0));
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    const GdiObject<HPEN> pen(CreatePen(PS_INSIDEFRAME, 1, RGB(0, 0, 0)));
+    const Selection outline(dc, pen.Get());
+    const Selection hollow(dc, GetStockObject(NULL_BRUSH));
     Rectangle(dc, r.left, r.top, r.right, r.bottom);
-    SelectObject(dc, oldBrush);
-    SelectObject(dc, oldPen);
-    DeleteObject(pen);
 }
 
 // ---- Combo boxes -----------------------------------------------------------
@@ -237,8 +234,8 @@ void UserControl::PaintPicture(const Picture& picture, double x, double y, doubl
 }
 
 void UserControl::Paint() {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd_, &ps);
+    const PaintDc paint(hwnd_);
+    const HDC dc = paint.Get();
     if (backStyle_ == 0) {
         // Transparent: what the form shows behind the control, then its windowless controls.
         RECT r;
@@ -249,7 +246,6 @@ void UserControl::Paint() {
         image_.Draw(dc, 0, 0, image_.width(), image_.height());
     }
     PaintGraphics(dc);
-    EndPaint(hwnd_, &ps);
 }
 
 LRESULT UserControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
