@@ -29,6 +29,13 @@ void SetUpLabel(tk::Label& label, double left, double top, double width, double 
     label.SetAutoSize(autoSize);
 }
 
+// A sound file whose path has no form in the ANSI code page (not even a short
+// one) cannot be stored in the settings file.
+std::wstring UnstorableFileMessage(const std::wstring& path) {
+    return L"このﾌｧｲﾙの名前は設定ﾌｧｲﾙに保存できません。\n" + path +
+           L"\n\nﾌｧｲﾙの名前を変えるか、ほかのﾌｧｲﾙを選んでください。";
+}
+
 // Horizontal lines, one per row, from row 0 to the last row inclusive.
 void PaintBands(tk::Picture& image, int width, int height, dialog::Rgb (*band)(int)) {
     const auto last = dialog::LastBandRow(height);
@@ -156,6 +163,11 @@ void Velmora_P::Cmd_File_Click(std::int16_t) {
     record.lpstrTitle = L"ﾌｧｲﾙを開く";
     record.Flags = 0;
     if (GetOpenFileNameW(&record) <= 0) return;
+    // Say at once that this file cannot be kept, rather than at the save; the earlier choice stays.
+    if (!Velmora_B::CanStorePath(file.data())) {
+        tk::MsgBox(UnstorableFileMessage(file.data()), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     s.soundFilePath = file.data();
     lbl_Fname0.SetCaption(s.soundFilePath);
     s.lastFolder = settings::FolderOf(s.soundFilePath);
@@ -164,12 +176,19 @@ void Velmora_P::Cmd_File_Click(std::int16_t) {
 void Velmora_P::Cmd_Set_Click() {
     settings::Record& s = Velmora_B::Settings;
     s.repeatTrack = dialog::RepeatTrackFromText(BGM_Repeat.Text());
-    if (!Velmora_B::SaveSettings()) {
-        // Not saved: say so, and stay open so that the user can try again or cancel.
-        tk::MsgBox(L"設定を保存できませんでした。\n" + Velmora_B::SettingsFile(), MB_OK | MB_ICONEXCLAMATION);
-        return;
+    // Not saved: say why, and stay open so that the user can choose again or cancel.
+    switch (Velmora_B::SaveSettings()) {
+        case settings::SaveResult::Saved:
+            Unload();
+            return;
+        case settings::SaveResult::FileNotWritten:
+            tk::MsgBox(L"設定を保存できませんでした。\n" + Velmora_B::SettingsFile(), MB_OK | MB_ICONEXCLAMATION);
+            return;
+        case settings::SaveResult::SoundFileNotStorable:
+            tk::MsgBox(L"設定を保存できませんでした。\n" + UnstorableFileMessage(s.soundFilePath),
+                       MB_OK | MB_ICONEXCLAMATION);
+            return;
     }
-    Unload();
 }
 
 void Velmora_P::Cmd_Can_Click() { Unload(); }

@@ -61,6 +61,8 @@ std::wstring FolderOf(const std::wstring& path) {
     return folder;
 }
 
+bool CanStorePath(Platform& platform, const std::wstring& path) { return platform.SafePath(path).has_value(); }
+
 void LoadSettings(Platform& platform, const std::wstring& appFolder, Record& record) {
     const std::wstring file = IniPath(appFolder);
     LoadInt16(platform, file, kKeyMusicSource, record.musicSource);
@@ -76,18 +78,24 @@ void LoadSettings(Platform& platform, const std::wstring& appFolder, Record& rec
     record.lastFolder = record.soundFilePath.empty() ? appFolder : FolderOf(record.soundFilePath);
 }
 
-bool SaveSettings(Platform& platform, const std::wstring& appFolder, const Record& record) {
+SaveResult SaveSettings(Platform& platform, const std::wstring& appFolder, const Record& record) {
     const std::wstring file = IniPath(appFolder);
     auto text = [](std::int16_t v) {
         const std::string s = numbers::SignedText(v);
         return std::wstring(s.begin(), s.end());
     };
-    // A settings file that cannot be written must not pass for saved.
     const auto soundFile = platform.SafePath(record.soundFilePath);
-    if (!soundFile) return false;
-    return WriteIniValue(platform, kSection, kKeyMusicSource, text(record.musicSource), file) &&
-           WriteIniValue(platform, kSection, kKeyRepeatTrack, text(record.repeatTrack), file) &&
-           WriteIniValue(platform, kSection, kKeySoundFile, *soundFile, file);
+    // The source must not be stored without its file; a path not in use
+    // stays in the file as it was.
+    if (!soundFile && record.musicSource == kSoundFile) return SaveResult::SoundFileNotStorable;
+    auto write = [&](bool wanted, const char* key, const std::wstring& value) {
+        return !wanted || WriteIniValue(platform, kSection, key, value, file);
+    };
+    // A settings file that cannot be written must not pass for saved.
+    const bool written = write(true, kKeyMusicSource, text(record.musicSource)) &&
+                         write(true, kKeyRepeatTrack, text(record.repeatTrack)) &&
+                         write(soundFile.has_value(), kKeySoundFile, soundFile.value_or(L""));
+    return written ? SaveResult::Saved : SaveResult::FileNotWritten;
 }
 
 }  // namespace settings

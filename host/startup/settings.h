@@ -59,15 +59,25 @@ bool FileExists(Platform& platform, std::wstring path);
 std::wstring FolderOf(const std::wstring& path);
 std::wstring IniPath(const std::wstring& appFolder);
 
+// True when the path can be stored in the file and read back as the same file.
+bool CanStorePath(Platform& platform, const std::wstring& path);
+
 // Fills the record from the file beside the host, with its repairs: a number
 // that does not read leaves its setting 0, a sound file that does not open is
 // dropped (and music source 2 falls back to 0).
 void LoadSettings(Platform& platform, const std::wstring& appFolder, Record& record);
 
+enum class SaveResult {
+    Saved,
+    FileNotWritten,        // the settings file could not be written
+    SoundFileNotStorable,  // the sound file is the source, and its path cannot be stored
+};
+
 // Writes the record as the dialog saves it: the three keys in their order,
-// numbers as signed text (" 2", "-1"), the path unchanged, also when empty.
-// False as soon as a write fails (the keys after it are not tried), and when
-// the sound file's path cannot be stored without loss.
-bool SaveSettings(Platform& platform, const std::wstring& appFolder, const Record& record);
+// numbers as signed text (" 2", "-1"), the path unchanged, also when empty. A
+// path that cannot be stored is left as the file has it while another source
+// is chosen; with the sound file chosen nothing is written. FileNotWritten as
+// soon as a write fails (the keys after it are not tried).
+SaveResult SaveSettings(Platform& platform, const std::wstring& appFolder, const Record& record);
 
 }  // namespace settings

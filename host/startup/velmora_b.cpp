@@ -26,7 +26,9 @@ bool FileExists(const std::wstring& path) { return settings::FileExists(platform
 
 std::wstring SettingsFile() { return settings::IniPath(tk::AppPath()); }
 
-bool SaveSettings() { return settings::SaveSettings(platform, tk::AppPath(), Settings); }
+settings::SaveResult SaveSettings() { return settings::SaveSettings(platform, tk::AppPath(), Settings); }
+
+bool CanStorePath(const std::wstring& path) { return settings::CanStorePath(platform, path); }
 
 void InitializeButtons(tk::Form& form) {
     for (tk::Windowed* control : form.Controls())

@@ -26,8 +26,10 @@ void StartUp();
 void LoadSettings();
 bool FileExists(const std::wstring& path);
 std::wstring SettingsFile();
-// Writes the record's three keys; false when the file could not be written.
-bool SaveSettings();
+// Writes the record's three keys.
+settings::SaveResult SaveSettings();
+// True when the path of a sound file can be stored in the settings file.
+bool CanStorePath(const std::wstring& path);
 
 // Runs Initialize on every button of the form, those in its picture boxes included.
 void InitializeButtons(tk::Form& form);

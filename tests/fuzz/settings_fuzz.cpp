@@ -59,6 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (record.musicSource == settings::kSoundFile && (record.soundFilePath.empty() || !platform.filesOpen))
         __builtin_trap();
     if (record.soundFilePath.empty() && record.lastFolder != L"C:\\Velmora") __builtin_trap();
-    if (!settings::SaveSettings(platform, L"C:\\Velmora", record)) __builtin_trap();
+    if (settings::SaveSettings(platform, L"C:\\Velmora", record) != settings::SaveResult::Saved) __builtin_trap();
     return 0;
 }
