@@ -111,7 +111,8 @@ void Velmora_P::Form_Load() {
     const dialog::ChoiceView view = dialog::ChoiceFor(s.musicSource);
     MarkChoice(view);
     Cmd_File0.SetEnabled(view.fileEnabled);
-    BGM_Repeat.SetText(dialog::TrackText(s.repeatTrack));  // while the list is still empty
+    shownRepeat_ = dialog::TrackText(s.repeatTrack);
+    BGM_Repeat.SetText(shownRepeat_);  // while the list is still empty
     for (const auto& item : dialog::TrackList()) BGM_Repeat.AddItem(item);
     lbl_Fname0.SetCaption(s.soundFilePath);
     Velmora_B::TakeAnchor();
@@ -127,6 +128,7 @@ void Velmora_P::Form_Resize() {
 
 void Velmora_P::ChooseSource(std::int16_t index) {
     Velmora_B::Settings.musicSource = index;
+    sourceChosen_ = true;
     const dialog::ChoiceView view = dialog::ChoiceFor(index);
     MarkChoice(view);
     // Straight to the new states, what turns on first: a control that stays
@@ -168,6 +170,7 @@ void Velmora_P::Cmd_File_Click(std::int16_t) {
         tk::MsgBox(UnstorableFileMessage(file.data()), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
+    fileChosen_ = true;
     s.soundFilePath = file.data();
     lbl_Fname0.SetCaption(s.soundFilePath);
     s.lastFolder = settings::FolderOf(s.soundFilePath);
@@ -175,9 +178,12 @@ void Velmora_P::Cmd_File_Click(std::int16_t) {
 
 void Velmora_P::Cmd_Set_Click() {
     settings::Record& s = Velmora_B::Settings;
-    s.repeatTrack = dialog::RepeatTrackFromText(BGM_Repeat.Text());
+    const std::wstring repeatText = BGM_Repeat.Text();
+    s.repeatTrack = dialog::RepeatTrackFromText(repeatText);
+    settings::Changes which;  // all three keys
+    if (Velmora_B::settingsUnread) which = {sourceChosen_, repeatText != shownRepeat_, fileChosen_};
     // Not saved: say why, and stay open so that the user can choose again or cancel.
-    switch (Velmora_B::SaveSettings()) {
+    switch (Velmora_B::SaveSettings(which)) {
         case settings::SaveResult::Saved:
             Unload();
             return;

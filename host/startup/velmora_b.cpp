@@ -13,6 +13,7 @@
 namespace Velmora_B {
 
 settings::Record Settings;
+bool settingsUnread = false;
 std::int32_t cursorCount = 0;
 std::int16_t anchorX = 0, anchorY = 0;
 
@@ -20,13 +21,15 @@ namespace {
 settings::Platform& platform = settings::WindowsPlatform();
 }  // namespace
 
-void LoadSettings() { settings::LoadSettings(platform, tk::AppPath(), Settings); }
+void LoadSettings() { settingsUnread = !settings::LoadSettings(platform, tk::AppPath(), Settings); }
 
 bool FileExists(const std::wstring& path) { return settings::FileExists(platform, path); }
 
 std::wstring SettingsFile() { return settings::IniPath(tk::AppPath()); }
 
-settings::SaveResult SaveSettings() { return settings::SaveSettings(platform, tk::AppPath(), Settings); }
+settings::SaveResult SaveSettings(const settings::Changes& which) {
+    return settings::SaveSettings(platform, tk::AppPath(), Settings, which);
+}
 
 bool CanStorePath(const std::wstring& path) { return settings::CanStorePath(platform, path); }
 
@@ -83,6 +86,11 @@ void StartUp() {
     }
 
     if (run == startup::Run::Settings) {
+        // The dialog would show defaults as if they were stored: say so before it opens.
+        if (settingsUnread)
+            tk::MsgBox(L"設定ﾌｧｲﾙを読み込めませんでした。ほかのﾌﾟﾛｸﾞﾗﾑが使用中の可能性があります。\n" +
+                           SettingsFile() + L"\n\n保存するときは、ここで変更した設定だけを書き込みます。",
+                       MB_OK | MB_ICONEXCLAMATION);
         Velmora_P::Instance().Show(true);
         tk::End();
     }

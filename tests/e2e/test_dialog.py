@@ -4,6 +4,8 @@ Positions are in the dialog's client area, in pixels at 15 twips a pixel; the
 panel of the music settings starts at (12, 16).
 """
 
+import time
+
 import pytest
 
 from test_button import LOOK_BAND, OUTLINE_BLUE
@@ -43,6 +45,11 @@ def read_ini(wine, folder=None):
     return values
 
 
+def start_dialog(wine, env=None, folder=None):
+    installed = wine.install("Velmora.scr", "Velmora.dll", folder=folder)
+    return wine.start(installed / "Velmora.scr", "/c", env=env)
+
+
 def message(wine):
     """The texts of the host's message box, once it shows."""
     wine.screen.wait_window("Velmora", timeout=30)
@@ -58,10 +65,10 @@ def dismiss_message(wine):
 
 
 class Dialog:
-    def __init__(self, wine, env=None, folder=None):
+    def __init__(self, wine, env=None, folder=None, host=None):
+        """Starts Velmora.scr /c, or takes over one already started."""
         self.wine, self.screen = wine, wine.screen
-        installed = wine.install("Velmora.scr", "Velmora.dll", folder=folder)
-        self.host = wine.start(installed / "Velmora.scr", "/c", env=env)
+        self.host = host or start_dialog(wine, env, folder)
         self.window = self.screen.wait_window(TITLE, timeout=30)
         self.left, self.top, self.width, self.height = self.screen.geometry(self.window)
         self.screen.activate(self.window)
@@ -366,3 +373,44 @@ def test_a_chosen_file_whose_name_cannot_be_stored_blocks_only_its_own_save(wine
     dialog.save()
     dialog.ends()
     assert read_ini(wine) == {"source": "1", "repeat": "2", "path": r"C:\Velmora\song.mp3"}
+
+
+INI = r"C:\Velmora\Velmora.ini"
+
+
+@pytest.mark.parametrize("change", [None, 1], ids=["nothing changed", "music CD chosen"])
+def test_a_settings_file_held_by_another_program_is_never_overwritten_with_defaults(wine, change):
+    save_settings(wine, 2, 5, sound_file(wine, "song.mp3"))
+    ini = wine.install_dir / "Velmora.ini"
+    before = ini.read_bytes()
+    locker = wine.start_helper("lock", INI, talk=True)
+    assert locker.line() == "locked"
+    host = start_dialog(wine)
+    text = message(wine)  # after the load has tried for a while
+    assert "設定ﾌｧｲﾙを読み込めませんでした" in text and INI in text, text
+    locker.kill()
+    dismiss_message(wine)
+    dialog = Dialog(wine, host=host)
+    assert dialog.selected() == [0], "the defaults, shown as the dialog opens"
+    if change is not None:
+        dialog.choose(change)
+    dialog.save()
+    dialog.ends()
+    if change is None:
+        assert ini.read_bytes() == before
+    else:
+        assert read_ini(wine) == {"source": "1", "repeat": "5", "path": r"C:\Velmora\song.mp3"}
+
+
+def test_a_settings_file_held_for_a_moment_is_waited_for(wine):
+    save_settings(wine, 1, 5)
+    locker = wine.start_helper("lock", INI, talk=True)
+    assert locker.line() == "locked"
+    host = start_dialog(wine)
+    time.sleep(1.5)
+    locker.kill()
+    dialog = Dialog(wine, host=host)
+    assert not wine.screen.find_windows("Velmora")
+    assert dialog.selected() == [1] and dialog.repeat_text() == "5"
+    wine.helper("close", TITLE)
+    dialog.ends()

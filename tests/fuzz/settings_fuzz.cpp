@@ -27,6 +27,8 @@ public:
     }
     bool WriteProfileValue(const char*, const char*, const char*, const char*) override { return true; }
     bool OpensForReading(const std::wstring& path) override { return filesOpen && !path.empty(); }
+    bool IsFile(const std::wstring&) override { return false; }  // so the load reads at once, never waits
+    void Pause(unsigned) override {}
     std::string ToAnsi(const std::wstring& text) override {
         std::string bytes;
         for (wchar_t c : text) bytes += c < 0x100 ? char(c) : '?';

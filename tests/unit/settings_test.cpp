@@ -39,7 +39,26 @@ public:
         writes.push_back(std::string(section) + "|" + key + "|" + value + "|" + file);
         return true;
     }
-    bool OpensForReading(const std::wstring& path) override { return files.count(path) > 0; }
+    bool OpensForReading(const std::wstring& path) override {
+        if (path != std::wstring(kIni.begin(), kIni.end())) return files.count(path) > 0;
+        ++iniOpens;
+        if (!iniOpenAnswers.empty()) {
+            const bool opens = iniOpenAnswers.front();
+            iniOpenAnswers.erase(iniOpenAnswers.begin());
+            return opens;
+        }
+        return !iniLocked;
+    }
+    // The settings file: there or not, and whether it opens (each answer once, then iniLocked's).
+    bool iniIsFile = false;
+    std::vector<bool> iniOpenAnswers;
+    bool iniLocked = false;
+    int iniOpens = 0;
+    unsigned paused = 0;
+    bool IsFile(const std::wstring& path) override {
+        return iniIsFile && path == std::wstring(kIni.begin(), kIni.end());
+    }
+    void Pause(unsigned milliseconds) override { paused += milliseconds; }
     std::string ToAnsi(const std::wstring& text) override { return std::string(text.begin(), text.end()); }
     // Characters beyond 255 do not fit; paths listed here have a short form.
     std::map<std::wstring, std::wstring> shortForms;
@@ -137,6 +156,26 @@ TEST(SettingsTest, SaveWritesTheThreeKeysInOrderAndReportsAFailure) {
     EXPECT_EQ(unwritable.writes.size(), 1u) << "nothing more is tried after a failed write";
 }
 
+TEST(SettingsTest, SaveWritesOnlyTheKeysAsked) {
+    using namespace settings;
+    const Record record{1, 4, L"D:\\Music\\song.mp3", L"D:\\Music"};
+    const struct {
+        Changes which;
+        std::vector<std::string> writes;
+    } cases[] = {
+        {{false, false, false}, {}},
+        {{true, false, false}, {Write(kKeyMusicSource, " 1")}},
+        {{false, true, false}, {Write(kKeyRepeatTrack, " 4")}},
+        {{false, false, true}, {Write(kKeySoundFile, "D:\\Music\\song.mp3")}},
+        {{true, true, false}, {Write(kKeyMusicSource, " 1"), Write(kKeyRepeatTrack, " 4")}},
+    };
+    for (const auto& c : cases) {
+        FakePlatform platform;
+        EXPECT_EQ(SaveSettings(platform, kApp, record, c.which), SaveResult::Saved);
+        EXPECT_EQ(platform.writes, c.writes);
+    }
+}
+
 TEST(SettingsTest, PathsOutsideTheCodePageGoByTheirShortForm) {
     using namespace settings;
     const std::wstring cyrillicApp = L"C:\\Users\\\x0418\x0432\x0430\x043D\\Velmora";
@@ -176,6 +215,45 @@ TEST(SettingsTest, ASoundFileWhosePathCannotBeStoredBlocksOnlyItsOwnSave) {
         EXPECT_FALSE(CanStorePath(noShortForm, cyrillicSong));
         EXPECT_EQ(SaveSettings(noShortForm, kApp, {c.source, 3, cyrillicSong, L""}), c.result) << c.source;
         EXPECT_EQ(noShortForm.writes, c.writes) << c.source;
+    }
+}
+
+TEST(SettingsTest, AFileThatIsThereButDoesNotOpenIsWaitedForThenGivenUp) {
+    using namespace settings;
+    const std::map<std::string, std::string> stored = {
+        {kKeyMusicSource, " 1"}, {kKeyRepeatTrack, " 7"}, {kKeySoundFile, "D:\\Music\\song.mp3"}};
+    const Record storedRecord{1, 7, L"D:\\Music\\song.mp3", L"D:\\Music"};
+    const Record defaults{0, 0, L"", kApp};
+    const struct {
+        const char* name;
+        bool isFile;
+        std::vector<bool> opens;  // the file's answers, in turn; then locked or not
+        bool lockedAfter;
+        bool read;
+        unsigned paused;
+        Record expected;
+    } cases[] = {
+        {"no file", false, {}, true, true, 0, defaults},
+        {"opens at once", true, {}, false, true, 0, storedRecord},
+        {"held for a moment", true, {false, false, false}, false, true, 3 * kReadRetryMs, storedRecord},
+        {"taken during the read: read again", true, {true, false}, false, true, kReadRetryMs, storedRecord},
+        {"held for good", true, {}, true, false, kReadPatienceMs, defaults},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePlatform platform;
+        if (c.isFile) platform.values = stored;
+        platform.files = {L"D:\\Music\\song.mp3"};
+        platform.iniIsFile = c.isFile;
+        platform.iniOpenAnswers = c.opens;
+        platform.iniLocked = c.lockedAfter;
+        Record record;
+        EXPECT_EQ(LoadSettings(platform, kApp, record), c.read);
+        EXPECT_EQ(platform.paused, c.paused);
+        EXPECT_EQ(record.musicSource, c.expected.musicSource);
+        EXPECT_EQ(record.repeatTrack, c.expected.repeatTrack);
+        EXPECT_EQ(record.soundFilePath, c.expected.soundFilePath);
+        EXPECT_EQ(record.lastFolder, c.expected.lastFolder);
     }
 }
 
