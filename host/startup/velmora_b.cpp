@@ -19,6 +19,44 @@ std::int16_t anchorX = 0, anchorY = 0;
 
 namespace {
 settings::Platform& platform = settings::WindowsPlatform();
+
+// Named mutexes of the user's session. Unlike a window title they exist from
+// a program's first step, so two programs started at the same moment cannot
+// both pass the test before either has a window. The one that makes a mutex
+// holds it until it ends.
+constexpr wchar_t kSettingsMutex[] = L"Local\\Velmora.Settings";
+constexpr wchar_t kSaverMutex[] = L"Local\\Velmora.Saver";
+
+class HeldMutex {
+public:
+    HeldMutex() = default;
+    HeldMutex(const HeldMutex&) = delete;
+    HeldMutex& operator=(const HeldMutex&) = delete;
+    ~HeldMutex() {
+        if (handle_) CloseHandle(handle_);
+    }
+    // False when another program made it first.
+    bool Take(const wchar_t* name) {
+        handle_ = CreateMutexW(nullptr, FALSE, name);
+        if (handle_ && GetLastError() != ERROR_ALREADY_EXISTS) return true;
+        if (handle_) CloseHandle(handle_);
+        handle_ = nullptr;
+        return false;
+    }
+
+private:
+    HANDLE handle_ = nullptr;
+};
+
+HeldMutex settingsMutex, saverMutex;
+
+// True while another program holds the mutex (one we may not open counts as held).
+bool HeldByAnother(const wchar_t* name) {
+    HANDLE existing = OpenMutexW(SYNCHRONIZE, FALSE, name);
+    if (!existing) return GetLastError() == ERROR_ACCESS_DENIED;
+    CloseHandle(existing);
+    return true;
+}
 }  // namespace
 
 void LoadSettings() { settingsUnread = !settings::LoadSettings(platform, tk::AppPath(), Settings); }
@@ -72,6 +110,10 @@ void StartUp() {
 
     const std::wstring command = tk::Command();
     const startup::Run run = startup::ChooseRun(command);
+    // A dialog that is still opening has no title yet; and one saver run at a time.
+    const bool settingsRun = run == startup::Run::Settings;
+    if (settingsRun ? !settingsMutex.Take(kSettingsMutex) : HeldByAnother(kSettingsMutex)) tk::End();
+    if (run == startup::Run::Saver && !saverMutex.Take(kSaverMutex)) tk::End();
 
     if (run == startup::Run::Preview) {
         Velmora_R::SetUpPreview(startup::PreviewParent(command));
@@ -85,7 +127,7 @@ void StartUp() {
         tk::End();
     }
 
-    if (run == startup::Run::Settings) {
+    if (settingsRun) {
         // The dialog would show defaults as if they were stored: say so before it opens.
         if (settingsUnread)
             tk::MsgBox(L"設定ﾌｧｲﾙを読み込めませんでした。ほかのﾌﾟﾛｸﾞﾗﾑが使用中の可能性があります。\n" +
