@@ -29,6 +29,13 @@ void SetUpLabel(tk::Label& label, double left, double top, double width, double 
     label.SetAutoSize(autoSize);
 }
 
+// A sound file whose path has no form in the ANSI code page (not even a short
+// one) cannot be stored in the settings file.
+std::wstring UnstorableFileMessage(const std::wstring& path) {
+    return L"このﾌｧｲﾙの名前は設定ﾌｧｲﾙに保存できません。\n" + path +
+           L"\n\nﾌｧｲﾙの名前を変えるか、ほかのﾌｧｲﾙを選んでください。";
+}
+
 // Horizontal lines, one per row, from row 0 to the last row inclusive.
 void PaintBands(tk::Picture& image, int width, int height, dialog::Rgb (*band)(int)) {
     const auto last = dialog::LastBandRow(height);
@@ -107,7 +114,8 @@ void Velmora_P::Form_Load() {
     const dialog::ChoiceView view = dialog::ChoiceFor(s.musicSource);
     MarkChoice(view);
     Cmd_File0.SetEnabled(view.fileEnabled);
-    BGM_Repeat.SetText(dialog::TrackText(s.repeatTrack));  // while the list is still empty
+    shownRepeat_ = dialog::TrackText(s.repeatTrack);
+    BGM_Repeat.SetText(shownRepeat_);  // while the list is still empty
     for (const auto& item : dialog::TrackList()) BGM_Repeat.AddItem(item);
     lbl_Fname0.SetCaption(s.soundFilePath);
     Velmora_B::TakeAnchor();
@@ -123,6 +131,7 @@ void Velmora_P::Form_Resize() {
 
 void Velmora_P::ChooseSource(std::int16_t index) {
     Velmora_B::Settings.musicSource = index;
+    sourceChosen_ = true;
     const dialog::ChoiceView view = dialog::ChoiceFor(index);
     MarkChoice(view);
     // Straight to the new states, what turns on first: a control that stays
@@ -159,6 +168,12 @@ void Velmora_P::Cmd_File_Click(std::int16_t) {
     record.lpstrTitle = L"ﾌｧｲﾙを開く";
     record.Flags = 0;
     if (GetOpenFileNameW(&record) <= 0) return;
+    // Say at once that this file cannot be kept, rather than at the save; the earlier choice stays.
+    if (!Velmora_B::CanStorePath(file.data())) {
+        tk::MsgBox(UnstorableFileMessage(file.data()), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    fileChosen_ = true;
     s.soundFilePath = file.data();
     lbl_Fname0.SetCaption(s.soundFilePath);
     s.lastFolder = settings::FolderOf(s.soundFilePath);
@@ -166,13 +181,23 @@ void Velmora_P::Cmd_File_Click(std::int16_t) {
 
 void Velmora_P::Cmd_Set_Click() {
     settings::Record& s = Velmora_B::Settings;
-    s.repeatTrack = dialog::RepeatTrackFromText(BGM_Repeat.Text());
-    if (!Velmora_B::SaveSettings()) {
-        // Not saved: say so, and stay open so that the user can try again or cancel.
-        tk::MsgBox(L"設定を保存できませんでした。\n" + Velmora_B::SettingsFile(), MB_OK | MB_ICONEXCLAMATION);
-        return;
+    const std::wstring repeatText = BGM_Repeat.Text();
+    s.repeatTrack = dialog::RepeatTrackFromText(repeatText);
+    settings::Changes which;  // all three keys
+    if (Velmora_B::settingsUnread) which = {sourceChosen_, repeatText != shownRepeat_, fileChosen_};
+    // Not saved: say why, and stay open so that the user can choose again or cancel.
+    switch (Velmora_B::SaveSettings(which)) {
+        case settings::SaveResult::Saved:
+            Unload();
+            return;
+        case settings::SaveResult::FileNotWritten:
+            tk::MsgBox(L"設定を保存できませんでした。\n" + Velmora_B::SettingsFile(), MB_OK | MB_ICONEXCLAMATION);
+            return;
+        case settings::SaveResult::SoundFileNotStorable:
+            tk::MsgBox(L"設定を保存できませんでした。\n" + UnstorableFileMessage(s.soundFilePath),
+                       MB_OK | MB_ICONEXCLAMATION);
+            return;
     }
-    Unload();
 }
 
 void Velmora_P::Cmd_Can_Click() { Unload(); }

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 #include "dialog_model.h"
 #include "host/button/command.h"
@@ -29,6 +30,10 @@ private:
     void lbl_URL_Click();
 
     tk::Picture markOff_, markOn_;
+    // What the user has done since the dialog opened: a save of settings that
+    // could not be read writes only these.
+    bool sourceChosen_ = false, fileChosen_ = false;
+    std::wstring shownRepeat_;
 
     // On the dialog itself.
     tk::PictureBox Pic_C0{*this, RGB(224, 224, 224)};

@@ -24,6 +24,18 @@ void LoadInt16(Platform& platform, const std::wstring& file, const char* key, st
     if (value) into = *value;
 }
 
+void ReadRecord(Platform& platform, const std::wstring& file, Record& record) {
+    LoadInt16(platform, file, kKeyMusicSource, record.musicSource);
+    LoadInt16(platform, file, kKeyRepeatTrack, record.repeatTrack);
+    const std::wstring path = ReadIniValue(platform, kSection, kKeySoundFile, file);
+    if (path.empty() || !FileExists(platform, path)) {
+        record.soundFilePath.clear();
+        if (record.musicSource == kSoundFile) record.musicSource = kNoMusic;
+    } else {
+        record.soundFilePath = path;
+    }
+}
+
 }  // namespace
 
 std::wstring IniPath(const std::wstring& appFolder) { return appFolder + L"\\Velmora.ini"; }
@@ -61,33 +73,53 @@ std::wstring FolderOf(const std::wstring& path) {
     return folder;
 }
 
-void LoadSettings(Platform& platform, const std::wstring& appFolder, Record& record) {
-    const std::wstring file = IniPath(appFolder);
-    LoadInt16(platform, file, kKeyMusicSource, record.musicSource);
-    LoadInt16(platform, file, kKeyRepeatTrack, record.repeatTrack);
+bool CanStorePath(Platform& platform, const std::wstring& path) { return platform.SafePath(path).has_value(); }
 
-    const std::wstring path = ReadIniValue(platform, kSection, kKeySoundFile, file);
-    if (path.empty() || !FileExists(platform, path)) {
-        record.soundFilePath.clear();
-        if (record.musicSource == kSoundFile) record.musicSource = kNoMusic;
-    } else {
-        record.soundFilePath = path;
+bool LoadSettings(Platform& platform, const std::wstring& appFolder, Record& record) {
+    const std::wstring file = IniPath(appFolder);
+    // The profile functions read a file they cannot open as empty, exactly as
+    // a missing one: read only while it opens, and again if it stopped opening meanwhile.
+    auto readable = [&] { return !platform.IsFile(file) || platform.OpensForReading(file); };
+    bool read = false;
+    for (unsigned waited = 0;; waited += kReadRetryMs) {
+        if (readable()) {
+            Record loaded = record;
+            ReadRecord(platform, file, loaded);
+            if (readable()) {
+                record = loaded;
+                read = true;
+                break;
+            }
+        }
+        if (waited >= kReadPatienceMs) break;
+        platform.Pause(kReadRetryMs);
     }
     record.lastFolder = record.soundFilePath.empty() ? appFolder : FolderOf(record.soundFilePath);
+    return read;
 }
 
-bool SaveSettings(Platform& platform, const std::wstring& appFolder, const Record& record) {
+SaveResult SaveSettings(Platform& platform, const std::wstring& appFolder, const Record& record,
+                        const Changes& which) {
     const std::wstring file = IniPath(appFolder);
     auto text = [](std::int16_t v) {
         const std::string s = numbers::SignedText(v);
         return std::wstring(s.begin(), s.end());
     };
+    std::optional<std::wstring> soundFile;
+    if (which.soundFile) {
+        soundFile = platform.SafePath(record.soundFilePath);
+        // The source must not be stored without its file; a path not in use
+        // stays in the file as it was.
+        if (!soundFile && record.musicSource == kSoundFile) return SaveResult::SoundFileNotStorable;
+    }
+    auto write = [&](bool wanted, const char* key, const std::wstring& value) {
+        return !wanted || WriteIniValue(platform, kSection, key, value, file);
+    };
     // A settings file that cannot be written must not pass for saved.
-    const auto soundFile = platform.SafePath(record.soundFilePath);
-    if (!soundFile) return false;
-    return WriteIniValue(platform, kSection, kKeyMusicSource, text(record.musicSource), file) &&
-           WriteIniValue(platform, kSection, kKeyRepeatTrack, text(record.repeatTrack), file) &&
-           WriteIniValue(platform, kSection, kKeySoundFile, *soundFile, file);
+    const bool written = write(which.musicSource, kKeyMusicSource, text(record.musicSource)) &&
+                         write(which.repeatTrack, kKeyRepeatTrack, text(record.repeatTrack)) &&
+                         write(soundFile.has_value(), kKeySoundFile, soundFile.value_or(L""));
+    return written ? SaveResult::Saved : SaveResult::FileNotWritten;
 }
 
 }  // namespace settings

@@ -41,6 +41,9 @@ public:
                                    const char* file) = 0;
     // True when the file opens for reading (nothing created, no error left).
     virtual bool OpensForReading(const std::wstring& path) = 0;
+    // True when a file (not a folder) is there, whether or not it can be opened.
+    virtual bool IsFile(const std::wstring& path) = 0;
+    virtual void Pause(unsigned milliseconds) = 0;
     // The system's ANSI code page, both ways.
     virtual std::string ToAnsi(const std::wstring& text) = 0;
     // A path the code page carries without loss (its short form if need be), or nothing.
@@ -59,15 +62,40 @@ bool FileExists(Platform& platform, std::wstring path);
 std::wstring FolderOf(const std::wstring& path);
 std::wstring IniPath(const std::wstring& appFolder);
 
+// True when the path can be stored in the file and read back as the same file.
+bool CanStorePath(Platform& platform, const std::wstring& path);
+
+// How long a settings file that is there but does not open (another program
+// holds it for itself: a backup, a virus scanner, as a rule for a moment) is
+// tried again before the load gives up.
+constexpr unsigned kReadPatienceMs = 2000;
+constexpr unsigned kReadRetryMs = 100;
+
 // Fills the record from the file beside the host, with its repairs: a number
 // that does not read leaves its setting 0, a sound file that does not open is
-// dropped (and music source 2 falls back to 0).
-void LoadSettings(Platform& platform, const std::wstring& appFolder, Record& record);
+// dropped (and music source 2 falls back to 0). False when the file is there
+// but could not be read: the record then keeps the values it had.
+bool LoadSettings(Platform& platform, const std::wstring& appFolder, Record& record);
 
-// Writes the record as the dialog saves it: the three keys in their order,
-// numbers as signed text (" 2", "-1"), the path unchanged, also when empty.
-// False as soon as a write fails (the keys after it are not tried), and when
-// the sound file's path cannot be stored without loss.
-bool SaveSettings(Platform& platform, const std::wstring& appFolder, const Record& record);
+// The keys a save writes: all three, unless the file could not be read when
+// the settings were loaded; then only what the user changed, so that values
+// nobody chose never replace what the file holds.
+struct Changes {
+    bool musicSource = true, repeatTrack = true, soundFile = true;
+};
+
+enum class SaveResult {
+    Saved,
+    FileNotWritten,        // the settings file could not be written
+    SoundFileNotStorable,  // the sound file is the source, and its path cannot be stored
+};
+
+// Writes the record as the dialog saves it: the keys in their order, numbers
+// as signed text (" 2", "-1"), the path unchanged, also when empty. A path
+// that cannot be stored is left as the file has it while another source is
+// chosen; with the sound file chosen nothing is written. FileNotWritten as
+// soon as a write fails (the keys after it are not tried).
+SaveResult SaveSettings(Platform& platform, const std::wstring& appFolder, const Record& record,
+                        const Changes& which = {});
 
 }  // namespace settings

@@ -26,6 +26,11 @@ public:
         SetLastError(ERROR_SUCCESS);
         return opened;
     }
+    bool IsFile(const std::wstring& path) override {
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    }
+    void Pause(unsigned milliseconds) override { Sleep(milliseconds); }
     std::string ToAnsi(const std::wstring& text) override { return ansi::FromWide(text); }
     std::optional<std::wstring> SafePath(const std::wstring& path) override { return ansi::SafePath(path); }
     std::wstring FromAnsi(const std::string& bytes) override { return ansi::ToWide(bytes); }

@@ -13,20 +13,63 @@
 namespace Velmora_B {
 
 settings::Record Settings;
+bool settingsUnread = false;
 std::int32_t cursorCount = 0;
 std::int16_t anchorX = 0, anchorY = 0;
 
 namespace {
 settings::Platform& platform = settings::WindowsPlatform();
+
+// Named mutexes of the user's session. Unlike a window title they exist from
+// a program's first step, so two programs started at the same moment cannot
+// both pass the test before either has a window. The one that makes a mutex
+// holds it until it ends.
+constexpr wchar_t kSettingsMutex[] = L"Local\\Velmora.Settings";
+constexpr wchar_t kSaverMutex[] = L"Local\\Velmora.Saver";
+
+class HeldMutex {
+public:
+    HeldMutex() = default;
+    HeldMutex(const HeldMutex&) = delete;
+    HeldMutex& operator=(const HeldMutex&) = delete;
+    ~HeldMutex() {
+        if (handle_) CloseHandle(handle_);
+    }
+    // False when another program made it first.
+    bool Take(const wchar_t* name) {
+        handle_ = CreateMutexW(nullptr, FALSE, name);
+        if (handle_ && GetLastError() != ERROR_ALREADY_EXISTS) return true;
+        if (handle_) CloseHandle(handle_);
+        handle_ = nullptr;
+        return false;
+    }
+
+private:
+    HANDLE handle_ = nullptr;
+};
+
+HeldMutex settingsMutex, saverMutex;
+
+// True while another program holds the mutex (one we may not open counts as held).
+bool HeldByAnother(const wchar_t* name) {
+    HANDLE existing = OpenMutexW(SYNCHRONIZE, FALSE, name);
+    if (!existing) return GetLastError() == ERROR_ACCESS_DENIED;
+    CloseHandle(existing);
+    return true;
+}
 }  // namespace
 
-void LoadSettings() { settings::LoadSettings(platform, tk::AppPath(), Settings); }
+void LoadSettings() { settingsUnread = !settings::LoadSettings(platform, tk::AppPath(), Settings); }
 
 bool FileExists(const std::wstring& path) { return settings::FileExists(platform, path); }
 
 std::wstring SettingsFile() { return settings::IniPath(tk::AppPath()); }
 
-bool SaveSettings() { return settings::SaveSettings(platform, tk::AppPath(), Settings); }
+settings::SaveResult SaveSettings(const settings::Changes& which) {
+    return settings::SaveSettings(platform, tk::AppPath(), Settings, which);
+}
+
+bool CanStorePath(const std::wstring& path) { return settings::CanStorePath(platform, path); }
 
 void InitializeButtons(tk::Form& form) {
     for (tk::Windowed* control : form.Controls())
@@ -67,6 +110,10 @@ void StartUp() {
 
     const std::wstring command = tk::Command();
     const startup::Run run = startup::ChooseRun(command);
+    // A dialog that is still opening has no title yet; and one saver run at a time.
+    const bool settingsRun = run == startup::Run::Settings;
+    if (settingsRun ? !settingsMutex.Take(kSettingsMutex) : HeldByAnother(kSettingsMutex)) tk::End();
+    if (run == startup::Run::Saver && !saverMutex.Take(kSaverMutex)) tk::End();
 
     if (run == startup::Run::Preview) {
         Velmora_R::SetUpPreview(startup::PreviewParent(command));
@@ -80,7 +127,12 @@ void StartUp() {
         tk::End();
     }
 
-    if (run == startup::Run::Settings) {
+    if (settingsRun) {
+        // The dialog would show defaults as if they were stored: say so before it opens.
+        if (settingsUnread)
+            tk::MsgBox(L"設定ﾌｧｲﾙを読み込めませんでした。ほかのﾌﾟﾛｸﾞﾗﾑが使用中の可能性があります。\n" +
+                           SettingsFile() + L"\n\n保存するときは、ここで変更した設定だけを書き込みます。",
+                       MB_OK | MB_ICONEXCLAMATION);
         Velmora_P::Instance().Show(true);
         tk::End();
     }

@@ -4,6 +4,8 @@ Positions are in the dialog's client area, in pixels at 15 twips a pixel; the
 panel of the music settings starts at (12, 16).
 """
 
+import time
+
 import pytest
 
 from test_button import LOOK_BAND, OUTLINE_BLUE
@@ -43,11 +45,30 @@ def read_ini(wine, folder=None):
     return values
 
 
+def start_dialog(wine, env=None, folder=None):
+    installed = wine.install("Velmora.scr", "Velmora.dll", folder=folder)
+    return wine.start(installed / "Velmora.scr", "/c", env=env)
+
+
+def message(wine):
+    """The texts of the host's message box, once it shows."""
+    wine.screen.wait_window("Velmora", timeout=30)
+    rc, texts = wine.helper_output("texts", "Velmora")
+    return "\n".join(texts)
+
+
+def dismiss_message(wine):
+    box = wine.screen.wait_window("Velmora")
+    wine.screen.activate(box)
+    wine.screen.xdotool("key", "Return")
+    wine.screen.wait_no_window("Velmora")
+
+
 class Dialog:
-    def __init__(self, wine, env=None, folder=None):
+    def __init__(self, wine, env=None, folder=None, host=None):
+        """Starts Velmora.scr /c, or takes over one already started."""
         self.wine, self.screen = wine, wine.screen
-        installed = wine.install("Velmora.scr", "Velmora.dll", folder=folder)
-        self.host = wine.start(installed / "Velmora.scr", "/c", env=env)
+        self.host = host or start_dialog(wine, env, folder)
         self.window = self.screen.wait_window(TITLE, timeout=30)
         self.left, self.top, self.width, self.height = self.screen.geometry(self.window)
         self.screen.activate(self.window)
@@ -87,7 +108,10 @@ class Dialog:
         self.press(FILE_BUTTON[0] + 20, FILE_BUTTON[1] + 10)
         chooser = self.screen.wait_window(CHOOSER)
         self.screen.activate(chooser)
-        self.screen.xdotool("type", "--delay", "20", typed)
+        if typed.isascii():
+            self.screen.xdotool("type", "--delay", "20", typed)
+        else:  # beyond what the X keyboard gives: the helper types it
+            assert self.wine.helper("chars", CHOOSER, typed) == 0
         self.screen.xdotool("key", "Return")
         self.screen.wait_no_window(CHOOSER)
 
@@ -310,3 +334,85 @@ def test_a_control_turned_off_hands_the_focus_on_and_tab_passes_what_is_off(wine
     dialog.save()
     dialog.ends()
     assert read_ini(wine) == {"source": "0", "repeat": "512", "path": ""}
+
+
+# A name in no form of code page 1252, for a file that does not exist: it has no short name either.
+UNSTORABLE = "Жук.mp3"
+
+
+def test_the_chooser_refuses_at_once_a_name_that_cannot_be_stored(wine):
+    save_settings(wine, 2, 0, sound_file(wine, "song.mp3"))
+    dialog = Dialog(wine)
+    dialog.pick_file(UNSTORABLE)
+    text = message(wine)
+    assert "このﾌｧｲﾙの名前は設定ﾌｧｲﾙに保存できません" in text and "C:\\Velmora\\" + UNSTORABLE in text, text
+    dismiss_message(wine)
+    dialog.save()  # the earlier choice stands
+    dialog.ends()
+    assert read_ini(wine) == {"source": "2", "repeat": "0", "path": r"C:\Velmora\song.mp3"}
+
+
+def test_a_chosen_file_whose_name_cannot_be_stored_blocks_only_its_own_save(wine):
+    save_settings(wine, 1, 2, sound_file(wine, "song.mp3"))
+    before = (wine.install_dir / "Velmora.ini").read_bytes()
+    music = wine.prefix.unix_path("C:\\Music\\")
+    music.mkdir()
+    (music / UNSTORABLE).write_bytes(b"\0" * 64)
+    dialog = Dialog(wine)
+    dialog.choose(2)
+    dialog.pick_file("C:\\Music\\" + UNSTORABLE)  # there, it has a short name: taken
+    assert not wine.screen.find_windows("Velmora")
+    (music / UNSTORABLE).unlink()  # and now its name has no form the file can hold
+
+    dialog.save()
+    text = message(wine)
+    assert "このﾌｧｲﾙの名前は設定ﾌｧｲﾙに保存できません" in text and "C:\\Music\\" + UNSTORABLE in text, text
+    assert "Velmora.ini" not in text, "the settings file is not to blame"
+    dismiss_message(wine)
+    assert dialog.host.running() and (wine.install_dir / "Velmora.ini").read_bytes() == before
+
+    dialog.choose(1)  # with the music CD the path is not in use: the stored one stays
+    dialog.save()
+    dialog.ends()
+    assert read_ini(wine) == {"source": "1", "repeat": "2", "path": r"C:\Velmora\song.mp3"}
+
+
+INI = r"C:\Velmora\Velmora.ini"
+
+
+@pytest.mark.parametrize("change", [None, 1], ids=["nothing changed", "music CD chosen"])
+def test_a_settings_file_held_by_another_program_is_never_overwritten_with_defaults(wine, change):
+    save_settings(wine, 2, 5, sound_file(wine, "song.mp3"))
+    ini = wine.install_dir / "Velmora.ini"
+    before = ini.read_bytes()
+    locker = wine.start_helper("lock", INI, talk=True)
+    assert locker.line() == "locked"
+    host = start_dialog(wine)
+    text = message(wine)  # after the load has tried for a while
+    assert "設定ﾌｧｲﾙを読み込めませんでした" in text and INI in text, text
+    locker.kill()
+    dismiss_message(wine)
+    dialog = Dialog(wine, host=host)
+    assert dialog.selected() == [0], "the defaults, shown as the dialog opens"
+    if change is not None:
+        dialog.choose(change)
+    dialog.save()
+    dialog.ends()
+    if change is None:
+        assert ini.read_bytes() == before
+    else:
+        assert read_ini(wine) == {"source": "1", "repeat": "5", "path": r"C:\Velmora\song.mp3"}
+
+
+def test_a_settings_file_held_for_a_moment_is_waited_for(wine):
+    save_settings(wine, 1, 5)
+    locker = wine.start_helper("lock", INI, talk=True)
+    assert locker.line() == "locked"
+    host = start_dialog(wine)
+    time.sleep(1.5)
+    locker.kill()
+    dialog = Dialog(wine, host=host)
+    assert not wine.screen.find_windows("Velmora")
+    assert dialog.selected() == [1] and dialog.repeat_text() == "5"
+    wine.helper("close", TITLE)
+    dialog.ends()

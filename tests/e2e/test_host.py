@@ -2,7 +2,8 @@
 
 import pytest
 
-from wine_driver import bmptool, centre_row_transitions, end_run, lit_frame, picture_pixel, saver_run
+from wine_driver import (bmptool, centre_row_transitions, end_run, lit_frame, picture_pixel, saver_run,
+                         wait_until)
 
 RENDERER = "Velmora_VC"
 SNAPSHOT = r"C:\Velmora.bmp"
@@ -173,3 +174,24 @@ def test_the_snapshot_can_be_read_by_its_user_alone(wine):
     trustees = {ace.rstrip(")").split(";")[-1] for ace in dacl.split("(")[1:]}
     assert trustees == {owner, "SY"}, lines[0]  # Wine keeps the access list as the file's mode
     end_run(wine, host)
+
+
+@pytest.mark.parametrize("args,title", [(["/c"], "<Velmora>"), (["/s"], RENDERER)], ids=["settings", "saver"])
+def test_two_started_at_the_same_moment_open_one_window(wine, args, title):
+    wine.install("Velmora.scr", "Velmora.dll")
+    for _ in range(4):
+        first, second = start_host(wine, *args), start_host(wine, *args)
+        wine.screen.wait_window(title, timeout=30)
+        # The one that came second ends at once, without a window of its own.
+        wait_until(lambda: not (first.running() and second.running()), 15, what="one of the two to end")
+        assert [p.wait(1) for p in (first, second) if not p.running()] == [0]
+        if args == ["/s"]:
+            assert start_host(wine, "/s").wait(15) == 0, "a saver run already going refuses another"
+        assert len(wine.screen.find_windows(title)) == 1
+        if args == ["/c"]:
+            wine.helper("close", title)
+        else:
+            wine.screen.escape_window(title)
+        for p in (first, second):
+            assert p.wait(15) == 0
+        wine.screen.wait_no_window(title)

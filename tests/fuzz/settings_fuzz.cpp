@@ -27,6 +27,8 @@ public:
     }
     bool WriteProfileValue(const char*, const char*, const char*, const char*) override { return true; }
     bool OpensForReading(const std::wstring& path) override { return filesOpen && !path.empty(); }
+    bool IsFile(const std::wstring&) override { return false; }  // so the load reads at once, never waits
+    void Pause(unsigned) override {}
     std::string ToAnsi(const std::wstring& text) override {
         std::string bytes;
         for (wchar_t c : text) bytes += c < 0x100 ? char(c) : '?';
@@ -59,6 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (record.musicSource == settings::kSoundFile && (record.soundFilePath.empty() || !platform.filesOpen))
         __builtin_trap();
     if (record.soundFilePath.empty() && record.lastFolder != L"C:\\Velmora") __builtin_trap();
-    if (!settings::SaveSettings(platform, L"C:\\Velmora", record)) __builtin_trap();
+    if (settings::SaveSettings(platform, L"C:\\Velmora", record) != settings::SaveResult::Saved) __builtin_trap();
     return 0;
 }

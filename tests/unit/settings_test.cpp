@@ -39,7 +39,26 @@ public:
         writes.push_back(std::string(section) + "|" + key + "|" + value + "|" + file);
         return true;
     }
-    bool OpensForReading(const std::wstring& path) override { return files.count(path) > 0; }
+    bool OpensForReading(const std::wstring& path) override {
+        if (path != std::wstring(kIni.begin(), kIni.end())) return files.count(path) > 0;
+        ++iniOpens;
+        if (!iniOpenAnswers.empty()) {
+            const bool opens = iniOpenAnswers.front();
+            iniOpenAnswers.erase(iniOpenAnswers.begin());
+            return opens;
+        }
+        return !iniLocked;
+    }
+    // The settings file: there or not, and whether it opens (each answer once, then iniLocked's).
+    bool iniIsFile = false;
+    std::vector<bool> iniOpenAnswers;
+    bool iniLocked = false;
+    int iniOpens = 0;
+    unsigned paused = 0;
+    bool IsFile(const std::wstring& path) override {
+        return iniIsFile && path == std::wstring(kIni.begin(), kIni.end());
+    }
+    void Pause(unsigned milliseconds) override { paused += milliseconds; }
     std::string ToAnsi(const std::wstring& text) override { return std::string(text.begin(), text.end()); }
     // Characters beyond 255 do not fit; paths listed here have a short form.
     std::map<std::wstring, std::wstring> shortForms;
@@ -119,20 +138,42 @@ TEST(SettingsTest, KeysAreTheCodePage932Bytes) {
     EXPECT_EQ(platform.writes[0], "Section|\x42\x47\x4D\x8B\xE6\x95\xAA| 2|" + kIni);
 }
 
+std::string Write(const char* key, const std::string& value, const std::string& file = kIni) {
+    return "Section|" + std::string(key) + "|" + value + "|" + file;
+}
+
 TEST(SettingsTest, SaveWritesTheThreeKeysInOrderAndReportsAFailure) {
     using namespace settings;
     const Record record{2, -3, L"D:\\Music\\song.mp3", L"D:\\Music"};
     FakePlatform platform;
-    EXPECT_TRUE(SaveSettings(platform, kApp, record));
-    EXPECT_EQ(platform.writes, (std::vector<std::string>{
-                                   "Section|" + std::string(kKeyMusicSource) + "| 2|" + kIni,
-                                   "Section|" + std::string(kKeyRepeatTrack) + "|-3|" + kIni,
-                                   "Section|" + std::string(kKeySoundFile) + "|D:\\Music\\song.mp3|" + kIni}));
+    EXPECT_EQ(SaveSettings(platform, kApp, record), SaveResult::Saved);
+    EXPECT_EQ(platform.writes, (std::vector<std::string>{Write(kKeyMusicSource, " 2"), Write(kKeyRepeatTrack, "-3"),
+                                                         Write(kKeySoundFile, "D:\\Music\\song.mp3")}));
 
     FakePlatform unwritable;
     unwritable.writesThatWork = 1;
-    EXPECT_FALSE(SaveSettings(unwritable, kApp, record));
+    EXPECT_EQ(SaveSettings(unwritable, kApp, record), SaveResult::FileNotWritten);
     EXPECT_EQ(unwritable.writes.size(), 1u) << "nothing more is tried after a failed write";
+}
+
+TEST(SettingsTest, SaveWritesOnlyTheKeysAsked) {
+    using namespace settings;
+    const Record record{1, 4, L"D:\\Music\\song.mp3", L"D:\\Music"};
+    const struct {
+        Changes which;
+        std::vector<std::string> writes;
+    } cases[] = {
+        {{false, false, false}, {}},
+        {{true, false, false}, {Write(kKeyMusicSource, " 1")}},
+        {{false, true, false}, {Write(kKeyRepeatTrack, " 4")}},
+        {{false, false, true}, {Write(kKeySoundFile, "D:\\Music\\song.mp3")}},
+        {{true, true, false}, {Write(kKeyMusicSource, " 1"), Write(kKeyRepeatTrack, " 4")}},
+    };
+    for (const auto& c : cases) {
+        FakePlatform platform;
+        EXPECT_EQ(SaveSettings(platform, kApp, record, c.which), SaveResult::Saved);
+        EXPECT_EQ(platform.writes, c.writes);
+    }
 }
 
 TEST(SettingsTest, PathsOutsideTheCodePageGoByTheirShortForm) {
@@ -142,18 +183,78 @@ TEST(SettingsTest, PathsOutsideTheCodePageGoByTheirShortForm) {
     FakePlatform platform;
     platform.shortForms[IniPath(cyrillicApp)] = L"C:\\Users\\____~1\\Velmora\\Velmora.ini";
     platform.shortForms[cyrillicSong] = L"D:\\____~2\\song.mp3";
-    EXPECT_TRUE(SaveSettings(platform, cyrillicApp, {2, 0, cyrillicSong, L""}));
+    EXPECT_TRUE(CanStorePath(platform, cyrillicSong));
+    EXPECT_EQ(SaveSettings(platform, cyrillicApp, {2, 0, cyrillicSong, L""}), SaveResult::Saved);
     ASSERT_EQ(platform.writes.size(), 3u);
-    EXPECT_EQ(platform.writes[2], "Section|" + std::string(kKeySoundFile) +
-                                      "|D:\\____~2\\song.mp3|C:\\Users\\____~1\\Velmora\\Velmora.ini");
+    EXPECT_EQ(platform.writes[2], Write(kKeySoundFile, "D:\\____~2\\song.mp3", "C:\\Users\\____~1\\Velmora\\Velmora.ini"));
 
-    // Without a short form nothing is written in its place, and the save says so.
+    // A settings file without a short form is not written in another place, and the save says so.
     FakePlatform noShortForm;
-    EXPECT_FALSE(SaveSettings(noShortForm, cyrillicApp, {0, 0, L"", L""}));
-    EXPECT_FALSE(SaveSettings(noShortForm, kApp, {2, 0, cyrillicSong, L""}));
+    EXPECT_EQ(SaveSettings(noShortForm, cyrillicApp, {0, 0, L"", L""}), SaveResult::FileNotWritten);
     EXPECT_TRUE(noShortForm.writes.empty());
     noShortForm.values[kKeyMusicSource] = " 1";
     EXPECT_EQ(ReadIniValue(noShortForm, kSection, kKeyMusicSource, IniPath(cyrillicApp)), L"");
+}
+
+TEST(SettingsTest, ASoundFileWhosePathCannotBeStoredBlocksOnlyItsOwnSave) {
+    using namespace settings;
+    const std::wstring cyrillicSong = L"D:\\\x041C\x0443\x0437\x044B\x043A\x0430\\song.mp3";
+    const struct {
+        std::int16_t source;
+        SaveResult result;
+        std::vector<std::string> writes;
+    } cases[] = {
+        // The path is not in use: source and track are stored, the stored path stays as it was.
+        {0, SaveResult::Saved, {Write(kKeyMusicSource, " 0"), Write(kKeyRepeatTrack, " 3")}},
+        {1, SaveResult::Saved, {Write(kKeyMusicSource, " 1"), Write(kKeyRepeatTrack, " 3")}},
+        // The sound file is the source: nothing is stored rather than a source without its file.
+        {2, SaveResult::SoundFileNotStorable, {}},
+    };
+    for (const auto& c : cases) {
+        FakePlatform noShortForm;
+        EXPECT_FALSE(CanStorePath(noShortForm, cyrillicSong));
+        EXPECT_EQ(SaveSettings(noShortForm, kApp, {c.source, 3, cyrillicSong, L""}), c.result) << c.source;
+        EXPECT_EQ(noShortForm.writes, c.writes) << c.source;
+    }
+}
+
+TEST(SettingsTest, AFileThatIsThereButDoesNotOpenIsWaitedForThenGivenUp) {
+    using namespace settings;
+    const std::map<std::string, std::string> stored = {
+        {kKeyMusicSource, " 1"}, {kKeyRepeatTrack, " 7"}, {kKeySoundFile, "D:\\Music\\song.mp3"}};
+    const Record storedRecord{1, 7, L"D:\\Music\\song.mp3", L"D:\\Music"};
+    const Record defaults{0, 0, L"", kApp};
+    const struct {
+        const char* name;
+        bool isFile;
+        std::vector<bool> opens;  // the file's answers, in turn; then locked or not
+        bool lockedAfter;
+        bool read;
+        unsigned paused;
+        Record expected;
+    } cases[] = {
+        {"no file", false, {}, true, true, 0, defaults},
+        {"opens at once", true, {}, false, true, 0, storedRecord},
+        {"held for a moment", true, {false, false, false}, false, true, 3 * kReadRetryMs, storedRecord},
+        {"taken during the read: read again", true, {true, false}, false, true, kReadRetryMs, storedRecord},
+        {"held for good", true, {}, true, false, kReadPatienceMs, defaults},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePlatform platform;
+        if (c.isFile) platform.values = stored;
+        platform.files = {L"D:\\Music\\song.mp3"};
+        platform.iniIsFile = c.isFile;
+        platform.iniOpenAnswers = c.opens;
+        platform.iniLocked = c.lockedAfter;
+        Record record;
+        EXPECT_EQ(LoadSettings(platform, kApp, record), c.read);
+        EXPECT_EQ(platform.paused, c.paused);
+        EXPECT_EQ(record.musicSource, c.expected.musicSource);
+        EXPECT_EQ(record.repeatTrack, c.expected.repeatTrack);
+        EXPECT_EQ(record.soundFilePath, c.expected.soundFilePath);
+        EXPECT_EQ(record.lastFolder, c.expected.lastFolder);
+    }
 }
 
 TEST(SettingsTest, FolderOf) {

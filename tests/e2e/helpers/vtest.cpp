@@ -14,6 +14,9 @@
 //   vtest sd PATH              prints the owner and access list of a file (SDDL, SIDs as text)
 //   vtest own PATH SID         makes SID (e.g. S-1-5-18) the owner of a file: another user's file
 //   vtest texts TITLE          prints the texts of the child windows of window TITLE (UTF-8)
+//   vtest chars TITLE TEXT     types TEXT into the control that has the focus in window
+//                              TITLE, one character message each, as a keyboard would;
+//                              also characters that the X keyboard cannot give
 //   vtest box W H              makes a preview box of W x H pixels inside a window, prints its
 //                              handle, then answers lines on standard input:
 //                                children  -> "title|left|top|width|height|parent-is-box"
@@ -150,6 +153,15 @@ int Pattern() {
 int Window(const wchar_t* title) {
     MakeWindow(title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200, nullptr, QuitOnDestroy);
     return MessageLoop();
+}
+
+int Chars(const wchar_t* title, const wchar_t* text) {
+    HWND window = FindWindowW(nullptr, title);
+    GUITHREADINFO gui = {};
+    gui.cbSize = sizeof gui;
+    if (!window || !GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &gui) || !gui.hwndFocus) return 1;
+    for (const wchar_t* c = text; *c; ++c) PostMessageW(gui.hwndFocus, WM_CHAR, *c, 1);
+    return 0;
 }
 
 int Texts(const wchar_t* title) {
@@ -371,6 +383,7 @@ int wmain(int argc, wchar_t** argv) {
         return r == ERROR_SUCCESS ? 0 : 1;
     }
     if (command == L"texts" && argc == 3) return Texts(argv[2]);
+    if (command == L"chars" && argc == 4) return Chars(argv[2], argv[3]);
     if (command == L"box" && argc == 4) return Box(_wtoi(argv[2]), _wtoi(argv[3]));
     if (command == L"ini-save" && argc == 6) return IniSave(argv[2], argv[3], argv[4], argv[5]);
     if (command == L"ini-load" && argc == 3) return IniLoad(argv[2]);
