@@ -44,7 +44,8 @@ def make_signer(folder, name):
 @pytest.fixture(scope="module")
 def signers(tmp_path_factory):
     base = tmp_path_factory.mktemp("signers")
-    return make_signer(base / "ours", "Velmora throwaway signer"), make_signer(base / "other", "Someone else")
+    yield make_signer(base / "ours", "Velmora throwaway signer"), make_signer(base / "other", "Someone else")
+    shutil.rmtree(base, ignore_errors=True)
 
 
 @pytest.fixture(scope="module")
@@ -60,7 +61,8 @@ def checkout(tmp_path_factory):
         run("git", "clone", "-q", "--shared", "--no-checkout", ROOT, folder)
         run("git", "-C", folder, "checkout", "-q", "--detach", head)
         return folder
-    return make
+    yield make
+    shutil.rmtree(base, ignore_errors=True)
 
 
 def release_env(**settings):
