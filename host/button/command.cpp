@@ -26,6 +26,8 @@ constexpr double kCaptionHeight = 195;
 
 }  // namespace
 
+namespace button {
+
 Command::Command(tk::Container& container, std::int16_t index, double left, double top,
                  double width, double height, tk::PropertyBag saved)
     : UserControl(container, left, top, width, height, std::move(saved)), index_(index) {
@@ -48,7 +50,7 @@ int Command::PixelHeight() const {
     return int(Height() / tk::TwipsPerPixelY() + 0.5);
 }
 
-void Command::FillGradient(const button::TriVertex (&vertices)[2], const button::GradientRect& mesh) {
+void Command::FillGradient(const TriVertex (&vertices)[2], const GradientRect& mesh) {
     TRIVERTEX v[2];
     for (int i = 0; i < 2; ++i) {
         v[i].x = vertices[i].x;
@@ -91,3 +93,5 @@ button::Under Command::WindowUnderPointer() const {
 void Command::RaiseClick() {
     if (Click) Click(index_);
 }
+
+}  // namespace button

@@ -11,7 +11,9 @@
 #include "command_model.h"
 #include "host/toolkit/toolkit.h"
 
-class Command final : public tk::UserControl, private button::Surface {
+namespace button {
+
+class Command final : public tk::UserControl, private Surface {
 public:
     // Placed in twips on its container, with the saved properties the form's
     // construction code gives it (caption and font, in this program).
@@ -74,7 +76,9 @@ private:
     void RaiseClick() override;
 
     std::int16_t index_;
-    tk::Label LblMsg{*this};
-    tk::Timer TmrMouse{*this, 100, false, [this] { model_.TmrMouse_Timer(); }};
-    button::CommandModel model_{*this};
+    tk::Label LblMsg{*this};  // the caption, centred on the face
+    tk::Timer TmrMouse{*this, 100, false, [this] { model_.TmrMouse_Timer(); }};  // notices the pointer leaving
+    CommandModel model_{*this};
 };
+
+}  // namespace button

@@ -18,5 +18,5 @@ private:
     void Form_Unload(tk::Bool16& cancel) override;
 
     tk::Picture still_;
-    tk::ImageControl Img_Prev{*this};
+    tk::ImageControl Img_Prev{*this};  // the still, at the box's top-left corner
 };

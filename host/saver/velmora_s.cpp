@@ -60,6 +60,6 @@ void Velmora_S::Timer3_Timer() {
 void Velmora_S::Form_QueryUnload(tk::Bool16&, int) {
     music::MusicStop(Velmora_BGM(), Velmora_B::Settings, MusicTimers());
     // Only a run that hid the cursor gives it back.
-    if (startup::HidesCursor(tk::Command())) Velmora_B::cursorCount = ShowCursor(TRUE);
+    if (startup::HidesCursor(tk::CommandLine())) Velmora_B::cursorCount = ShowCursor(TRUE);
     tk::End();
 }

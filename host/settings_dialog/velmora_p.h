@@ -36,20 +36,22 @@ private:
     std::wstring shownRepeat_;
 
     // On the dialog itself.
-    tk::PictureBox Pic_C0{*this, RGB(224, 224, 224)};
-    tk::Label lbl7{*this};
-    tk::Label lbl_URL{*this};
-    Command Cmd_Set;
-    Command Cmd_Can;
+    tk::PictureBox Pic_C0{*this, RGB(224, 224, 224)};  // Pic_C(0): the panel of the music settings
+    tk::Label lbl7{*this};                              // lbl(7): the credit line with the version
+    tk::Label lbl_URL{*this};                           // the home-page link
+    button::Command Cmd_Set;                            // "設定": save and close
+    button::Command Cmd_Can;                            // "ｷｬﾝｾﾙ": close without saving
+    // Img_Ra(0), Img_Ra(1): the unchosen and chosen marks, kept right of the client area, never seen.
     tk::ImageControl Img_Ra[2] = {tk::ImageControl{*this}, tk::ImageControl{*this}};
 
     // In the panel Pic_C(0).
-    tk::Shape Shape3_3{Pic_C0};
-    tk::Label lbl15{Pic_C0};
+    tk::Shape Shape3_3{Pic_C0};  // Shape3(3): the frame round the heading
+    tk::Label lbl15{Pic_C0};     // lbl(15): the heading "BGM"
+    // Img_BGM(i), lbl_BGM(i): the mark and the name of music source i (0 none, 1 CD, 2 sound file).
     tk::ImageControl Img_BGM[3] = {tk::ImageControl{Pic_C0}, tk::ImageControl{Pic_C0}, tk::ImageControl{Pic_C0}};
     tk::Label lbl_BGM[3] = {tk::Label{Pic_C0}, tk::Label{Pic_C0}, tk::Label{Pic_C0}};
-    tk::ComboBox BGM_Repeat{Pic_C0};
-    tk::Label lbl14{Pic_C0};
-    Command Cmd_File0;
-    tk::Label lbl_Fname0{Pic_C0};
+    tk::ComboBox BGM_Repeat{Pic_C0};  // the CD track to repeat
+    tk::Label lbl14{Pic_C0};          // lbl(14): the repeat box's caption
+    button::Command Cmd_File0;        // Cmd_File(0), "...": opens the file chooser
+    tk::Label lbl_Fname0{Pic_C0};     // lbl_Fname(0): the sound file's path
 };

@@ -73,7 +73,7 @@ bool CanStorePath(const std::wstring& path) { return settings::CanStorePath(plat
 
 void InitializeButtons(tk::Form& form) {
     for (tk::Windowed* control : form.Controls())
-        if (auto* button = dynamic_cast<Command*>(control)) button->Initialize();
+        if (auto* cmd = dynamic_cast<button::Command*>(control)) cmd->Initialize();
 }
 
 void TakeAnchor() {
@@ -108,7 +108,7 @@ void StartUp() {
     const bool dialogOpen = FindWindowW(nullptr, L"<Velmora>") != nullptr;
     if (mainOpen || dialogOpen) tk::End();
 
-    const std::wstring command = tk::Command();
+    const std::wstring command = tk::CommandLine();
     const startup::Run run = startup::ChooseRun(command);
     // A dialog that is still opening has no title yet; and one saver run at a time.
     const bool settingsRun = run == startup::Run::Settings;

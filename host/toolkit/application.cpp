@@ -17,7 +17,7 @@ double TwipsPerPixel(int logPixelsIndex) {
 
 }  // namespace
 
-std::wstring Command() { return ArgumentsOf(GetCommandLineW()); }
+std::wstring CommandLine() { return ArgumentsOf(GetCommandLineW()); }
 
 std::wstring AppPath() {
     std::wstring path(MAX_PATH, L'\0');

@@ -15,7 +15,7 @@ using Bool16 = std::int16_t;
 constexpr Bool16 kFalse = 0;
 constexpr Bool16 kTrue = -1;
 
-std::wstring Command();     // arguments after the program name
+std::wstring CommandLine();  // arguments after the program name
 std::wstring AppPath();     // the program's folder, without a final "\"
 std::wstring AppTitle();    // the message-box caption
 int MsgBox(const std::wstring& text, UINT style);

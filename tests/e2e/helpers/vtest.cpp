@@ -257,14 +257,14 @@ public:
         clientHeight_ = 1500;
         backColor_ = RGB(128, 128, 128);
         tabOrder_ = {&One, &Two, &Off};
-        for (Command* button : {&One, &Two, &Off})
-            button->Click = [](std::int16_t index) { Print(L"click " + std::to_wstring(index)); };
+        for (button::Command* cmd : {&One, &Two, &Off})
+            cmd->Click = [](std::int16_t index) { Print(L"click " + std::to_wstring(index)); };
     }
 
 private:
     void Form_Load() override {
         Move(1500, 1500, Width(), Height());
-        for (Command* button : {&One, &Two, &Off}) button->Initialize();
+        for (button::Command* cmd : {&One, &Two, &Off}) cmd->Initialize();
         Off.SetEnabled(false);
     }
 
@@ -272,9 +272,9 @@ private:
         return {{"Caption", std::wstring(caption)},
                 {"Font", tk::FontSpec{L"\xFF2D\xFF33 \xFF30\x30B4\x30B7\x30C3\x30AF", 9.75, 400, 128}}};
     }
-    Command One{*this, 0, 300, 300, 1155, 375, Saved(L"One")};
-    Command Two{*this, 1, 1800, 300, 1155, 375, Saved(L"Two")};
-    Command Off{*this, 2, 300, 900, 1155, 375, Saved(L"Off")};
+    button::Command One{*this, 0, 300, 300, 1155, 375, Saved(L"One")};
+    button::Command Two{*this, 1, 1800, 300, 1155, 375, Saved(L"Two")};
+    button::Command Off{*this, 2, 300, 900, 1155, 375, Saved(L"Off")};
 };
 
 void ShowButtons() {
