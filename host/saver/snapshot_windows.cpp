@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include "snapshot.h"
+#include "host/toolkit/handles.h"
 
 namespace saver {
 namespace {
@@ -17,16 +18,14 @@ std::wstring SidText(PSID sid) {
 }
 
 std::wstring CurrentUserSid() {
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
+    HANDLE opened = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened)) return {};
+    const tk::KernelHandle token(opened);
     DWORD size = 0;
-    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    GetTokenInformation(token.Get(), TokenUser, nullptr, 0, &size);
     std::vector<BYTE> buffer(size ? size : 1);
-    std::wstring sid;
-    if (GetTokenInformation(token, TokenUser, buffer.data(), size, &size))
-        sid = SidText(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid);
-    CloseHandle(token);
-    return sid;
+    if (!GetTokenInformation(token.Get(), TokenUser, buffer.data(), size, &size)) return {};
+    return SidText(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid);
 }
 
 class Win32Disk final : public Disk {
@@ -71,9 +70,9 @@ public:
     bool Create(const std::wstring& path) override {
         // Without the private descriptor nothing is created.
         if (!attributes_.lpSecurityDescriptor) return false;
-        file_ = CreateFileW(path.c_str(), GENERIC_WRITE, 0, &attributes_, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-        return file_ != INVALID_HANDLE_VALUE;
+        file_.Reset(CreateFileW(path.c_str(), GENERIC_WRITE, 0, &attributes_, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+        return bool(file_);
     }
 
     bool Write(const std::uint8_t* data, std::size_t size) override {
@@ -81,16 +80,15 @@ public:
         while (done < size) {
             const DWORD chunk = DWORD(size - done > 0x40000000 ? 0x40000000 : size - done);
             DWORD written = 0;
-            if (!WriteFile(file_, data + done, chunk, &written, nullptr) || written != chunk) return false;
+            if (!WriteFile(file_.Get(), data + done, chunk, &written, nullptr) || written != chunk) return false;
             done += written;
         }
         return true;
     }
 
     bool Close() override {
-        const bool ok = CloseHandle(file_) != FALSE;
-        file_ = INVALID_HANDLE_VALUE;
-        return ok;
+        // Closing is where a full disk may show: its result counts.
+        return CloseHandle(file_.Release()) != FALSE;
     }
 
     bool Replace(const std::wstring& from, const std::wstring& to) override {
@@ -102,7 +100,7 @@ public:
 private:
     std::wstring user_;
     SECURITY_ATTRIBUTES attributes_ = {};  // its descriptor lives as long as the program
-    HANDLE file_ = INVALID_HANDLE_VALUE;
+    tk::FileHandle file_;
 };
 
 }  // namespace

@@ -29,10 +29,11 @@ void Velmora_S::Form_Load() {
     Display.SetSize(ScaleWidth(), ScaleHeight());
 
     // The saver is not on screen yet, so the picture is the user's desktop.
-    HWND desktop = GetDesktopWindow();
-    HDC desktopDc = GetDC(desktop);
-    BitBlt(Display.hDC(), 0, 0, Display.ScaleWidth(), Display.ScaleHeight(), desktopDc, 0, 0, SRCCOPY);
-    ReleaseDC(desktop, desktopDc);
+    {
+        const tk::WindowDc desktop(GetDesktopWindow());
+        BitBlt(Display.hDC(), 0, 0, Display.ScaleWidth(), Display.ScaleHeight(), desktop.Get(), 0, 0,
+               SRCCOPY);
+    }
 
     // The snapshot is complete before the renderer starts. The renderer reads
     // the usual place by itself; any other it is told.

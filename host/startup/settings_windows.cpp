@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "host/toolkit/ansi.h"
+#include "host/toolkit/handles.h"
 
 namespace settings {
 namespace {
@@ -19,10 +20,9 @@ public:
         return WritePrivateProfileStringA(section, key, value, file) != FALSE;
     }
     bool OpensForReading(const std::wstring& path) override {
-        HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        const bool opened = file != INVALID_HANDLE_VALUE;
-        if (opened) CloseHandle(file);
+        const bool opened = bool(tk::FileHandle(
+            CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
         SetLastError(ERROR_SUCCESS);
         return opened;
     }

@@ -29,33 +29,24 @@ constexpr wchar_t kSaverMutex[] = L"Local\\Velmora.Saver";
 
 class HeldMutex {
 public:
-    HeldMutex() = default;
-    HeldMutex(const HeldMutex&) = delete;
-    HeldMutex& operator=(const HeldMutex&) = delete;
-    ~HeldMutex() {
-        if (handle_) CloseHandle(handle_);
-    }
     // False when another program made it first.
     bool Take(const wchar_t* name) {
-        handle_ = CreateMutexW(nullptr, FALSE, name);
+        handle_.Reset(CreateMutexW(nullptr, FALSE, name));
         if (handle_ && GetLastError() != ERROR_ALREADY_EXISTS) return true;
-        if (handle_) CloseHandle(handle_);
-        handle_ = nullptr;
+        handle_.Reset();
         return false;
     }
 
 private:
-    HANDLE handle_ = nullptr;
+    tk::KernelHandle handle_;
 };
 
 HeldMutex settingsMutex, saverMutex;
 
 // True while another program holds the mutex (one we may not open counts as held).
 bool HeldByAnother(const wchar_t* name) {
-    HANDLE existing = OpenMutexW(SYNCHRONIZE, FALSE, name);
-    if (!existing) return GetLastError() == ERROR_ACCESS_DENIED;
-    CloseHandle(existing);
-    return true;
+    const tk::KernelHandle existing(OpenMutexW(SYNCHRONIZE, FALSE, name));
+    return existing || GetLastError() == ERROR_ACCESS_DENIED;
 }
 }  // namespace
 

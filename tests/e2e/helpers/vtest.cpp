@@ -73,20 +73,18 @@ bool stripes = false;
 
 LRESULT CALLBACK PatternProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_PAINT && stripes) {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
+        const tk::PaintDc paint(hwnd);
+        const HDC dc = paint.Get();
         RECT r;
         GetClientRect(hwnd, &r);
         for (int x = 0; x < r.right; x += 16) {
             RECT stripe = {x, 0, x + 16, r.bottom};
             FillRect(dc, &stripe, static_cast<HBRUSH>(GetStockObject((x / 16) % 2 ? WHITE_BRUSH : BLACK_BRUSH)));
         }
-        EndPaint(hwnd, &ps);
         return 0;
     }
     if (message == WM_PAINT) {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
+        const tk::PaintDc paint(hwnd);
         RECT r;
         GetClientRect(hwnd, &r);
         const int w = r.right, h = r.bottom;
@@ -98,11 +96,8 @@ LRESULT CALLBACK PatternProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         };
         for (const auto& p : parts) {
             RECT part = {p.l, p.t, p.r, p.b};
-            HBRUSH brush = CreateSolidBrush(p.c);
-            FillRect(dc, &part, brush);
-            DeleteObject(brush);
+            FillRect(paint.Get(), &part, tk::GdiObject<HBRUSH>(CreateSolidBrush(p.c)).Get());
         }
-        EndPaint(hwnd, &ps);
         return 0;
     }
     if (message == WM_DESTROY) {
@@ -286,20 +281,20 @@ void ShowButtons() {
 
 template <class Each>
 void ForEachProcess(const wchar_t* name, Each each) {
-    HANDLE all = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (all == INVALID_HANDLE_VALUE) return;
+    const tk::FileHandle all(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));  // fails with INVALID_HANDLE_VALUE
+    if (!all) return;
     PROCESSENTRY32W entry = {};
     entry.dwSize = sizeof entry;
-    for (BOOL more = Process32FirstW(all, &entry); more; more = Process32NextW(all, &entry))
+    for (BOOL more = Process32FirstW(all.Get(), &entry); more; more = Process32NextW(all.Get(), &entry))
         if (lstrcmpiW(entry.szExeFile, name) == 0) each(entry.th32ProcessID);
-    CloseHandle(all);
 }
 
 int Stats() {
     for (const wchar_t* name : {L"Velmora.scr", L"Velmora.dll"}) {
         ForEachProcess(name, [name](DWORD pid) {
-            HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
-            if (!process) return;
+            const tk::KernelHandle opened(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
+            if (!opened) return;
+            const HANDLE process = opened.Get();
             PROCESS_MEMORY_COUNTERS_EX memory = {};
             GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory);
             DWORD handles = 0;
@@ -308,7 +303,6 @@ int Stats() {
                   std::to_wstring(memory.WorkingSetSize) + L" " + std::to_wstring(memory.PrivateUsage) + L" " +
                   std::to_wstring(handles) + L" " + std::to_wstring(GetGuiResources(process, GR_GDIOBJECTS)) +
                   L" " + std::to_wstring(GetGuiResources(process, GR_USEROBJECTS)));
-            CloseHandle(process);
         });
     }
     return 0;
@@ -317,16 +311,17 @@ int Stats() {
 int Kill(const wchar_t* name) {
     int killed = 0;
     ForEachProcess(name, [&killed](DWORD pid) {
-        HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, pid);
-        if (process && TerminateProcess(process, 9)) ++killed;
-        if (process) CloseHandle(process);
+        const tk::KernelHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, pid));
+        if (process && TerminateProcess(process.Get(), 9)) ++killed;
     });
     return killed > 0 ? 0 : 1;
 }
 
 int Lock(const wchar_t* path) {
-    HANDLE file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return 1;
+    // Held, never shared, until the test ends this process.
+    const tk::FileHandle file(
+        CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return 1;
     Print(L"locked");
     Sleep(INFINITE);
     return 0;
@@ -388,10 +383,10 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"ini-save" && argc == 6) return IniSave(argv[2], argv[3], argv[4], argv[5]);
     if (command == L"ini-load" && argc == 3) return IniLoad(argv[2]);
     if (command == L"record" && argc >= 3) {
-        HANDLE file = CreateFileW(argv[2], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE) return 1;
-        for (int i = 3; i < argc; ++i) WriteLine(file, argv[i]);
-        CloseHandle(file);
+        const tk::FileHandle file(
+            CreateFileW(argv[2], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file) return 1;
+        for (int i = 3; i < argc; ++i) WriteLine(file.Get(), argv[i]);
         return 0;
     }
     if (command == L"buttons" && argc == 2) return tk::Run(ShowButtons);
