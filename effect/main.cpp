@@ -6,11 +6,13 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <shellapi.h>
 
 #include "draw.h"
 #include "frame_clock.h"
+#include "screen_geometry.h"
 
 #ifdef VELMORA_BENCH
 #include "../bench/bench_hooks.h"
@@ -19,8 +21,7 @@
 namespace {
 
 constexpr wchar_t kWindowName[] = L"Velmora_VC";
-constexpr int kWindowWidth = 1024;
-constexpr int kWindowHeight = 768;
+constexpr wchar_t kCoverClass[] = L"Velmora_VC_Cover";
 constexpr int kEscape = VK_ESCAPE;
 
 // Program-wide state of the shell, owned by its one thread.
@@ -148,6 +149,58 @@ std::wstring SnapshotPath() {
     return path;
 }
 
+// Every monitor as the system places it, in physical pixels (the program is
+// per-monitor DPI aware by its manifest).
+BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoW(monitor, &info)) {
+        const RECT& r = info.rcMonitor;
+        reinterpret_cast<std::vector<effect::Monitor>*>(list)->push_back(
+            {{r.left, r.top, r.right, r.bottom}, (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
+    }
+    return TRUE;
+}
+
+std::vector<effect::Monitor> Monitors() {
+    std::vector<effect::Monitor> monitors;
+    EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
+    return monitors;
+}
+
+// The black windows over the other monitors never take the activation, so
+// the keys always reach the effect's window; should one get the focus all the
+// same, it hands it back to its owner.
+LRESULT CALLBACK CoverWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_MOUSEACTIVATE:
+            return MA_NOACTIVATE;
+        case WM_SETFOCUS:
+            SetFocus(GetWindow(window, GW_OWNER));
+            return 0;
+        default:
+            return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+// Owned by the effect's window, so they go when it goes.
+void CoverOtherMonitors(HINSTANCE instance, HWND owner, const std::vector<effect::ScreenRect>& covers) {
+    if (covers.empty()) return;
+    WNDCLASSW coverClass = {};
+    coverClass.lpfnWndProc = CoverWndProc;
+    coverClass.hInstance = instance;
+    coverClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    coverClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    coverClass.lpszClassName = kCoverClass;
+    if (!RegisterClassW(&coverClass)) return;
+    for (const effect::ScreenRect& r : covers) {
+        HWND cover = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kCoverClass, L"", WS_POPUP,
+                                     r.left, r.top, r.Width(), r.Height(), owner, nullptr, instance,
+                                     nullptr);
+        if (cover) ShowWindow(cover, SW_SHOWNOACTIVATE);
+    }
+}
+
 void FatalBlow(HWND owner, const wchar_t* text) {
     MessageBoxW(owner, text, L"Fatal Blow", MB_ICONERROR);
 }
@@ -171,14 +224,17 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         return 0;
     }
 
+    // The effect covers the primary monitor; the scene is set up from its size.
+    const effect::ScreenLayout layout = effect::LayOutScreens(Monitors());
     HWND window = CreateWindowExW(0, kWindowName, kWindowName,
-                                  WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, kWindowWidth, kWindowHeight, nullptr, nullptr,
-                                  instance, nullptr);
+                                  WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, layout.effect.left,
+                                  layout.effect.top, layout.effect.Width(), layout.effect.Height(),
+                                  nullptr, nullptr, instance, nullptr);
     if (!window) {
         FatalBlow(nullptr, L"Failed to create the effect window.");
         return 0;
     }
+    CoverOtherMonitors(instance, window, layout.covers);
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
 
