@@ -1,13 +1,12 @@
 #include "velmora_s.h"
 
+#include "common/shared_names.h"
 #include "host/music/winmm_windows.h"
 #include "snapshot.h"
 #include "host/startup/command_line.h"
 #include "host/startup/velmora_b.h"
 
 namespace {
-constexpr wchar_t kRendererTitle[] = L"Velmora_VC";
-
 // The host's one music module, on the real winmm.
 music::Velmora_BGM& Velmora_BGM() {
     static music::Velmora_BGM bgm(music::WindowsWinmm());
@@ -48,7 +47,7 @@ void Velmora_S::Timer1_Timer() { music::FileTimerTick(Velmora_BGM()); }
 void Velmora_S::Timer2_Timer() { music::CdTimerTick(Velmora_BGM(), Velmora_B::Settings, MusicTimers()); }
 
 void Velmora_S::Timer3_Timer() {
-    const bool windowFound = FindWindowW(nullptr, kRendererTitle) != nullptr;
+    const bool windowFound = FindWindowW(nullptr, velmora::kRendererTitle) != nullptr;
     const bool processEnded = !renderer_ || WaitForSingleObject(renderer_, 0) == WAIT_OBJECT_0;
     const double seconds = double(GetTickCount64() - loadedAt_) / 1000.0;
     if (!watch_.ShouldEnd(windowFound, processEnded, seconds)) return;

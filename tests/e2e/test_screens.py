@@ -141,3 +141,20 @@ def test_the_effect_of_a_desktop_picture_fills_the_screen(own):
     lit_frame(screen, min_lit=150000, save_as=shot_file)
     save_docs_picture("effect.png", [[(shot_file, None)]], scale=1 / 3, smooth=True)
     end_run(wine, host)
+
+
+def test_a_screen_without_opengl_is_reported_and_ends_with_code_0(own):
+    # Without GLX no pixel format can be chosen: the window is refused at its creation.
+    screen = XScreen(1024, 768, server_args=("-extension", "GLX"))
+    wine = own.session(screen)
+    wine.install("Velmora.dll")
+    renderer = wine.start(wine.install_dir / "Velmora.dll")
+    box = screen.wait_window("Fatal Blow", timeout=30)
+    rc, texts = wine.helper_output("texts", "Fatal Blow")
+    assert rc == 0 and "Failed to create the effect window." in texts, texts
+    assert not screen.find_windows(TITLE)
+    assert renderer.running(), "the message box is modal"
+
+    screen.activate(box)
+    screen.xdotool("key", "Return")
+    assert renderer.wait(10) == 0

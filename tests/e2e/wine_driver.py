@@ -65,13 +65,14 @@ def _end_process(proc, grace=3.0):
 class XScreen:
     """A private Xvfb display with openbox, so that focus and keys behave."""
 
-    def __init__(self, width=SCREEN_W, height=SCREEN_H, display=None):
+    def __init__(self, width=SCREEN_W, height=SCREEN_H, display=None, server_args=()):
+        """server_args go to Xvfb, e.g. ("-extension", "GLX") for a screen without OpenGL."""
         self.server = self.wm = None
         if display:  # somebody's own screen: use it as it is, start nothing
             self._attach(display)
             return
-        self._start(["Xvfb", "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp", "-br"],
-                    "Xvfb")
+        self._start(["Xvfb", "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp", "-br",
+                     *server_args], "Xvfb")
 
     def _start(self, command, name):
         """Starts an X server (which says its display number through -displayfd) and openbox on it."""
