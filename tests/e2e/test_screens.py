@@ -2,12 +2,13 @@
 runs none of the live desktop shows, the effect is centred on the primary
 monitor, the snapshot is the primary's picture, and Escape ends everything."""
 
+import os
 import shutil
 import subprocess
 
 import pytest
 
-from wine_driver import (TwoMonitorScreen, WineSession, XScreen, bmptool, end_run, lit_frame,
+from wine_driver import (DOCS, TwoMonitorScreen, WineSession, XScreen, bmptool, end_run, lit_frame,
                          picture_pixel, save_docs_picture, saver_run, wait_until, write_picture)
 
 TITLE = "Velmora_VC"
@@ -125,7 +126,9 @@ def test_saver_covers_a_second_monitor(own, place):
 
 
 def test_the_effect_of_a_desktop_picture_fills_the_screen(own):
-    """The whole screen as the README shows it."""
+    """The whole screen as the README shows it. No two runs draw the same
+    frame, so the README's picture is redrawn only when it is missing or
+    VELMORA_DOCS=1 asks for it."""
     screen = XScreen(1920, 1080)
     wine = own.session(screen)
     desktop = own.workdir / "desktop.bmp"
@@ -139,7 +142,8 @@ def test_the_effect_of_a_desktop_picture_fills_the_screen(own):
         assert picture_pixel(snapshot, x, y) == picture_pixel(desktop, x, y), (x, y)
     shot_file = own.workdir / "effect.png"
     lit_frame(screen, min_lit=150000, save_as=shot_file)
-    save_docs_picture("effect.png", [[(shot_file, None)]], scale=1 / 3, smooth=True)
+    if os.environ.get("VELMORA_DOCS") == "1" or not (DOCS / "effect.png").exists():
+        save_docs_picture("effect.png", [[(shot_file, None)]], scale=1 / 3, smooth=True)
     end_run(wine, host)
 
 
