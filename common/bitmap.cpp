@@ -1,7 +1,9 @@
 #include "bitmap.h"
 
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
 
 namespace bmp {
 namespace {
@@ -22,6 +24,8 @@ void Put16(std::uint8_t* p, std::uint16_t v) {
 }
 
 constexpr std::uint32_t kBiRgb = 0;
+
+static_assert(kMaxPixelBytes <= SIZE_MAX / 2, "the cap must fit a 32-bit process's sizes");
 
 }  // namespace
 
@@ -66,8 +70,13 @@ const char* Describe(ReadResult r) {
         case ReadResult::BadSize: return "bad image size";
         case ReadResult::Unsupported: return "not 24-bit uncompressed";
         case ReadResult::ShortPixels: return "short pixel data";
+        case ReadResult::TooLarge: return "too large to hold";
     }
     return "?";
+}
+
+ReadResult Read(ByteSource& src, Image& out) {
+    return Read(src, std::numeric_limits<std::int32_t>::max(), out);
 }
 
 ReadResult Read(ByteSource& src, std::int32_t maxSide, Image& out) {
@@ -98,14 +107,21 @@ ReadResult Read(ByteSource& src, std::int32_t maxSide, Image& out) {
     if (width > maxSide || rows > maxSide) return ReadResult::BadSize;
     if (bitsPerPixel != 24 || compression != kBiRgb) return ReadResult::Unsupported;
 
-    // Sides are bounded by maxSide, so these products stay far inside 64 bits.
-    const std::uint64_t uploadBytes = Stride24(width) * std::uint64_t(rows);
-    const std::uint64_t readBytes = imageSize != 0 ? imageSize : uploadBytes;
-    if (readBytes < uploadBytes) return ReadResult::ShortPixels;
-    if (std::uint64_t(pixelOffset) + readBytes > fileSize) return ReadResult::ShortPixels;
-    if (readBytes > SIZE_MAX) return ReadResult::ShortPixels;
+    // Both sides fit in 31 bits and a stride in 33, so the product cannot overflow 64 bits.
+    const std::uint64_t rowBytes = Stride24(width) * std::uint64_t(rows);
+    if (rowBytes > kMaxPixelBytes) return ReadResult::TooLarge;
+    // An image size that is set must cover the rows and lie inside the file;
+    // beyond the rows nothing is read, however much it claims.
+    const std::uint64_t announced = imageSize != 0 ? imageSize : rowBytes;
+    if (announced < rowBytes) return ReadResult::ShortPixels;
+    if (std::uint64_t(pixelOffset) + announced > fileSize) return ReadResult::ShortPixels;
 
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(readBytes));
+    std::vector<std::uint8_t> pixels;
+    try {
+        pixels.resize(static_cast<std::size_t>(rowBytes));
+    } catch (const std::bad_alloc&) {
+        return ReadResult::TooLarge;  // a 32-bit process may find no room that large
+    }
     if (src.Read(pixels.data(), pixels.size()) != pixels.size()) return ReadResult::ShortPixels;
 
     out.width = width;

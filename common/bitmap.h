@@ -48,9 +48,10 @@ enum class ReadResult {
     NotBitmap,         // no "BM"
     BadPixelOffset,    // pixel data would start inside the 54 header bytes
     ShortInfo,         // info block shorter in the file than announced
-    BadSize,           // width not positive, height 0, a side beyond the limit
+    BadSize,           // width not positive, height 0, a side beyond the caller's limit
     Unsupported,       // compressed, or not 24 bits per pixel
     ShortPixels,       // pixel data shorter than the rows the upload reads
+    TooLarge,          // rows beyond kMaxPixelBytes, or more than memory can hold now
 };
 
 const char* Describe(ReadResult r);
@@ -61,11 +62,19 @@ struct Image {
     std::vector<std::uint8_t> pixels;  // BGR, rows padded to 4 bytes
 };
 
+// The most pixel data the reader holds at once: room for a 16K screen
+// (15360 x 8640 is 398 MB). Any side is read; a picture too large for the
+// graphics card is scaled to fit by whoever uploads it.
+constexpr std::uint64_t kMaxPixelBytes = std::uint64_t(512) << 20;
+
 // Reads a snapshot in three reads (file header, info block, pixel data).
-// Every size is checked against the source's length and maxSide before
-// anything is allocated, so a hostile file can neither make it read past its
-// end nor allocate more than the file holds. A negative height passes as
-// stored. On failure `out` is left empty.
+// Every size is checked against the source's length and kMaxPixelBytes
+// before anything is allocated, so a hostile file can neither make it read
+// past its end nor allocate more than the file holds. Only the rows are
+// read, whatever larger image size the header claims. A negative height
+// passes as stored. On failure `out` is left empty.
+ReadResult Read(ByteSource& src, Image& out);
+// The same, also refusing a side longer than maxSide.
 ReadResult Read(ByteSource& src, std::int32_t maxSide, Image& out);
 
 // Whole file in memory: headers followed by the padded rows (bottom row first).

@@ -4,7 +4,7 @@
 
 
 #include "../common/bitmap.h"
-#include "handles.h"
+#include "../host/toolkit/handles.h"
 
 #ifndef GL_BGR_EXT
 #define GL_BGR_EXT 0x80E0
@@ -65,8 +65,8 @@ void Texture::Bind() { glBindTexture(GL_TEXTURE_2D, glNamePlusOne - 1); }
 bool Texture::LoadBmp(const wchar_t* name) {
     Create(name);
 
-    const handles::KernelHandle file(CreateFileW(name, GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    const tk::FileHandle file(CreateFileW(name, GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file) return false;
 
     GLint maxSide = 0;
@@ -76,7 +76,7 @@ bool Texture::LoadBmp(const wchar_t* name) {
     bmp::ReadResult result;
     {
         FileSource source(file.Get());
-        result = bmp::Read(source, maxSide, image);
+        result = bmp::Read(source, image);
     }
     if (result != bmp::ReadResult::Ok) return false;
 

@@ -1,10 +1,15 @@
 ; Velmora's installer for one user: no administrator rights, everything under
 ; the user's own folders and HKCU. Made by scripts/release.sh:
-;   makensis -DVERSION=x.y.z -DSOURCE=folder -DOUTFILE=file -DICON=file -DREADME=file velmora.nsi
+;   makensis -DVERSION=x.y.z -DSOURCE=folder -DOUTFILE=file -DICON=file -DREADME=file -DLICENSE=file
+;            -DHOME_URL=address [-DSIGN=command] velmora.nsi
+; With SIGN, the command signs the uninstaller before it is packed and then the
+; installer itself; it is given the file and a description.
 Unicode true
 Target amd64-unicode
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
+; The same files make the same installer, whenever they were built.
+SetDateSave off
 
 !include "FileFunc.nsh"
 
@@ -28,7 +33,12 @@ VIAddVersionKey "ProductVersion" "${VERSION}"
 VIAddVersionKey "FileVersion" "${VERSION}"
 VIAddVersionKey "FileDescription" "Velmora screen saver setup"
 VIAddVersionKey "CompanyName" "${PUBLISHER}"
-VIAddVersionKey "LegalCopyright" "Copyright (C) 2026 ${PUBLISHER}"
+VIAddVersionKey "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}. MIT License, see LICENSE.txt."
+
+!ifdef SIGN
+  !uninstfinalize '${SIGN} "%1" "Velmora ${VERSION} uninstaller"' = 0
+  !finalize '${SIGN} "%1" "Velmora ${VERSION} setup"' = 0
+!endif
 
 Page instfiles
 UninstPage uninstConfirm
@@ -47,6 +57,7 @@ Section "Velmora"
   File "${SOURCE}\Velmora.scr"
   File "${SOURCE}\Velmora.dll"
   File "/oname=Read me.txt" "${README}"
+  File "/oname=LICENSE.txt" "${LICENSE}"
   WriteUninstaller "$INSTDIR\Uninstall.exe"
 
   ; Remember the screen saver chosen before, once: an update leaves the remembered one.
@@ -73,6 +84,7 @@ Section "Velmora"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "Velmora"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "URLInfoAbout" "${HOME_URL}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\Velmora.scr,0"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe"'
@@ -104,6 +116,7 @@ Section "Uninstall"
   Delete "$INSTDIR\Velmora.scr"
   Delete "$INSTDIR\Velmora.dll"
   Delete "$INSTDIR\Read me.txt"
+  Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\Velmora.ini"
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"

@@ -17,10 +17,10 @@ packages=(
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   # Japanese text in the dialogs, and a Japanese locale for code page 932 runs
   fonts-ipafont-gothic locales
-  # the release: archives and the per-user installer
-  zip nsis
+  # the release: archives, the per-user installer, signing
+  zip nsis osslsigncode openssl
   # test driver
-  python3 python3-pytest
+  python3 python3-pytest python3-yaml
   # helpers used by the scripts
   procps psmisc ca-certificates git
 )

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: native unit tests, short fuzz runs of
+# Sets up, builds and runs every test: native unit tests (plain and under
+# sanitizers), short fuzz runs of
 # the bitmap reader, the number readings, the command line and the settings
 # load, the release, the end-to-end tests under Wine, and a short soak.
 set -euo pipefail
@@ -9,6 +10,10 @@ bash scripts/build.sh
 
 echo "== unit tests"
 (cd build/native && ctest --output-on-failure)
+
+echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+(cd build/sanitize && ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --output-on-failure)
 
 # Each target starts from its seed corpus, in a copy, so runs add nothing to the tree.
 fuzz() {  # target, seconds, seed folder

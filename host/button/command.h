@@ -24,7 +24,12 @@ public:
     std::uint32_t FontColour() { return model_.FontColour(); }
     void SetFontColour(std::uint32_t c) { model_.SetFontColour(c); }
     bool Enabled() { return model_.Enabled(); }
-    void SetEnabled(bool e) { model_.SetEnabled(e); }
+    // Its window follows, so that the focus passes a disabled button by; a
+    // focused one loses the focus before it turns grey.
+    void SetEnabled(bool e) {
+        SetWindowEnabled(e);
+        model_.SetEnabled(e);
+    }
     std::wstring Caption() const { return model_.Caption(); }
     void SetCaption(const std::wstring& c) { model_.SetCaption(c); }
     tk::FontSpec Font() const { return model_.Font(); }

@@ -7,14 +7,14 @@
 namespace button {
 namespace {
 
-// Sizes of the drawing, in twips.
+// Sizes on the control, in twips (4 pixels at 96 dpi).
 constexpr int kCorner = 60;
 constexpr int kCaptionOffset = 20;
-// The look pictures are 960 x 375 twips: these are fixed, not measured.
-constexpr int kPictureEdgeLength = 840;  // 960 - 2 corners
-constexpr int kPictureSideLength = 255;  // 375 - 2 corners
-constexpr int kPictureFar = 900;         // 960 - corner
-constexpr int kPictureBottom = 315;      // 375 - corner
+// Where the pieces lie in a look picture, in its pixels: fixed, not measured.
+constexpr int kPictureEdgeLength = kLookWidth - 2 * kLookBand;   // 56
+constexpr int kPictureSideLength = kLookHeight - 2 * kLookBand;  // 17
+constexpr int kPictureFar = kLookWidth - kLookBand;              // 60
+constexpr int kPictureBottom = kLookHeight - kLookBand;          // 21
 
 constexpr wchar_t kFaceWhite[] = L"&HFFFFFF";
 constexpr wchar_t kFaceTint[] = L"&HC6C5D7";
@@ -160,16 +160,16 @@ std::array<Piece, 8> CommandModel::Pieces(double widthTwips, double heightTwips)
     Keep16(pieceGeometry_[3], h - kCorner);
     const int edgeW = pieceGeometry_[0], edgeH = pieceGeometry_[1];
     const int farX = pieceGeometry_[2], farY = pieceGeometry_[3];
-    const int c = kCorner;
+    const int c = kCorner, b = kLookBand;
     return {{
-        {{0, 0, c, c}, {0, 0, c, c}},
-        {{c, 0, edgeW, c}, {c, 0, kPictureEdgeLength, c}},
-        {{farX, 0, c, c}, {kPictureFar, 0, c, c}},
-        {{farX, c, c, edgeH}, {kPictureFar, c, c, kPictureSideLength}},
-        {{farX, farY, c, c}, {kPictureFar, kPictureBottom, c, c}},
-        {{c, farY, edgeW, c}, {c, kPictureBottom, kPictureEdgeLength, c}},
-        {{0, farY, c, c}, {0, kPictureBottom, c, c}},
-        {{0, c, c, edgeH}, {0, c, c, kPictureSideLength}},
+        {{0, 0, c, c}, {0, 0, b, b}},
+        {{c, 0, edgeW, c}, {b, 0, kPictureEdgeLength, b}},
+        {{farX, 0, c, c}, {kPictureFar, 0, b, b}},
+        {{farX, c, c, edgeH}, {kPictureFar, b, b, kPictureSideLength}},
+        {{farX, farY, c, c}, {kPictureFar, kPictureBottom, b, b}},
+        {{c, farY, edgeW, c}, {b, kPictureBottom, kPictureEdgeLength, b}},
+        {{0, farY, c, c}, {0, kPictureBottom, b, b}},
+        {{0, c, c, edgeH}, {0, b, b, kPictureSideLength}},
     }};
 }
 

@@ -21,9 +21,13 @@ enum ButtonState : std::int16_t {
     StateFocusedHot = 4,  // focused and pointer over it
 };
 
-// The six look pictures, 64 x 25 pixels each.
+// The six look pictures, 64 x 25 pixels each; their outer band, 4 pixels wide,
+// is the frame.
 enum class Look { Normal, HighLight, Pressed, Disable, HighLightSelect, Selected };
 constexpr int kLookCount = 6;
+constexpr int kLookWidth = 64;
+constexpr int kLookHeight = 25;
+constexpr int kLookBand = 4;
 
 // Mouse buttons as the toolkit reports them.
 constexpr int kLeftButton = 1;
@@ -41,7 +45,7 @@ struct GradientRect {
     std::uint32_t upperLeft = 0, lowerRight = 0;
 };
 
-// x, y, width, height in twips.
+// x, y, width, height.
 struct Box {
     int x = 0, y = 0, width = 0, height = 0;
     bool operator==(const Box& o) const {
@@ -49,6 +53,9 @@ struct Box {
     }
 };
 
+// A frame piece: where it goes on the control, in twips, and where it comes
+// from in the look picture, in the picture's own pixels. The destination
+// follows the screen's scale; the source is the same at every scale.
 struct Piece {
     Box destination;
     Box source;
@@ -131,7 +138,9 @@ public:
     const TriVertex (&GradientVertices() const)[2] { return gradientVertices_; }
     const GradientRect& GradientMesh() const { return gradientMesh_; }
 
-    // The eight frame pieces for a control of w x h twips, in drawing order.
+    // The eight frame pieces for a control of w x h twips, in drawing order:
+    // top-left corner, top edge, top-right corner, right edge, bottom-right
+    // corner, bottom edge, bottom-left corner, left edge.
     // A piece value that does not fit 16 bits keeps what the last drawing left.
     std::array<Piece, 8> Pieces(double widthTwips, double heightTwips);
 

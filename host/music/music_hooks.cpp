@@ -19,8 +19,10 @@ void MusicStart(Velmora_BGM& bgm, const settings::Record& settings, SaverTimers 
 
 void CdTimerTick(Velmora_BGM& bgm, const settings::Record& settings, SaverTimers timers) {
     bgm.CdMonitor(settings.repeatTrack);
-    // After a failed step the monitor stays off for the rest of the run.
-    timers.cdTimer.SetEnabled(bgm.cdMonitorOk);
+    // After a failed step the monitor stays off for the rest of the run. A good
+    // step leaves the timer running: arming it again would restart its period
+    // and the steps would drift by the time each one takes.
+    if (!bgm.cdMonitorOk) timers.cdTimer.SetEnabled(false);
 }
 
 void FileTimerTick(Velmora_BGM& bgm) { bgm.Mp3KeepPlaying(); }

@@ -12,6 +12,6 @@ struct Size {
 
 // Box rectangle in screen pixels; each side in twips, rounded to 16 bits, or 0.
 Size SizeInTwips(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
-                 int twipsPerPixelX, int twipsPerPixelY);
+                 double twipsPerPixelX, double twipsPerPixelY);
 
 }  // namespace preview

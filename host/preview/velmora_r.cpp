@@ -25,8 +25,8 @@ void Velmora_R::SetUpPreview(std::int32_t previewParent) {
     if (parent == GetDesktopWindow()) parent = nullptr;
     RECT box = {0, 0, 0, 0};
     GetWindowRect(parent, &box);
-    const int tppX = tk::TwipsPerPixelX();
-    const int tppY = tk::TwipsPerPixelY();
+    const double tppX = tk::TwipsPerPixelX();
+    const double tppY = tk::TwipsPerPixelY();
     const preview::Size size = preview::SizeInTwips(box.left, box.top, box.right, box.bottom, tppX, tppY);
 
     Velmora_R& form = Instance();

@@ -56,6 +56,16 @@ bool WriteWhole(Disk& disk, const std::wstring& path, const std::vector<std::uin
 // or nothing when no place could be written.
 std::optional<std::wstring> WriteSnapshot(Disk& disk, const std::vector<std::uint8_t>& bitmap);
 
+// The file the renderer is to read: the one just written. Where nothing could
+// be written, the usual place only while it is free or holds our own earlier
+// snapshot; otherwise the user's own place (at most an older picture of
+// theirs), so that another user's picture is never shown.
+std::wstring RendererSnapshot(Disk& disk, const std::optional<std::wstring>& written);
+
+// The null device: an empty file, for when the user has no folder of their
+// own either. The renderer then reads no picture and draws plain layers.
+constexpr wchar_t kNoSnapshot[] = L"NUL";
+
 // The real disk of the running program.
 Disk& WindowsDisk();
 

@@ -35,4 +35,11 @@ std::optional<std::wstring> WriteSnapshot(Disk& disk, const std::vector<std::uin
     return std::nullopt;
 }
 
+std::wstring RendererSnapshot(Disk& disk, const std::optional<std::wstring>& written) {
+    if (written) return *written;
+    if (MayWrite(disk.OccupantOf(kUsualSnapshot))) return kUsualSnapshot;
+    if (const auto localAppData = disk.LocalAppData()) return UserSnapshotPath(*localAppData);
+    return kNoSnapshot;
+}
+
 }  // namespace saver

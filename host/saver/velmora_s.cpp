@@ -7,6 +7,8 @@
 #include "host/startup/velmora_b.h"
 
 namespace {
+double SecondsNow() { return double(GetTickCount64()) / 1000.0; }
+
 // The host's one music module, on the real winmm.
 music::Velmora_BGM& Velmora_BGM() {
     static music::Velmora_BGM bgm(music::WindowsWinmm());
@@ -22,8 +24,6 @@ Velmora_S& Velmora_S::Instance() {
 Velmora_S::Velmora_S() = default;  // no title, never shown
 
 void Velmora_S::Form_Load() {
-    loadedAt_ = GetTickCount64();
-
     Move(Left(), Top(), tk::ScreenWidth(), tk::ScreenHeight());
     Display.SetSize(ScaleWidth(), ScaleHeight());
 
@@ -35,9 +35,12 @@ void Velmora_S::Form_Load() {
 
     // The snapshot is complete before the renderer starts. The renderer reads
     // the usual place by itself; any other it is told.
-    const auto snapshot = saver::WriteSnapshot(saver::WindowsDisk(), Display.Image().Bmp24());
-    const bool elsewhere = snapshot && *snapshot != saver::kUsualSnapshot;
-    renderer_ = tk::Shell(tk::AppPath() + L"\\Velmora.dll", 1, elsewhere ? *snapshot : L"");
+    saver::Disk& disk = saver::WindowsDisk();
+    const std::wstring snapshot =
+        saver::RendererSnapshot(disk, saver::WriteSnapshot(disk, Display.Image().Bmp24()));
+    const bool elsewhere = snapshot != saver::kUsualSnapshot;
+    renderer_.Start(tk::AppPath() + L"\\Velmora.dll", elsewhere ? snapshot : L"");
+    watch_.RendererStarted(SecondsNow());
 
     music::MusicStart(Velmora_BGM(), Velmora_B::Settings, MusicTimers());
 }
@@ -48,9 +51,7 @@ void Velmora_S::Timer2_Timer() { music::CdTimerTick(Velmora_BGM(), Velmora_B::Se
 
 void Velmora_S::Timer3_Timer() {
     const bool windowFound = FindWindowW(nullptr, velmora::kRendererTitle) != nullptr;
-    const bool processEnded = !renderer_ || WaitForSingleObject(renderer_, 0) == WAIT_OBJECT_0;
-    const double seconds = double(GetTickCount64() - loadedAt_) / 1000.0;
-    if (!watch_.ShouldEnd(windowFound, processEnded, seconds)) return;
+    if (!watch_.ShouldEnd(windowFound, renderer_.Ended(), SecondsNow())) return;
     Timer3.SetEnabled(false);
     Unload();
 }

@@ -7,6 +7,7 @@
 
 #include "host/music/music_hooks.h"
 #include "host/toolkit/toolkit.h"
+#include "renderer_process.h"
 #include "renderer_watch.h"
 
 class Velmora_S final : public tk::Form {
@@ -39,7 +40,6 @@ private:
     TimerSwitch timer1Switch_{Timer1};
     TimerSwitch timer2Switch_{Timer2};
 
-    HANDLE renderer_ = nullptr;
-    ULONGLONG loadedAt_ = 0;
+    saver::RendererProcess renderer_;
     saver::RendererWatch watch_;
 };

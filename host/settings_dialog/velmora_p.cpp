@@ -58,6 +58,9 @@ Velmora_P::Velmora_P()
     icon_ = tk::IconResource(IDI_VELMORA);
     autoRedraw_ = true;
     tabOrder_ = {&BGM_Repeat, &Cmd_File0, &Cmd_Set, &Cmd_Can};
+    // It opens on the primary monitor, sharp at the system's scale; dragged to a
+    // monitor of another scale, Windows stretches it so that it keeps its size.
+    systemScale_ = true;
 
     markOff_.LoadResource(IDR_MARK_OFF);
     markOn_.LoadResource(IDR_MARK_ON);
@@ -120,11 +123,14 @@ void Velmora_P::Form_Resize() {
 
 void Velmora_P::ChooseSource(std::int16_t index) {
     Velmora_B::Settings.musicSource = index;
-    Cmd_File0.SetEnabled(false);
-    BGM_Repeat.SetEnabled(false);
     const dialog::ChoiceView view = dialog::ChoiceFor(index);
     MarkChoice(view);
+    // Straight to the new states, what turns on first: a control that stays
+    // enabled keeps the focus, and one that is turned off hands it to the next
+    // control that the choice leaves enabled.
     if (view.fileEnabled) Cmd_File0.SetEnabled(true);
+    if (!view.repeatEnabled) BGM_Repeat.SetEnabled(false);
+    if (!view.fileEnabled) Cmd_File0.SetEnabled(false);
 }
 
 // Every mark shows the not-selected picture but the chosen one; the repeat box

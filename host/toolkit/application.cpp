@@ -1,22 +1,21 @@
 #include "application.h"
 
+#include <cmath>
+
 #include "arguments.h"
+#include "handles.h"
 
 namespace tk {
 namespace {
 
 MousePointer appPointer = MousePointer::Default;
 
-int TwipsPerPixel(int logPixelsIndex) {
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, logPixelsIndex);
-    ReleaseDC(nullptr, screen);
-    return dpi > 0 ? 1440 / dpi : 15;
+double TwipsPerPixel(int logPixelsIndex) {
+    const int dpi = GetDeviceCaps(WindowDc(nullptr).Get(), logPixelsIndex);
+    return dpi > 0 ? 1440.0 / dpi : 15.0;
 }
 
 }  // namespace
-
-void End() { ExitProcess(0); }
 
 std::wstring Command() { return ArgumentsOf(GetCommandLineW()); }
 
@@ -40,10 +39,18 @@ int MsgBox(const std::wstring& text, UINT style) {
     return MessageBoxW(GetActiveWindow(), text.c_str(), AppTitle().c_str(), style);
 }
 
-int TwipsPerPixelX() { return TwipsPerPixel(LOGPIXELSX); }
-int TwipsPerPixelY() { return TwipsPerPixel(LOGPIXELSY); }
-int ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN) * TwipsPerPixelX(); }
-int ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN) * TwipsPerPixelY(); }
+double TwipsPerPixelX() { return TwipsPerPixel(LOGPIXELSX); }
+double TwipsPerPixelY() { return TwipsPerPixel(LOGPIXELSY); }
+int ScreenWidth() { return int(std::lround(GetSystemMetrics(SM_CXSCREEN) * TwipsPerPixelX())); }
+int ScreenHeight() { return int(std::lround(GetSystemMetrics(SM_CYSCREEN) * TwipsPerPixelY())); }
+
+void UseSystemScale() {
+    // Looked up, not imported: older Windows has no such call and keeps the manifest's rule.
+    using SetContext = DPI_AWARENESS_CONTEXT(WINAPI*)(DPI_AWARENESS_CONTEXT);
+    const auto set = reinterpret_cast<SetContext>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetThreadDpiAwarenessContext")));
+    if (set) set(DPI_AWARENESS_CONTEXT_SYSTEM_AWARE);
+}
 
 HANDLE Shell(const std::wstring& program, int windowStyle, const std::wstring& argument) {
     STARTUPINFOW startup = {};
@@ -59,7 +66,7 @@ HANDLE Shell(const std::wstring& program, int windowStyle, const std::wstring& a
     if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
                         nullptr, &startup, &process))
         return nullptr;
-    CloseHandle(process.hThread);
+    const KernelHandle thread(process.hThread);  // nothing here waits on the thread
     return process.hProcess;
 }
 

@@ -1,4 +1,4 @@
-// The application-wide part of the toolkit: start and end, the command line,
+// The application-wide part of the toolkit: the command line,
 // the program's folder and title, message boxes, the screen, launching
 // programs, the mouse pointer and resources.
 #pragma once
@@ -15,19 +15,24 @@ using Bool16 = std::int16_t;
 constexpr Bool16 kFalse = 0;
 constexpr Bool16 kTrue = -1;
 
-// Runs startUp once, then the message loop while a form is loaded; returns the exit code.
-int Run(void (*startUp)());
-[[noreturn]] void End();
-
 std::wstring Command();     // arguments after the program name
 std::wstring AppPath();     // the program's folder, without a final "\"
 std::wstring AppTitle();    // the message-box caption
 int MsgBox(const std::wstring& text, UINT style);
 
-int TwipsPerPixelX();
-int TwipsPerPixelY();
-int ScreenWidth();   // twips
-int ScreenHeight();  // twips
+// 1440 twips an inch at the screen's logical resolution: 15 at 96 dpi, 10 at
+// 144, 7.5 at 192. Not rounded, so that a form keeps its size in inches at
+// every scale.
+double TwipsPerPixelX();
+double TwipsPerPixelY();
+int ScreenWidth();   // twips, to the nearest
+int ScreenHeight();  // twips, to the nearest
+
+// From now on the windows this thread makes are laid out at the system's
+// scale, and Windows stretches them on a monitor of another scale (Windows 10
+// version 1607 and later; before that, and for the program's other windows,
+// its manifest rules: real pixels on every monitor).
+void UseSystemScale();
 
 // Starts a program given by its full path (never searched for), with the
 // toolkit's window style (1: normal, with the focus) and an optional single

@@ -7,7 +7,7 @@ namespace {
 
 constexpr wchar_t kUserControlClass[] = L"VelmoraUserControl";
 
-int ToPixels(double twips, int tpp) { return int(std::lround(twips / tpp)); }
+int ToPixels(double twips, double tpp) { return int(std::lround(twips / tpp)); }
 
 // Colours with the top bit set name a system colour.
 COLORREF Resolve(COLORREF colour) {
@@ -74,7 +74,7 @@ void ImageControl::SetPicture(const Picture* picture) {
 void ImageControl::Paint(HDC dc) const {
     if (!picture_) return;
     const RECT r = PixelRect();
-    picture_->Draw(dc, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    picture_->DrawAtOwnSize(dc, r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
 Label::Label(Container& container) : Graphic(container), font_(container.OwnerForm().FontObject()) {}
@@ -108,12 +108,13 @@ void Label::SetAutoSize(bool autoSize) {
 
 void Label::Fit() {
     if (!autoSize_) return;
-    HDC screen = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(screen, gdiFont_.Get(font_));
     RECT r = {0, 0, 0, 0};
-    DrawTextW(screen, caption_.c_str(), int(caption_.size()), &r, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
-    SelectObject(screen, old);
-    ReleaseDC(nullptr, screen);
+    {
+        const WindowDc screen(nullptr);
+        const Selection font(screen.Get(), gdiFont_.Get(font_));
+        DrawTextW(screen.Get(), caption_.c_str(), int(caption_.size()), &r,
+                  DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
+    }
     Move(Left(), Top(), double(r.right) * TwipsPerPixelX(), double(r.bottom) * TwipsPerPixelY());
 }
 
@@ -125,22 +126,18 @@ void Label::Paint(HDC dc) const {
                                                         : DT_LEFT;
     // A path has no blanks to break at: long words break where the line ends.
     const UINT format = align | DT_NOPREFIX | DT_WORDBREAK | DT_EDITCONTROL;
-    HGDIOBJ old = SelectObject(dc, gdiFont_.Get(font_));
+    const Selection font(dc, gdiFont_.Get(font_));
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     DrawLabelText(dc, caption_, r, format, Enabled(), Resolve(foreColor_));
     SetBkMode(dc, oldMode);
-    SelectObject(dc, old);
 }
 
 void Shape::Paint(HDC dc) const {
     const RECT r = PixelRect();
-    HPEN pen = CreatePen(PS_INSIDEFRAME, 1, RGB(0, 0, 0));
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    const GdiObject<HPEN> pen(CreatePen(PS_INSIDEFRAME, 1, RGB(0, 0, 0)));
+    const Selection outline(dc, pen.Get());
+    const Selection hollow(dc, GetStockObject(NULL_BRUSH));
     Rectangle(dc, r.left, r.top, r.right, r.bottom);
-    SelectObject(dc, oldBrush);
-    SelectObject(dc, oldPen);
-    DeleteObject(pen);
 }
 
 // ---- Combo boxes -----------------------------------------------------------
@@ -156,12 +153,7 @@ void ComboBox::Create(HWND parent) {
     SendMessageW(hwnd_, WM_SETFONT, WPARAM(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
     for (const auto& item : items_) SendMessageW(hwnd_, CB_ADDSTRING, 0, LPARAM(item.c_str()));
     SetWindowTextW(hwnd_, text_.c_str());
-    EnableWindow(hwnd_, enabled_);
-}
-
-void ComboBox::SetEnabled(bool enabled) {
-    enabled_ = enabled;
-    if (hwnd_) EnableWindow(hwnd_, enabled);
+    EnableWindow(hwnd_, WindowEnabled());
 }
 
 void ComboBox::SetText(const std::wstring& text) {
@@ -209,6 +201,7 @@ void UserControl::Create(HWND parent) {
                     r.left, r.top, r.right - r.left, r.bottom - r.top, parent, nullptr,
                     GetModuleHandleW(nullptr), this);
     if (!hwnd_) return;
+    EnableWindow(hwnd_, WindowEnabled());
     image_.Create(r.right - r.left, r.bottom - r.top, backColor_);
     // As a control loaded with its form: its saved properties, then its size.
     UserControl_ReadProperties(saved_);
@@ -230,21 +223,19 @@ void UserControl::Refresh() {
 }
 
 void UserControl::PaintPicture(const Picture& picture, double x, double y, double width,
-                               double height, double srcX, double srcY, double srcWidth,
-                               double srcHeight) {
-    const int tppX = TwipsPerPixelX(), tppY = TwipsPerPixelY();
+                               double height, int srcX, int srcY, int srcWidth, int srcHeight) {
+    const double tppX = TwipsPerPixelX(), tppY = TwipsPerPixelY();
     // The destination's edges are rounded, not its size, so pieces meet without a gap.
     const long left = std::lround(x / tppX), top = std::lround(y / tppY);
     const long right = std::lround((x + width) / tppX);
     const long bottom = std::lround((y + height) / tppY);
-    picture.Stretch(image_.dc(), int(left), int(top), int(right - left), int(bottom - top),
-                    int(std::lround(srcX / tppX)), int(std::lround(srcY / tppY)),
-                    int(std::lround(srcWidth / tppX)), int(std::lround(srcHeight / tppY)));
+    picture.Stretch(image_.dc(), int(left), int(top), int(right - left), int(bottom - top), srcX, srcY,
+                    srcWidth, srcHeight);
 }
 
 void UserControl::Paint() {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd_, &ps);
+    const PaintDc paint(hwnd_);
+    const HDC dc = paint.Get();
     if (backStyle_ == 0) {
         // Transparent: what the form shows behind the control, then its windowless controls.
         RECT r;
@@ -255,7 +246,6 @@ void UserControl::Paint() {
         image_.Draw(dc, 0, 0, image_.width(), image_.height());
     }
     PaintGraphics(dc);
-    EndPaint(hwnd_, &ps);
 }
 
 LRESULT UserControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

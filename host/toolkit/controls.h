@@ -40,8 +40,8 @@ private:
     Picture image_;
 };
 
-// A windowless picture, shown at its natural size from its top-left corner
-// and cut off at its edges.
+// A windowless picture, shown at its own size (Picture::DrawAtOwnSize) from
+// its top-left corner and cut off at its edges.
 class ImageControl final : public Graphic {
 public:
     explicit ImageControl(Container& container) : Graphic(container) {}
@@ -93,15 +93,14 @@ private:
 class ComboBox final : public Windowed {
 public:
     explicit ComboBox(Container& container) : Windowed(container) {}
-    void SetEnabled(bool enabled);
-    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled) { SetWindowEnabled(enabled); }
+    bool Enabled() const { return WindowEnabled(); }
     void SetText(const std::wstring& text);
     std::wstring Text() const;
     void AddItem(const std::wstring& item);
 
 private:
     void Create(HWND parent) override;
-    bool enabled_ = true;
     std::wstring text_;
     std::vector<std::wstring> items_;
 };
@@ -124,10 +123,11 @@ public:
     HDC hDC() const { return image_.dc(); }
     void Cls();
     void Refresh();
-    // Stretches a source rectangle of a picture into a destination rectangle
-    // of the image, both in twips.
+    // Stretches a source rectangle of a picture, in the picture's own pixels,
+    // into a destination rectangle of the image in twips: the destination
+    // follows the screen's scale, the source is the same at every scale.
     void PaintPicture(const Picture& picture, double x, double y, double width, double height,
-                      double srcX, double srcY, double srcWidth, double srcHeight);
+                      int srcX, int srcY, int srcWidth, int srcHeight);
     const FontSpec& AmbientFont() const { return container_.OwnerForm().FontObject(); }
     HWND ContainerWindow() const { return hwnd_ ? GetParent(hwnd_) : nullptr; }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "application.h"
 #include "common/bitmap.h"
 
 namespace tk {
@@ -10,13 +11,9 @@ namespace tk {
 Picture::~Picture() { Free(); }
 
 void Picture::Free() {
-    if (dc_) {
-        SelectObject(dc_, previous_);
-        DeleteDC(dc_);
-    }
-    if (bitmap_) DeleteObject(bitmap_);
-    dc_ = nullptr;
-    bitmap_ = nullptr;
+    selection_.reset();
+    dc_.Reset();
+    bitmap_.Reset();
     bits_ = nullptr;
     width_ = height_ = 0;
 }
@@ -32,10 +29,10 @@ bool Picture::Create(int width, int height, COLORREF fill) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    bitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bitmap_.Reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bitmap_) return false;
-    dc_ = CreateCompatibleDC(nullptr);
-    previous_ = SelectObject(dc_, bitmap_);
+    dc_.Reset(CreateCompatibleDC(nullptr));
+    selection_.emplace(dc_.Get(), bitmap_.Get());
     bits_ = static_cast<std::uint8_t*>(bits);
     width_ = width;
     height_ = height;
@@ -69,8 +66,22 @@ std::vector<std::uint8_t> Picture::Bmp24() const {
 
 void Picture::Draw(HDC target, int x, int y, int clipWidth, int clipHeight) const {
     if (empty()) return;
-    BitBlt(target, x, y, std::min(width_, clipWidth), std::min(height_, clipHeight), dc_, 0, 0,
+    BitBlt(target, x, y, std::min(width_, clipWidth), std::min(height_, clipHeight), dc_.Get(), 0, 0,
            SRCCOPY);
+}
+
+void Picture::DrawAtOwnSize(HDC target, int x, int y, int clipWidth, int clipHeight) const {
+    constexpr double kOwnTwipsPerPixel = 15;
+    const int width = int(std::lround(width_ * kOwnTwipsPerPixel / TwipsPerPixelX()));
+    const int height = int(std::lround(height_ * kOwnTwipsPerPixel / TwipsPerPixelY()));
+    if (width == width_ && height == height_) {
+        Draw(target, x, y, clipWidth, clipHeight);
+        return;
+    }
+    const int saved = SaveDC(target);
+    IntersectClipRect(target, x, y, x + clipWidth, y + clipHeight);
+    Stretch(target, x, y, width, height, 0, 0, width_, height_);
+    RestoreDC(target, saved);
 }
 
 void Picture::Stretch(HDC target, int x, int y, int width, int height, int srcX, int srcY,
@@ -80,7 +91,7 @@ void Picture::Stretch(HDC target, int x, int y, int width, int height, int srcX,
     const int oldMode = SetStretchBltMode(target, HALFTONE);
     POINT oldOrigin;
     SetBrushOrgEx(target, 0, 0, &oldOrigin);
-    StretchBlt(target, x, y, width, height, dc_, srcX, srcY, srcWidth, srcHeight, SRCCOPY);
+    StretchBlt(target, x, y, width, height, dc_.Get(), srcX, srcY, srcWidth, srcHeight, SRCCOPY);
     SetBrushOrgEx(target, oldOrigin.x, oldOrigin.y, nullptr);
     SetStretchBltMode(target, oldMode);
 }
@@ -88,31 +99,21 @@ void Picture::Stretch(HDC target, int x, int y, int width, int height, int srcX,
 void Picture::Fill(COLORREF colour) {
     if (empty()) return;
     RECT all = {0, 0, width_, height_};
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc_, &all, brush);
-    DeleteObject(brush);
+    const GdiObject<HBRUSH> brush(CreateSolidBrush(colour));
+    FillRect(dc_.Get(), &all, brush.Get());
 }
 
 void Picture::Line(int x1, int y1, int x2, int y2, COLORREF colour) {
     if (empty()) return;
-    HPEN pen = CreatePen(PS_SOLID, 1, colour);
-    HGDIOBJ old = SelectObject(dc_, pen);
-    MoveToEx(dc_, x1, y1, nullptr);
-    LineTo(dc_, x2, y2);
-    SelectObject(dc_, old);
-    DeleteObject(pen);
-}
-
-Font::~Font() {
-    if (font_) DeleteObject(font_);
+    const GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, colour));
+    const Selection selected(dc_.Get(), pen.Get());
+    MoveToEx(dc_.Get(), x1, y1, nullptr);
+    LineTo(dc_.Get(), x2, y2);
 }
 
 HFONT Font::Get(const FontSpec& spec) {
-    if (font_ && spec == made_) return font_;
-    if (font_) DeleteObject(font_);
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
+    if (font_ && spec == made_) return font_.Get();
+    const int dpi = GetDeviceCaps(WindowDc(nullptr).Get(), LOGPIXELSY);
     LOGFONTW lf = {};
     lf.lfHeight = -LONG(std::lround(spec.size * dpi / 72.0));
     lf.lfWeight = spec.weight;
@@ -122,9 +123,9 @@ HFONT Font::Get(const FontSpec& spec) {
     lf.lfCharSet = BYTE(spec.charset);
     lf.lfQuality = DEFAULT_QUALITY;
     lstrcpynW(lf.lfFaceName, spec.name.c_str(), LF_FACESIZE);
-    font_ = CreateFontIndirectW(&lf);
+    font_.Reset(CreateFontIndirectW(&lf));
     made_ = spec;
-    return font_;
+    return font_.Get();
 }
 
 }  // namespace tk

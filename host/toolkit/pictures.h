@@ -6,10 +6,13 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "property_bag.h"
+
+#include "handles.h"
 
 namespace tk {
 
@@ -28,6 +31,10 @@ public:
     std::vector<std::uint8_t> Bmp24() const;
     // Draws at natural size at (x, y), cut off at clipWidth x clipHeight.
     void Draw(HDC target, int x, int y, int clipWidth, int clipHeight) const;
+    // The same for a picture stored with the program: it is drawn for 96 dpi,
+    // 15 twips a pixel, so on a scaled screen it keeps its size in twips and
+    // is stretched to it.
+    void DrawAtOwnSize(HDC target, int x, int y, int clipWidth, int clipHeight) const;
     // Stretches a source rectangle of this picture into a destination rectangle, in pixels.
     void Stretch(HDC target, int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
                  int srcHeight) const;
@@ -36,16 +43,17 @@ public:
     // A line one pixel wide from (x1, y1) up to, not including, (x2, y2).
     void Line(int x1, int y1, int x2, int y2, COLORREF colour);
 
-    HDC dc() const { return dc_; }
+    HDC dc() const { return dc_.Get(); }
     int width() const { return width_; }
     int height() const { return height_; }
     bool empty() const { return !bitmap_; }
 
 private:
     void Free();
-    HDC dc_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ previous_ = nullptr;
+    // Destroyed in reverse: the bitmap is put out of the DC, the DC deleted, then the bitmap.
+    GdiObject<HBITMAP> bitmap_;
+    MemoryDc dc_;
+    std::optional<Selection> selection_;
     std::uint8_t* bits_ = nullptr;
     int width_ = 0;
     int height_ = 0;
@@ -54,14 +62,10 @@ private:
 // A GDI font made from a font object, remade when the object changes.
 class Font {
 public:
-    Font() = default;
-    ~Font();
-    Font(const Font&) = delete;
-    Font& operator=(const Font&) = delete;
     HFONT Get(const FontSpec& spec);
 
 private:
-    HFONT font_ = nullptr;
+    GdiObject<HFONT> font_;
     FontSpec made_;
 };
 

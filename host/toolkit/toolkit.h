@@ -4,5 +4,8 @@
 
 #include "application.h"
 #include "controls.h"
+#include "control_base.h"
 #include "forms.h"
 #include "pictures.h"
+#include "run_loop.h"
+#include "timers.h"

@@ -6,6 +6,7 @@ panel of the music settings starts at (12, 16).
 
 import pytest
 
+from test_button import LOOK_BAND, OUTLINE_BLUE
 from wine_driver import (SCREEN_H, SCREEN_W, SIMULATED, DriverError, Simulator, end_run,
                          save_docs_picture, save_settings, saver_run, sound_file, wait_until)
 
@@ -50,8 +51,10 @@ class Dialog:
         self.window = self.screen.wait_window(TITLE, timeout=30)
         self.left, self.top, self.width, self.height = self.screen.geometry(self.window)
         self.screen.activate(self.window)
-        # The background is painted before the dialog shows; wait until it is on screen.
-        wait_until(lambda: close(self.pixel(5, 121), (220, 220, 250)), 10, what="the painted dialog")
+        # The background is painted before the dialog shows; wait until its
+        # lightest band, half-way down, is on screen.
+        wait_until(lambda: close(self.pixel(5, self.height // 2), (220, 220, 250)), 10,
+                   what="the painted dialog")
 
     def at(self, x, y):
         return str(self.left + x), str(self.top + y)
@@ -96,6 +99,19 @@ class Dialog:
 
     def save(self):
         self.press(SET[0] + 38, SET[1] + 12)
+
+    def repeat_text(self):
+        rc, texts = self.wine.helper_output("texts", TITLE)
+        return next((t for t in texts if t), "")  # the buttons' windows have no text
+
+    def focused_button(self):
+        """Which of "設定" and "ｷｬﾝｾﾙ" shows the focus (the Selected look), if either."""
+        shot = self.screen.screenshot()
+        for name, (x, y) in (("set", SET), ("cancel", CANCEL)):
+            if close(self.pixel(x + 38, y + 1, shot), OUTLINE_BLUE, 12) and \
+                    close(self.pixel(x + 38, y + 2, shot), LOOK_BAND["Selected"], 12):
+                return name
+        return None
 
     def ends(self):
         assert self.host.wait(15) == 0
@@ -271,3 +287,26 @@ def test_the_link_opens_exactly_its_caption(wine):
     assert dialog.host.running(), "the dialog stays open"
     wine.helper("close", TITLE)
     dialog.ends()
+
+
+def test_a_control_turned_off_hands_the_focus_on_and_tab_passes_what_is_off(wine):
+    save_settings(wine, 1, 5)
+    dialog = Dialog(wine)  # the repeat box, first in the tab order, has the focus
+    dialog.screen.xdotool("key", "End")
+    dialog.screen.xdotool("type", "1")
+    wait_until(lambda: dialog.repeat_text() == "51", 5, what="typing in the repeat box")
+
+    dialog.choose(1)  # the chosen source again: nothing changes, the box keeps the focus
+    dialog.screen.xdotool("type", "2")
+    wait_until(lambda: dialog.repeat_text() == "512", 5, what="typing after choosing again")
+    assert dialog.focused_button() is None
+
+    dialog.choose(0)  # the box turns off: the focus goes past the disabled "..." to "設定"
+    wait_until(lambda: dialog.focused_button() == "set", 5, what="the focus on 設定")
+    dialog.screen.xdotool("key", "Tab")
+    wait_until(lambda: dialog.focused_button() == "cancel", 5, what="Tab to ｷｬﾝｾﾙ")
+    dialog.screen.xdotool("key", "Tab")  # round past the disabled box and "..."
+    wait_until(lambda: dialog.focused_button() == "set", 5, what="Tab round to 設定")
+    dialog.save()
+    dialog.ends()
+    assert read_ini(wine) == {"source": "0", "repeat": "512", "path": ""}

@@ -27,8 +27,9 @@ def children(box):
 
 
 def wait_preview(box):
+    """The preview window once it has been sized to the box (it is made with no size)."""
     def found():
-        return [c for c in children(box) if c[0] == TITLE]
+        return [c for c in children(box) if c[0] == TITLE and c[3] and c[4]]
     return wait_until(found, 20, interval=0.3, what="the preview window in the box")[0]
 
 

@@ -362,6 +362,14 @@ class WinePrefix:
         return subprocess.run(["wine", *args], env=self.env(screen), timeout=timeout,
                               capture_output=True)
 
+    def set_dpi(self, screen, dpi):
+        """Display scaling for the programs started next: 96 is 100%, 144 is 150%."""
+        for key in (r"HKCU\Control Panel\Desktop",
+                    r"HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts"):
+            self.run_quiet(screen, "reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD",
+                           "/d", str(dpi), "/f")
+        subprocess.run(["wineserver", "-w"], env=self.env(screen), timeout=120)
+
     def reg_value(self, screen, key, name):
         """A registry value as text, or None when the key or the value is missing."""
         r = self.run_quiet(screen, "reg", "query", key, "/v", name)

@@ -11,9 +11,8 @@ namespace {
 
 using bmp::ReadResult;
 
-constexpr std::int32_t kMaxSide = 16384;
-
-void Put32(std::vector<std::uint8_t>& f, std::size_t at, std::uint32_t v) {
+template <class Bytes>
+void Put32(Bytes& f, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) f[at + i] = std::uint8_t(v >> (8 * i));
 }
 
@@ -47,8 +46,28 @@ std::vector<std::uint8_t> Make(const Spec& s) {
 
 ReadResult ReadBytes(const std::vector<std::uint8_t>& f, bmp::Image& image) {
     bmp::MemorySource src(f.data(), f.size());
-    return bmp::Read(src, kMaxSide, image);
+    return bmp::Read(src, image);
 }
+
+// A file of `size` bytes: `head`, then filler made up as it is read, so that
+// pictures of hundreds of megabytes can be offered without being held.
+class LongSource final : public bmp::ByteSource {
+public:
+    LongSource(std::vector<std::uint8_t> head, std::uint64_t size) : head_(std::move(head)), size_(size) {}
+    std::uint64_t Size() const override { return size_; }
+    std::size_t Read(void* into, std::size_t n) override {
+        n = std::size_t(std::min<std::uint64_t>(n, size_ - pos_));
+        auto* to = static_cast<std::uint8_t*>(into);
+        for (std::size_t i = 0; i < n; ++i, ++pos_) to[i] = pos_ < head_.size() ? head_[pos_] : 0x5A;
+        return n;
+    }
+    std::uint64_t delivered() const { return pos_; }
+
+private:
+    std::vector<std::uint8_t> head_;
+    std::uint64_t size_;
+    std::uint64_t pos_ = 0;
+};
 
 TEST(BitmapTest, ReaderAcceptsOrRefusesEachFile) {
     struct Case {
@@ -72,15 +91,14 @@ TEST(BitmapTest, ReaderAcceptsOrRefusesEachFile) {
         {"width 0", with([](Spec& s) { s.width = 0; s.pixelBytes = 0; }), ReadResult::BadSize},
         {"negative width", with([](Spec& s) { s.width = -3; s.pixelBytes = 24; }), ReadResult::BadSize},
         {"height 0", with([](Spec& s) { s.height = 0; }), ReadResult::BadSize},
-        {"width beyond the texture limit", with([](Spec& s) { s.width = kMaxSide + 1; s.pixelBytes = 0; }), ReadResult::BadSize},
         {"height INT_MIN", with([](Spec& s) { s.height = INT_MIN; s.pixelBytes = 0; }), ReadResult::BadSize},
         {"32 bits per pixel", with([](Spec& s) { s.bitsPerPixel = 32; }), ReadResult::Unsupported},
         {"run-length compressed", with([](Spec& s) { s.compression = 1; }), ReadResult::Unsupported},
         {"pixel data cut short", with([](Spec& s) { s.pixelBytes = 23; }), ReadResult::ShortPixels},
         {"image size smaller than the rows", with([](Spec& s) { s.imageSize = 8; }), ReadResult::ShortPixels},
         {"image size of 4 GiB in a tiny file", with([](Spec& s) { s.imageSize = 0xFFFFFFFF; }), ReadResult::ShortPixels},
-        {"huge sides within the limit but no data",
-         with([](Spec& s) { s.width = kMaxSide; s.height = kMaxSide; s.pixelBytes = 0; s.imageSize = 0; }),
+        {"huge sides within the cap but no data",
+         with([](Spec& s) { s.width = 8000; s.height = 8000; s.pixelBytes = 0; s.imageSize = 0; }),
          ReadResult::ShortPixels},
     };
     for (const Case& c : cases) {
@@ -92,12 +110,66 @@ TEST(BitmapTest, ReaderAcceptsOrRefusesEachFile) {
         if (r == ReadResult::Ok) {
             EXPECT_EQ(image.width, c.spec.width);
             EXPECT_EQ(image.height, c.spec.height);
-            EXPECT_GE(image.pixels.size(),
+            EXPECT_EQ(image.pixels.size(),
                       bmp::Stride24(c.spec.width) * std::uint64_t(std::llabs(c.spec.height)));
             EXPECT_EQ(image.pixels[0], 0) << "pixels start at the pixel-data offset";
         } else {
             EXPECT_TRUE(image.pixels.empty());
         }
+    }
+}
+
+TEST(BitmapTest, AnySideIsReadUpToTheMemoryCap) {
+    // Sides beyond what any graphics card takes as one texture: the uploader scales them.
+    for (const auto& [width, height] : {std::pair{16385, 2}, {40000, 3}, {1, 70000}, {3, -40000}}) {
+        Spec spec;
+        spec.width = width;
+        spec.height = height;
+        bmp::Image image;
+        ASSERT_EQ(ReadBytes(Make(spec), image), ReadResult::Ok) << width << " x " << height;
+        EXPECT_EQ(image.pixels.size(), bmp::Stride24(width) * std::uint64_t(std::llabs(height)));
+    }
+
+    // Whole files larger than the cap are refused before anything is allocated
+    // or read past the headers.
+    const std::int32_t width = 16384;
+    const std::int32_t rowsInCap = std::int32_t(bmp::kMaxPixelBytes / bmp::Stride24(width));
+    for (const std::int32_t rows : {rowsInCap + 1, 16384, INT_MAX}) {
+        auto head = bmp::Headers24(width, rows);
+        Put32(head, 34, 0);  // image size 0: computed from the sides
+        LongSource file({head.begin(), head.end()}, bmp::kHeadersSize + bmp::Stride24(width) * std::uint64_t(rows));
+        bmp::Image image;
+        EXPECT_EQ(bmp::Read(file, image), ReadResult::TooLarge) << rows << " rows";
+        EXPECT_EQ(file.delivered(), bmp::kHeadersSize);
+        EXPECT_TRUE(image.pixels.empty());
+    }
+}
+
+TEST(BitmapTest, OnlyTheRowsAreReadWhateverImageSizeTheHeaderClaims) {
+    const std::int32_t width = 1024, height = 768;
+    const std::uint64_t rowBytes = bmp::Stride24(width) * height;
+    for (const std::uint32_t claimed : {0xFFFFFF00u, 0x80000000u, std::uint32_t(rowBytes) + 1}) {
+        auto head = bmp::Headers24(width, height);
+        Put32(head, 34, claimed);
+        LongSource file({head.begin(), head.end()}, bmp::kHeadersSize + std::uint64_t(claimed));
+        bmp::Image image;
+        ASSERT_EQ(bmp::Read(file, image), ReadResult::Ok) << claimed;
+        EXPECT_EQ(file.delivered(), bmp::kHeadersSize + rowBytes) << "nothing past the last row";
+        EXPECT_EQ(image.pixels.size(), rowBytes);
+    }
+}
+
+TEST(BitmapTest, ACallerMayStillLimitTheSides) {
+    Spec spec;
+    spec.width = 300;
+    const auto file = Make(spec);
+    const struct { std::int32_t maxSide; ReadResult expected; } cases[] = {
+        {300, ReadResult::Ok}, {299, ReadResult::BadSize}, {1, ReadResult::BadSize},
+    };
+    for (const auto& c : cases) {
+        bmp::MemorySource src(file.data(), file.size());
+        bmp::Image image;
+        EXPECT_EQ(bmp::Read(src, c.maxSide, image), c.expected) << c.maxSide;
     }
 }
 

@@ -4,8 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
+
+namespace button {
+void PrintTo(const Box& b, std::ostream* os) {
+    *os << "{" << b.x << ", " << b.y << ", " << b.width << ", " << b.height << "}";
+}
+}  // namespace button
 
 namespace {
 
@@ -240,9 +247,9 @@ TEST(CommandTest, FramePiecesAndCaptionPlace) {
         Box top, right, bottomRight, left;
         double captionTop;
     } cases[] = {
-        // 77 x 25 px: edges stretched from 56 to 69 px, sides 17 px as drawn.
+        // 77 x 25 px at 96 dpi: edges stretched from 56 to 69 px, sides 17 px as drawn.
         {1155, 375, {60, 0, 1035, 60}, {1095, 60, 60, 255}, {1095, 315, 60, 60}, {0, 60, 60, 255}, 80},
-        // 41 x 21 px: sides squeezed from 17 to 13 px.
+        // 41 x 21 px at 96 dpi: sides squeezed from 17 to 13 px.
         {615, 315, {60, 0, 495, 60}, {555, 60, 60, 195}, {555, 255, 60, 60}, {0, 60, 60, 195}, 50},
     };
     for (const auto& c : cases) {
@@ -254,13 +261,9 @@ TEST(CommandTest, FramePiecesAndCaptionPlace) {
         ASSERT_EQ(p.size(), 8u);
         EXPECT_EQ(p[0].destination, (Box{0, 0, 60, 60}));
         EXPECT_EQ(p[1].destination, c.top);
-        EXPECT_EQ(p[1].source, (Box{60, 0, 840, 60}));
         EXPECT_EQ(p[3].destination, c.right);
-        EXPECT_EQ(p[3].source, (Box{900, 60, 60, 255}));
         EXPECT_EQ(p[4].destination, c.bottomRight);
-        EXPECT_EQ(p[4].source, (Box{900, 315, 60, 60}));
         EXPECT_EQ(p[7].destination, c.left);
-        EXPECT_EQ(p[7].source, (Box{0, 60, 60, 255}));
         EXPECT_DOUBLE_EQ(b.surface.captionTop, c.captionTop);
     }
     // A size whose pieces do not fit 16 bits draws from what the last drawing left.
@@ -268,6 +271,46 @@ TEST(CommandTest, FramePiecesAndCaptionPlace) {
     b.surface.width = 40000;
     b.model.Resize();
     EXPECT_EQ(b.surface.pieces[2].destination.x, 1095);
+}
+
+// The pieces are cut from the 64 x 25-pixel look pictures by the pictures' own
+// pixels, whatever size the control has in twips (and so whatever the scale):
+// together they are the picture's outer band, 4 pixels wide, each pixel once.
+TEST(CommandTest, FramePiecesComeFromTheLookPicturesOwnPixels) {
+    const struct {
+        const char* piece;
+        Box source;
+    } table[] = {
+        {"top-left corner", {0, 0, 4, 4}},     {"top edge", {4, 0, 56, 4}},
+        {"top-right corner", {60, 0, 4, 4}},   {"right edge", {60, 4, 4, 17}},
+        {"bottom-right corner", {60, 21, 4, 4}}, {"bottom edge", {4, 21, 56, 4}},
+        {"bottom-left corner", {0, 21, 4, 4}}, {"left edge", {0, 4, 4, 17}},
+    };
+    // Twips: the dialog's two kinds of button, a look picture's own size, the design size, a small one.
+    const double sizes[][2] = {{1155, 375}, {615, 315}, {960, 375}, {1755, 420}, {100, 100}};
+    for (const auto& size : sizes) {
+        Button b(StateIdle);
+        b.surface.width = size[0];
+        b.surface.height = size[1];
+        b.model.Resize();
+        ASSERT_EQ(b.surface.pieces.size(), 8u);
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(b.surface.pieces[i].source, table[i].source) << table[i].piece << " of " << size[0];
+    }
+
+    int covered[kLookHeight][kLookWidth] = {};
+    for (const auto& row : table)
+        for (int y = row.source.y; y < row.source.y + row.source.height; ++y)
+            for (int x = row.source.x; x < row.source.x + row.source.width; ++x) {
+                ASSERT_TRUE(x >= 0 && x < kLookWidth && y >= 0 && y < kLookHeight) << row.piece;
+                ++covered[y][x];
+            }
+    for (int y = 0; y < kLookHeight; ++y)
+        for (int x = 0; x < kLookWidth; ++x) {
+            const bool band = x < kLookBand || x >= kLookWidth - kLookBand || y < kLookBand ||
+                              y >= kLookHeight - kLookBand;
+            EXPECT_EQ(covered[y][x], band ? 1 : 0) << "pixel " << x << ", " << y;
+        }
 }
 
 TEST(CommandTest, FaceGradient) {

@@ -8,16 +8,19 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-// A saver timer that also notes where in the command log it was switched.
+// A saver timer that also notes where in the command log it was switched, and
+// how often it was armed (each arming restarts its period).
 struct FakeTimer final : music::TimerSwitch {
     explicit FakeTimer(const Log& log) : log(log) {}
     void SetEnabled(bool on) override {
         enabled = on;
+        if (on) ++armed;
         if (!on) offAt = log.size();
     }
     bool Enabled() const override { return enabled; }
     const Log& log;
     bool enabled = false;
+    int armed = 0;
     std::size_t offAt = std::size_t(-1);
 };
 
@@ -149,6 +152,20 @@ TEST(CdMusicTest, ARepeatTrackIsHeldWhenTheDiscMovesOn) {
     s.CdTick();
     EXPECT_EQ(s.Sent(), back) << "sent back to track 3 at the next step";
     EXPECT_EQ(s.device.cd.current, 3);
+}
+
+TEST(CdMusicTest, TheMonitorTimerIsArmedOnceAndKeepsItsPeriod) {
+    for (std::int16_t repeat : {0, 3}) {
+        SCOPED_TRACE(repeat);
+        Saver s = CdSaver(repeat);
+        s.Start();
+        for (int step = 0; step < 5; ++step) {
+            s.CdTick();
+            if (step == 2) s.device.Control("cd next-track");  // a step that restarts the disc
+        }
+        EXPECT_TRUE(s.timer2.enabled);
+        EXPECT_EQ(s.timer2.armed, 1) << "good steps leave the running timer alone";
+    }
 }
 
 TEST(CdMusicTest, ARepeatTrackBeyondTheDiscIsRejectedEveryStepWhileTheMonitorStaysOn) {

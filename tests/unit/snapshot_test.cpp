@@ -21,12 +21,13 @@ public:
     std::set<std::wstring> unwritableFolders, locked;
     std::size_t spaceLeft = 1 << 30;
     std::set<std::wstring> folders;
+    std::optional<std::wstring> localAppData = kLocal;
 
     Occupant OccupantOf(const std::wstring& path) override {
         if (occupants.count(path)) return occupants[path];
         return files.count(path) ? Occupant::OurFile : Occupant::Nothing;
     }
-    std::optional<std::wstring> LocalAppData() override { return kLocal; }
+    std::optional<std::wstring> LocalAppData() override { return localAppData; }
     void MakePrivateFolder(const std::wstring& path) override { folders.insert(path); }
     bool Create(const std::wstring& path) override {
         for (const auto& folder : unwritableFolders)
@@ -57,35 +58,68 @@ private:
 const std::vector<std::uint8_t> kPicture(1000, 0x42);
 const std::vector<std::uint8_t> kOld(10, 0x01);
 
-TEST(SnapshotTest, WhereItGoes) {
+TEST(SnapshotTest, WhereItGoesAndWhatTheRendererReads) {
+    const std::wstring usual = saver::kUsualSnapshot;
     struct Case {
         const char* name;
         void (*arrange)(FakeDisk&);
         std::optional<std::wstring> written;
+        std::wstring read;
     };
     const Case cases[] = {
-        {"the usual place", [](FakeDisk&) {}, std::wstring(saver::kUsualSnapshot)},
+        {"the usual place", [](FakeDisk&) {}, usual, usual},
         {"our own earlier snapshot is replaced", [](FakeDisk& d) { d.files[saver::kUsualSnapshot] = kOld; },
-         std::wstring(saver::kUsualSnapshot)},
-        {"C:\\ cannot be written", [](FakeDisk& d) { d.unwritableFolders = {L"C:\\Velmora"}; }, kUserSnapshot},
-        {"a folder stands there", [](FakeDisk& d) { d.occupants[saver::kUsualSnapshot] = Occupant::Folder; },
+         usual, usual},
+        {"C:\\ cannot be written", [](FakeDisk& d) { d.unwritableFolders = {L"C:\\Velmora"}; }, kUserSnapshot,
          kUserSnapshot},
+        {"a folder stands there", [](FakeDisk& d) { d.occupants[saver::kUsualSnapshot] = Occupant::Folder; },
+         kUserSnapshot, kUserSnapshot},
         {"another user's snapshot is left alone",
-         [](FakeDisk& d) { d.occupants[saver::kUsualSnapshot] = Occupant::OthersFile; }, kUserSnapshot},
+         [](FakeDisk& d) { d.occupants[saver::kUsualSnapshot] = Occupant::OthersFile; }, kUserSnapshot,
+         kUserSnapshot},
         {"the usual file is locked by another program",
          [](FakeDisk& d) {
              d.files[saver::kUsualSnapshot] = kOld;
              d.locked = {saver::kUsualSnapshot};
          },
-         kUserSnapshot},
-        {"nowhere to write", [](FakeDisk& d) { d.unwritableFolders = {L"C:\\"}; }, std::nullopt},
+         kUserSnapshot, kUserSnapshot},
+
+        // Nowhere to write: the renderer reads the usual place only if it is not another's.
+        {"nowhere to write", [](FakeDisk& d) { d.unwritableFolders = {L"C:\\"}; }, std::nullopt, usual},
+        {"nowhere to write, our old snapshot stays",
+         [](FakeDisk& d) {
+             d.unwritableFolders = {L"C:\\"};
+             d.files[saver::kUsualSnapshot] = kOld;
+         },
+         std::nullopt, usual},
+        {"nowhere to write, another user's snapshot in the usual place",
+         [](FakeDisk& d) {
+             d.unwritableFolders = {L"C:\\"};
+             d.occupants[saver::kUsualSnapshot] = Occupant::OthersFile;
+         },
+         std::nullopt, kUserSnapshot},
+        {"nowhere to write, an owner that cannot be told",
+         [](FakeDisk& d) {
+             d.unwritableFolders = {L"C:\\"};
+             d.occupants[saver::kUsualSnapshot] = Occupant::Unknown;
+         },
+         std::nullopt, kUserSnapshot},
+        {"nowhere to write, another user's snapshot, and no folder of the user's own",
+         [](FakeDisk& d) {
+             d.unwritableFolders = {L"C:\\"};
+             d.occupants[saver::kUsualSnapshot] = Occupant::OthersFile;
+             d.localAppData = std::nullopt;
+         },
+         std::nullopt, saver::kNoSnapshot},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeDisk disk;
         c.arrange(disk);
         const auto before = disk.files;
-        EXPECT_EQ(saver::WriteSnapshot(disk, kPicture), c.written);
+        const auto written = saver::WriteSnapshot(disk, kPicture);
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(saver::RendererSnapshot(disk, written), c.read);
         if (c.written) {
             EXPECT_EQ(disk.files[*c.written], kPicture);
         }

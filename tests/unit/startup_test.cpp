@@ -48,27 +48,41 @@ TEST(StartupTest, ModeTable) {
 
 TEST(RendererWatchTest, EndsOnlyAfterTheWindowWasSeenAndHasGone) {
     saver::RendererWatch watch;
-    EXPECT_FALSE(watch.ShouldEnd(false, false, 0.5)) << "a slow start must not end the run";
-    EXPECT_FALSE(watch.ShouldEnd(false, false, 9.5));
-    EXPECT_FALSE(watch.ShouldEnd(true, false, 10.0));
+    watch.RendererStarted(100.0);
+    EXPECT_FALSE(watch.ShouldEnd(false, false, 100.5)) << "a slow start must not end the run";
+    EXPECT_FALSE(watch.ShouldEnd(false, false, 109.5));
+    EXPECT_FALSE(watch.ShouldEnd(true, false, 110.0));
     EXPECT_FALSE(watch.ShouldEnd(true, false, 5000.0));
     EXPECT_TRUE(watch.ShouldEnd(false, false, 5000.5)) << "seen, now gone";
 }
 
 TEST(RendererWatchTest, EndsWhenTheRendererNeverShowsAWindow) {
     saver::RendererWatch ended;
-    EXPECT_TRUE(ended.ShouldEnd(false, true, 0.5)) << "its process has ended (or never started)";
+    ended.RendererStarted(100.0);
+    EXPECT_TRUE(ended.ShouldEnd(false, true, 100.5)) << "its process has ended (or never started)";
+    // The grace counts from the renderer's start, however long the saver took before it.
     saver::RendererWatch silent;
-    EXPECT_FALSE(silent.ShouldEnd(false, false, 9.9));
-    EXPECT_TRUE(silent.ShouldEnd(false, false, 10.0)) << "no window within the grace time";
+    silent.RendererStarted(100.0);
+    EXPECT_FALSE(silent.ShouldEnd(false, false, 109.9));
+    EXPECT_TRUE(silent.ShouldEnd(false, false, 110.0)) << "no window within the grace time";
+}
+
+TEST(RendererWatchTest, AnotherProgramsWindowOfTheSameTitleDoesNotOutliveTheRenderer) {
+    for (const double endsAt : {100.5, 109.0, 5000.0}) {
+        saver::RendererWatch watch;
+        watch.RendererStarted(100.0);
+        EXPECT_FALSE(watch.ShouldEnd(true, false, endsAt - 0.5));
+        EXPECT_TRUE(watch.ShouldEnd(true, true, endsAt)) << "its process has ended at " << endsAt;
+    }
 }
 
 TEST(PreviewGeometryTest, BoxSizeInTwipsFitsSixteenBitsOrIsZero) {
-    const struct { std::int32_t l, t, r, b; int tpp; std::int16_t w, h; } cases[] = {
+    const struct { std::int32_t l, t, r, b; double tpp; std::int16_t w, h; } cases[] = {
         {100, 200, 252, 312, 15, 2280, 1680},  // the usual 152 x 112 box
         {0, 0, 0, 0, 15, 0, 0},                // no window: GetWindowRect left it all 0
         {0, 0, 2184, 2185, 15, 32760, 0},      // 2185 px is 32775 twips: too tall
         {0, 0, 400, 300, 12, 4800, 3600},      // 120 dpi
+        {0, 0, 153, 113, 7.5, 1148, 848},      // 192 dpi: halves of a twip go to even
     };
     for (const auto& c : cases) {
         const auto size = preview::SizeInTwips(c.l, c.t, c.r, c.b, c.tpp, c.tpp);

@@ -1,0 +1,150 @@
+// What every control stands on: windowless controls (Graphic: labels,
+// images, shapes), controls with a window of their own (Windowed), and the
+// Container that holds them and routes the mouse. Controls are placed in twips
+// relative to their container; windowless ones are painted by the window they
+// sit on, after its persistent image, and get their mouse notices from it; a
+// release goes to the control that saw the press.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <vector>
+
+#include "timers.h"
+
+namespace tk {
+
+class Form;
+
+// Twips to whole pixels at the screen's scale, and a control's rectangle in pixels.
+int ToPixelsX(double twips);
+int ToPixelsY(double twips);
+RECT TwipsRect(POINT origin, double left, double top, double width, double height);
+
+// The window procedure of a class whose windows carry their object (a form, a
+// user control) from WM_NCCREATE on and hand it every message.
+template <class T>
+LRESULT CALLBACK ObjectWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* object = static_cast<T*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        object->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(object));
+    }
+    auto* object = reinterpret_cast<T*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!object) return DefWindowProcW(hwnd, message, wParam, lParam);
+    return object->HandleMessage(message, wParam, lParam);
+}
+
+// Mouse notices: button (1 left, 2 right, 4 middle), shift state (1 shift,
+// 2 ctrl, 4 alt), position in twips relative to the control.
+using MouseHandler = std::function<void(int button, int shift, double x, double y)>;
+
+// A windowless control, drawn and fed by the window of its container.
+class Graphic {
+public:
+    explicit Graphic(Container& container);
+    virtual ~Graphic() = default;
+    Graphic(const Graphic&) = delete;
+    Graphic& operator=(const Graphic&) = delete;
+
+    void Move(double left, double top, double width, double height);  // twips
+    double Left() const { return left_; }
+    double Top() const { return top_; }
+    double Width() const { return width_; }
+    double Height() const { return height_; }
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+
+    // A pointer of its own over it (null: the container's).
+    HCURSOR mousePointer = nullptr;
+    MouseHandler MouseDown, MouseMove, MouseUp;
+    std::function<void()> Click;
+
+protected:
+    void Invalidate() const;
+    RECT PixelRect() const;  // in the client area of the container's window
+    Container& container_;
+
+private:
+    friend class Container;
+    virtual void Paint(HDC dc) const = 0;
+    double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    bool enabled_ = true;
+};
+
+// A control with its own window; made when its form loads.
+class Windowed {
+public:
+    explicit Windowed(Container& container);
+    virtual ~Windowed() = default;
+    Windowed(const Windowed&) = delete;
+    Windowed& operator=(const Windowed&) = delete;
+
+    HWND hWnd() const { return hwnd_; }
+    void SetFocus();
+    void Move(double left, double top, double width, double height);  // twips
+    double Left() const { return left_; }
+    double Top() const { return top_; }
+    double Width() const { return width_; }
+    double Height() const { return height_; }
+
+protected:
+    RECT PixelRect() const;  // in the client area of the parent window
+    // Enables or disables the window (also before it is made). A control that
+    // is disabled while it has the focus hands it on to the next control in
+    // its form's tab order, as a dialog does; the focus would go nowhere else.
+    void SetWindowEnabled(bool enabled);
+    bool WindowEnabled() const { return windowEnabled_; }
+    Container& container_;
+    HWND hwnd_ = nullptr;
+
+private:
+    friend class Form;
+    friend class Container;
+    virtual void Create(HWND parent) = 0;
+    double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    bool windowEnabled_ = true;
+};
+
+// What holds controls: a form, a picture box, a user control.
+class Container {
+public:
+    explicit Container(Form* form) : form_(form) {}
+    virtual ~Container() = default;
+    // The window the controls live in, and where this container's (0, 0) is in
+    // its client area, in pixels.
+    virtual HWND Window() const = 0;
+    virtual POINT Origin() const { return {0, 0}; }
+    Form& OwnerForm() const { return *form_; }
+
+protected:
+    void PaintGraphics(HDC dc) const;
+    virtual Graphic* GraphicAt(POINT client) const;  // the topmost enabled one
+    void CreateWindowed(HWND parent);
+
+    // Mouse notices arriving at Window(): routed to the windowless control
+    // under the pointer, or the one holding the capture, or to `self`.
+    struct SelfMouse {
+        MouseHandler down, move, up;
+    };
+    bool RouteMouse(UINT message, WPARAM wParam, LPARAM lParam, const SelfMouse& self);
+    bool SetCursorFor(LPARAM lParam);
+    // What every window of ours that holds controls answers alike: the mouse
+    // for its controls, its timers' ticks, the background (its paint covers
+    // it) and the pointer. True when answered, with the result.
+    bool AnswerCommon(TimerOwner& timers, UINT message, WPARAM wParam, LPARAM lParam,
+                      const SelfMouse& self, LRESULT& result);
+
+private:
+    friend class Graphic;
+    friend class Windowed;
+    friend class Form;
+    Form* form_;
+    std::vector<Graphic*> graphics_;
+    std::vector<Windowed*> windowed_;
+    Graphic* pressed_ = nullptr;
+    bool selfPressed_ = false;
+};
+
+}  // namespace tk

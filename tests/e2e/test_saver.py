@@ -1,0 +1,51 @@
+"""The saver run under Wine: what the renderer is given to read, and when the
+host takes the run for ended."""
+
+import os
+
+from wine_driver import (SIMULATED, Simulator, centre_row_transitions, end_run, lit_frame, save_settings,
+                         saver_run, sound_file, wait_until, write_picture)
+
+RENDERER = "Velmora_VC"
+SNAPSHOT = r"C:\Velmora.bmp"
+NOBODY = 65534
+
+
+def test_with_nowhere_to_write_another_users_snapshot_is_never_shown(wine):
+    # Another user's striped picture stands in the usual place...
+    usual = wine.prefix.unix_path(SNAPSHOT)
+    write_picture(usual, 1280, 1024, "stripes")
+    os.chown(usual, NOBODY, NOBODY)  # Wine gives a file of another Unix account another owner
+    rc, [sd] = wine.helper_output("sd", SNAPSHOT)
+    assert not sd.startswith("O:S-1-5-21-"), sd  # not owned by a user account of this machine
+    # ...and a folder where the user's own snapshot would go.
+    [local] = wine.prefix.drive_c.glob("users/*/AppData/Local")
+    (local / "Velmora" / "Velmora.bmp").mkdir(parents=True)
+
+    host = saver_run(wine)
+    # Plain layers: one unbroken lit stretch along the middle row, no stripes.
+    assert all(centre_row_transitions(lit_frame(wine.screen)) <= 2 for _ in range(3))
+    assert usual.stat().st_size == 54 + 1280 * 1024 * 3, "the other user's file is left as it was"
+    end_run(wine, host)
+
+
+def test_a_window_of_another_program_under_the_renderers_title_does_not_keep_the_run_going(wine):
+    sim = Simulator(wine)
+    save_settings(wine, 2, 0, sound_file(wine, "song.mp3"))
+    host = saver_run(wine, env=SIMULATED)
+    [ours] = wine.screen.find_windows(RENDERER)
+    other = wine.start_helper("window", RENDERER)
+    wait_until(lambda: len(wine.screen.find_windows(RENDERER)) == 2, 15, what="the other window")
+    sim.wait_for("play MP3Play")
+
+    # Escape in our renderer's window, not in the other one.
+    wine.screen.activate(ours)
+    wine.screen.xdotool("keydown", "Escape")
+    try:
+        wait_until(lambda: ours not in wine.screen.find_windows(RENDERER), 15, what="our renderer to go")
+    finally:
+        wine.screen.xdotool("keyup", "Escape")
+    assert host.wait(15) == 0, "the run ends with our renderer"
+    assert sim.actions()[-2:] == ["stop MP3Play", "close MP3Play"], "and so does its music"
+    assert wine.screen.find_windows(RENDERER), "the other program's window is left alone"
+    other.kill()

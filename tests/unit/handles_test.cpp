@@ -1,0 +1,45 @@
+// The handle owner gives each handle back exactly once, whatever moves and
+// resets it goes through.
+#include "host/toolkit/handles.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<int> closed;
+
+struct FakeTraits {
+    using Handle = int;
+    static Handle Empty() { return -1; }
+    static void Close(Handle h) { closed.push_back(h); }
+};
+using Owner = tk::Unique<FakeTraits>;
+
+class HandlesTest : public ::testing::Test {
+protected:
+    void SetUp() override { closed.clear(); }
+};
+
+TEST_F(HandlesTest, EachHandleIsGivenBackOnceThroughMovesAndResets) {
+    {
+        Owner a(1);
+        Owner b(std::move(a));           // a gives nothing back: b holds 1 now
+        EXPECT_FALSE(a);
+        Owner c(2);
+        c = std::move(b);                // c gives back 2, takes 1
+        EXPECT_EQ(closed, std::vector<int>({2}));
+        Owner& same = c;
+        c = std::move(same);             // moving onto itself keeps the handle
+        EXPECT_EQ(c.Get(), 1);
+        c.Reset(3);                      // gives back 1
+        Owner empty;
+        empty.Reset();                   // nothing held, nothing given back
+        Owner d(4);
+        EXPECT_EQ(d.Release(), 4);       // handed over: d's end gives back nothing
+    }
+    EXPECT_EQ(closed, std::vector<int>({2, 1, 3}));
+}
+
+}  // namespace
