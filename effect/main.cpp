@@ -20,7 +20,7 @@ namespace {
 // could not write the usual place, else the usual place.
 std::wstring SnapshotPath() {
     int argc = 0;
-    const handles::LocalMemory<LPWSTR> argv(CommandLineToArgvW(GetCommandLineW(), &argc));
+    const effect::LocalMemory<LPWSTR> argv(CommandLineToArgvW(GetCommandLineW(), &argc));
     return argv && argc >= 2 ? argv.Get()[1] : velmora::kUsualSnapshot;
 }
 

@@ -219,10 +219,10 @@ LRESULT Renderer::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM
 // The window's DC (the class's own, held for the window's life), its pixel
 // format and a current rendering context; false when any of them cannot be made.
 bool Renderer::Create(HWND window) {
-    deviceContext_ = handles::WindowDc(window);
-    if (!deviceContext_ || !SetupPixelFormat(deviceContext_.Get())) return false;
-    renderingContext_.Reset(wglCreateContext(deviceContext_.Get()));
-    return renderingContext_ && wglMakeCurrent(deviceContext_.Get(), renderingContext_.Get());
+    const HDC dc = deviceContext_.emplace(window).Get();
+    if (!dc || !SetupPixelFormat(dc)) return false;
+    renderingContext_.Reset(wglCreateContext(dc));
+    return renderingContext_ && wglMakeCurrent(dc, renderingContext_.Get());
 }
 
 bool Renderer::SetupPixelFormat(HDC dc) {
@@ -250,7 +250,7 @@ void Renderer::Paint(HWND window) {
         return;
     }
     DrawScene(scene_, frameSeconds);
-    SwapBuffers(deviceContext_.Get());
+    SwapBuffers(deviceContext_->Get());
     ValidateRect(window, nullptr);
 #ifdef VELMORA_BENCH
     bench::FrameShown();
@@ -264,5 +264,5 @@ void Renderer::Teardown() {
     running_ = false;
     texture_.Release();
     renderingContext_.Reset();
-    deviceContext_.Reset();
+    deviceContext_.reset();
 }

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "frame_clock.h"
@@ -47,8 +48,8 @@ private:
 
     // Given back in the reverse order: the texture while its context is
     // current, the context, the DC, then the window with the covers it owns.
-    handles::Window window_;
-    handles::WindowDc deviceContext_;
-    handles::GlContext renderingContext_;
+    effect::Window window_;
+    std::optional<tk::WindowDc> deviceContext_;
+    effect::GlContext renderingContext_;
     Texture texture_;
 };
