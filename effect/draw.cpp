@@ -6,13 +6,9 @@
 
 #include "texture.h"
 
-effect::Scene TheScene;
-
 namespace {
 
-
-void DrawLayer(int i, float dt) {
-    effect::Scene& scene = TheScene;
+void DrawLayer(effect::Scene& scene, int i, float dt) {
     const float s = scene.layerScale[i];
 
     glPushMatrix();
@@ -36,7 +32,8 @@ void DrawLayer(int i, float dt) {
 
 }  // namespace
 
-bool InitScene(int viewWidth, int viewHeight, const wchar_t* snapshotPath) {
+bool InitScene(effect::Scene& scene, Texture& texture, int viewWidth, int viewHeight,
+               const wchar_t* snapshotPath) {
     glViewport(0, 0, viewWidth, viewHeight);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -46,10 +43,10 @@ bool InitScene(int viewWidth, int viewHeight, const wchar_t* snapshotPath) {
     glTranslatef(0, 0, -3);
     glClearColor(0, 0, 0, 0);
 
-    TheScene.SeedAllLayers();
+    scene.SeedAllLayers();
 
-    SceneTexture.LoadBmp(snapshotPath);
-    SceneTexture.Bind();
+    texture.LoadBmp(snapshotPath);
+    texture.Bind();
 
     // Every fragment is added at full strength, so the layers' order does not matter.
     glEnable(GL_TEXTURE_2D);
@@ -58,14 +55,13 @@ bool InitScene(int viewWidth, int viewHeight, const wchar_t* snapshotPath) {
     return true;
 }
 
-void DrawScene(float frameSeconds) {
-    effect::Scene& scene = TheScene;
+void DrawScene(effect::Scene& scene, float frameSeconds) {
     glClear(GL_COLOR_BUFFER_BIT);
     glPushMatrix();
     glRotatef(scene.sceneAngleX, 1, 0, 0);
     glRotatef(scene.sceneAngleY, 0, 1, 0);
     glRotatef(scene.sceneAngleZ, 0, 0, 1);
     scene.AdvanceAngles(frameSeconds);
-    for (int i = 0; i < effect::kLayerCount; ++i) DrawLayer(i, frameSeconds);
+    for (int i = 0; i < effect::kLayerCount; ++i) DrawLayer(scene, i, frameSeconds);
     glPopMatrix();
 }

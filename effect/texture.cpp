@@ -4,21 +4,13 @@
 
 
 #include "../common/bitmap.h"
+#include "../host/toolkit/handles.h"
 
 #ifndef GL_BGR_EXT
 #define GL_BGR_EXT 0x80E0
 #endif
 
-Texture SceneTexture;
-
 namespace {
-
-// Released at process exit; by then the context is gone, so this only forgets the name.
-struct ReleaseAtExit {
-    ReleaseAtExit() {
-        std::atexit([] { SceneTexture.Release(); });
-    }
-} releaseAtExit;
 
 class FileSource final : public bmp::ByteSource {
 public:
@@ -73,9 +65,9 @@ void Texture::Bind() { glBindTexture(GL_TEXTURE_2D, glNamePlusOne - 1); }
 bool Texture::LoadBmp(const wchar_t* name) {
     Create(name);
 
-    HANDLE file = CreateFileW(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    const tk::FileHandle file(CreateFileW(name, GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file) return false;
 
     GLint maxSide = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
@@ -83,10 +75,9 @@ bool Texture::LoadBmp(const wchar_t* name) {
     bmp::Image image;
     bmp::ReadResult result;
     {
-        FileSource source(file);
+        FileSource source(file.Get());
         result = bmp::Read(source, image);
     }
-    CloseHandle(file);
     if (result != bmp::ReadResult::Ok) return false;
 
     imageWidth = image.width;

@@ -1,4 +1,5 @@
-// The one OpenGL texture that holds the desktop snapshot.
+// The one OpenGL texture that holds the desktop snapshot. The renderer owns
+// it and releases it while its rendering context is still current.
 #pragma once
 
 #include <windows.h>
@@ -24,5 +25,3 @@ public:
     std::int32_t imageWidth;
     std::int32_t imageHeight;
 };
-
-extern Texture SceneTexture;

@@ -13,6 +13,8 @@ packages=(
   wine wine64 libgl1-mesa-dri libglu1-mesa
   # the X screen and driving it
   xvfb xauth openbox xdotool x11-utils imagemagick
+  # two monitors for Wine (Xorg's dummy driver, placed with xrandr) and a one-colour desktop (xsetroot)
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   # Japanese text in the dialogs, and a Japanese locale for code page 932 runs
   fonts-ipafont-gothic locales
   # the release: archives, the per-user installer, signing

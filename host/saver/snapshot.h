@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "common/shared_names.h"
+
 namespace saver {
 
-constexpr wchar_t kUsualSnapshot[] = L"C:\\Velmora.bmp";
+using velmora::kUsualSnapshot;
 
 // What stands where the snapshot would go.
 enum class Occupant { Nothing, OurFile, OthersFile, Folder, Unknown };

@@ -1,13 +1,12 @@
 #include "velmora_s.h"
 
+#include "common/shared_names.h"
 #include "host/music/winmm_windows.h"
 #include "snapshot.h"
 #include "host/startup/command_line.h"
 #include "host/startup/velmora_b.h"
 
 namespace {
-constexpr wchar_t kRendererTitle[] = L"Velmora_VC";
-
 double SecondsNow() { return double(GetTickCount64()) / 1000.0; }
 
 // The host's one music module, on the real winmm.
@@ -52,7 +51,7 @@ void Velmora_S::Timer1_Timer() { music::FileTimerTick(Velmora_BGM()); }
 void Velmora_S::Timer2_Timer() { music::CdTimerTick(Velmora_BGM(), Velmora_B::Settings, MusicTimers()); }
 
 void Velmora_S::Timer3_Timer() {
-    const bool windowFound = FindWindowW(nullptr, kRendererTitle) != nullptr;
+    const bool windowFound = FindWindowW(nullptr, velmora::kRendererTitle) != nullptr;
     if (!watch_.ShouldEnd(windowFound, renderer_.Ended(), SecondsNow())) return;
     Timer3.SetEnabled(false);
     Unload();

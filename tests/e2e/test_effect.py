@@ -5,11 +5,10 @@ import time
 
 import pytest
 
-from wine_driver import RENDERER_H, RENDERER_W, centre_row_transitions, is_dark, is_tinted, lit_frame, wait_until, write_picture
+from wine_driver import centre_row_transitions, is_tinted, lit_frame, write_picture
 
 TITLE = "Velmora_VC"
 SNAPSHOT = r"C:\Velmora.bmp"
-WIDTH, HEIGHT = RENDERER_W, RENDERER_H
 
 
 def start_renderer(wine, args=(), **kw):
@@ -28,14 +27,13 @@ def test_window_shows_tinted_copies_of_the_snapshot(wine):
     write_picture(wine.prefix.unix_path(SNAPSHOT), 1280, 1024, "stripes")
     program, window = start_renderer(wine, debug="-all,+debugstr")
 
-    assert wine.screen.geometry(window) == (0, 0, WIDTH, HEIGHT)
+    # The window covers the whole (one-monitor) screen.
+    assert wine.screen.geometry(window) == (0, 0, wine.screen.width, wine.screen.height)
     shots = [lit_frame(wine.screen) for _ in range(3)]
     # The picture is on the squares: its stripes break up the middle row.
     assert max(centre_row_transitions(s) for s in shots) > 10
     # ...in the layers' own colours, not grey.
-    assert any(is_tinted(p) for s in shots for p in s.region(0, 0, WIDTH, HEIGHT))
-    # Nothing is drawn beyond the 1024 x 768 window.
-    assert all(is_dark(p) for p in shots[-1].region(WIDTH, 0, 1280 - WIDTH, 1024))
+    assert any(is_tinted(p) for s in shots for p in s.region(0, 0, s.width, s.height, step=2))
 
     end_with_escape(wine, program)
     assert "PixelFormat Selected: " in program.stderr()
@@ -46,7 +44,7 @@ def test_without_a_snapshot_the_squares_are_plain_colours(wine):
     program, window = start_renderer(wine)
     shots = [lit_frame(wine.screen) for _ in range(3)]
     assert all(centre_row_transitions(s) <= 2 for s in shots)
-    assert any(is_tinted(p) for s in shots for p in s.region(0, 0, WIDTH, HEIGHT))
+    assert any(is_tinted(p) for s in shots for p in s.region(0, 0, s.width, s.height, step=2))
     end_with_escape(wine, program)
 
 

@@ -19,9 +19,10 @@ ROOT = Path(__file__).resolve().parents[2]
 WIN_BIN = Path(os.environ.get("VELMORA_WIN_BIN", ROOT / "build/win64/bin"))
 NATIVE_BIN = Path(os.environ.get("VELMORA_NATIVE_BIN", ROOT / "build/native/bin"))
 
-SCREEN_W, SCREEN_H = 1280, 1024
+SCREEN_W, SCREEN_H = 1280, 1024  # the shared test screen; the renderer's window covers it whole
 DOCS = ROOT / "docs"
-RENDERER_W, RENDERER_H = 1024, 768  # the renderer's window, at the screen's corner
+# Xorg's dummy driver, which gives Wine more than one monitor (Xvfb shows it only one).
+XORG_DUMMY_CONFIG = Path(__file__).with_name("xorg-dummy.conf")
 
 # Where the programs are installed inside the prefix, as Windows sees it.
 INSTALL_DIR_WIN = r"C:\Velmora"
@@ -64,28 +65,41 @@ def _end_process(proc, grace=3.0):
 class XScreen:
     """A private Xvfb display with openbox, so that focus and keys behave."""
 
-    def __init__(self, width=SCREEN_W, height=SCREEN_H, display=None):
-        self.xvfb = self.wm = None
+    def __init__(self, width=SCREEN_W, height=SCREEN_H, display=None, server_args=()):
+        """server_args go to Xvfb, e.g. ("-extension", "GLX") for a screen without OpenGL."""
+        self.server = self.wm = None
         if display:  # somebody's own screen: use it as it is, start nothing
-            self.display = display
-            self.env = dict(os.environ, DISPLAY=display)
+            self._attach(display)
             return
+        self._start(["Xvfb", "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp", "-br",
+                     *server_args], "Xvfb")
+
+    def _start(self, command, name):
+        """Starts an X server (which says its display number through -displayfd) and openbox on it."""
         read_fd, write_fd = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{width}x{height}x24",
-             "-nolisten", "tcp", "-br"],
+        self.server = subprocess.Popen(
+            [command[0], "-displayfd", str(write_fd), *command[1:]],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
         with os.fdopen(read_fd) as f:
             number = f.readline().strip()
         if not number:
-            _end_process(self.xvfb)
-            raise DriverError("Xvfb did not start")
-        self.display = f":{number}"
-        self.env = dict(os.environ, DISPLAY=self.display)
+            _end_process(self.server)
+            raise DriverError(f"{name} did not start")
+        self._attach(f":{number}")
         self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_until(lambda: self._wm_ready(), 10, what="openbox")
+        wait_until(lambda: self._wm_ready(), 30, what="openbox")
+
+    def _attach(self, display):
+        self.display = display
+        self.env = dict(os.environ, DISPLAY=display)
+        self.width, self.height = self.geometry("-root")[2:]
+
+    def fill_desktop(self, rgb):
+        """Paints the whole desktop (the root window) in one colour."""
+        subprocess.run(["xsetroot", "-solid", "#%02x%02x%02x" % tuple(rgb)], env=self.env,
+                       check=True, timeout=10)
 
     def _wm_ready(self):
         r = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
@@ -110,8 +124,10 @@ class XScreen:
                    what=f"the window {title!r} to go")
 
     def geometry(self, window):
-        """(left, top, width, height) in root coordinates, which equal Windows screen coordinates."""
-        r = subprocess.run(["xwininfo", "-id", str(window)], env=self.env,
+        """(left, top, width, height) in root coordinates, which equal Windows screen
+        coordinates as long as the primary monitor is at the root's corner; "-root" for the root."""
+        r = subprocess.run(["xwininfo", *(["-root"] if window == "-root" else ["-id", str(window)])],
+                           env=self.env,
                            capture_output=True, text=True, timeout=10)
         fields = {}
         for line in r.stdout.splitlines():
@@ -129,12 +145,14 @@ class XScreen:
         time.sleep(seconds)
         self.xdotool("keyup", key)
 
-    def escape_window(self, title, timeout=15):
+    def escape_window(self, title, timeout=15, activate=True):
         """Activates the window and holds Escape down until it has gone, as a
         person would: the renderer only sees a key that is down at a paint, and
-        it may still be loading when the key goes down."""
+        it may still be loading when the key goes down. Without activate the key
+        goes wherever the focus is."""
         window = self.wait_window(title)
-        self.activate(window)
+        if activate:
+            self.activate(window)
         self.xdotool("keydown", "Escape")
         try:
             self.wait_no_window(title, timeout)
@@ -150,12 +168,49 @@ class XScreen:
                              timeout=30, capture_output=True).stdout
         if not save_as:
             os.unlink(png)
-        return Picture(SCREEN_W, len(raw) // (3 * SCREEN_W), raw)
+        return Picture(self.width, len(raw) // (3 * self.width), raw)
 
     def close(self):
-        for proc in (self.wm, self.xvfb):
+        for proc in (self.wm, self.server):
             if proc:
                 _end_process(proc)
+
+
+class TwoMonitorScreen(XScreen):
+    """Xorg with the dummy driver and two outputs placed with xrandr, which Wine
+    takes as two monitors: DUMMY0 the primary, DUMMY1 beside it (`place` is
+    xrandr's --left-of, --right-of, --above or --below)."""
+
+    def __init__(self, workdir, primary=(1024, 768), second=(800, 600), place="--left-of"):
+        self.server = self.wm = None
+        self._start(["Xorg", "-config", str(XORG_DUMMY_CONFIG), "-noreset", "-nolisten", "tcp",
+                     "-novtswitch", "-sharevts", "-logfile", str(Path(workdir) / "xorg.log")],
+                    "Xorg")
+        first, other = "%dx%d" % primary, "%dx%d" % second
+        self._xrandr("--output", "DUMMY0", "--mode", first, "--primary")
+        self._xrandr("--addmode", "DUMMY1", other)
+        self._xrandr("--output", "DUMMY1", "--mode", other, place, "DUMMY0")
+        self._attach(self.display)
+
+    def _xrandr(self, *args):
+        r = subprocess.run(["xrandr", *args], env=self.env, capture_output=True, text=True,
+                           timeout=30)
+        if r.returncode != 0:
+            raise DriverError(f"xrandr {' '.join(args)}: {r.stderr}")
+        return r.stdout
+
+    def monitors(self):
+        """{output name: (left, top, width, height)} in root coordinates."""
+        found = {}
+        for line in self._xrandr("--query").splitlines():
+            words = line.split()
+            if len(words) > 2 and words[1] == "connected":
+                place = next((w for w in words[2:] if "+" in w), None)
+                if place:
+                    size, left, top = place.split("+")
+                    width, height = size.split("x")
+                    found[words[0]] = (int(left), int(top), int(width), int(height))
+        return found
 
 
 def _regex_escape(text):
@@ -172,16 +227,54 @@ class Picture:
         i = 3 * (y * self.width + x)
         return tuple(self.data[i:i + 3])
 
-    def region(self, left, top, width, height):
-        for y in range(top, top + height):
-            for x in range(left, left + width):
+    def region(self, left, top, width, height, step=1):
+        for y in range(top, top + height, step):
+            for x in range(left, left + width, step):
                 yield self.pixel(x, y)
 
+    def count_colour(self, rgb, left=0, top=0, width=None, height=None):
+        """How many pixels of the area are exactly rgb (the whole picture by default)."""
+        width = self.width - left if width is None else width
+        height = self.height - top if height is None else height
+        target = bytes(rgb)
+        row_bytes = 3 * width
+        count = 0
+        for y in range(top, top + height):
+            start = 3 * (y * self.width + left)
+            row = self.data[start:start + row_bytes]
+            # Whole pixels only: a match must start on a pixel's first byte.
+            at = row.find(target)
+            while at >= 0:
+                if at % 3 == 0:
+                    count += 1
+                    at = row.find(target, at + 3)
+                else:
+                    at = row.find(target, at + 1)
+        return count
 
-def save_docs_picture(name, rows, scale=2):
+    def bright_centre(self, left=0, top=0, width=None, height=None, step=2):
+        """Mean position of the area's lit pixels weighted by the square of their
+        brightness, so that the brightest parts count most (sampled every `step`
+        pixels); None when nothing is lit."""
+        width = self.width - left if width is None else width
+        height = self.height - top if height is None else height
+        n = sx = sy = 0
+        for y in range(top, top + height, step):
+            for x in range(left, left + width, step):
+                p = self.pixel(x, y)
+                if not is_dark(p):
+                    weight = sum(p) ** 2
+                    n += weight
+                    sx += weight * x
+                    sy += weight * y
+        return (sx / n, sy / n) if n else None
+
+
+def save_docs_picture(name, rows, scale=2, smooth=False):
     """Writes docs/NAME from PNG or BMP files: each row is a list of
-    (file, crop) placed side by side, rows stacked, scaled up. The files carry
-    no dates, so an unchanged picture leaves the work tree clean."""
+    (file, crop) placed side by side, rows stacked, scaled (pixels kept sharp
+    unless smooth). The files carry no dates, so an unchanged picture leaves
+    the work tree clean."""
     args = ["convert", "-background", "rgb(236,233,216)"]
     for row in rows:
         args.append("(")
@@ -189,28 +282,30 @@ def save_docs_picture(name, rows, scale=2):
             args += ["(", str(path)] + (["-crop", crop, "+repage"] if crop else []) + \
                     ["-bordercolor", "rgb(236,233,216)", "-border", "6", ")"]
         args += ["+append", ")"]
-    args += ["-append", "-filter", "point", "-resize", f"{scale * 100}%", "-strip",
+    args += ["-append", *([] if smooth else ["-filter", "point"]), "-resize", f"{scale * 100}%", "-strip",
              "-define", "png:exclude-chunks=date,time", str(DOCS / name)]
     subprocess.run(args, check=True, timeout=60, capture_output=True)
 
 
 def centre_row_transitions(shot):
-    """Dark/lit changes along the window's middle row.
+    """Dark/lit changes along the screen's middle row (the effect's window covers the screen).
 
     Every square is convex and centred on the window's centre, and the layers
     add up, so untextured squares light one unbroken stretch of the row (at
     most 2 changes); a striped snapshot on them gives many more.
     """
-    y = RENDERER_H // 2
-    lit = [not is_dark(shot.pixel(x, y)) for x in range(RENDERER_W)]
+    y = shot.height // 2
+    lit = [not is_dark(shot.pixel(x, y)) for x in range(shot.width)]
     return sum(1 for a, b in zip(lit, lit[1:]) if a != b)
 
 
-def lit_frame(screen, min_lit=3000, timeout=20):
-    """A screenshot once the squares have grown to a fair size."""
+def lit_frame(screen, min_lit=3000, timeout=20, save_as=None, area=None):
+    """A screenshot once the squares have grown to a fair size (about min_lit
+    pixels) in the area (left, top, width, height), by default the whole screen."""
     def grab():
-        shot = screen.screenshot()
-        lit = sum(1 for p in shot.region(0, 0, RENDERER_W, RENDERER_H) if not is_dark(p))
+        shot = screen.screenshot(save_as)
+        where = area or (0, 0, shot.width, shot.height)
+        lit = 4 * sum(1 for p in shot.region(*where, step=2) if not is_dark(p))
         return shot if lit >= min_lit else None
     return wait_until(grab, timeout, interval=0.5, what="the squares to grow")
 

@@ -1,0 +1,16 @@
+// What the host and the renderer must agree on, spelled once for both
+// programs: they share no memory and exchange no messages, only a file and a
+// window title.
+#pragma once
+
+namespace velmora {
+
+// Class name and title of the renderer's window; the host watches for the
+// title and takes the window's end as the end of the saver run.
+constexpr wchar_t kRendererTitle[] = L"Velmora_VC";
+
+// Where the host writes the desktop snapshot and the renderer reads it, unless
+// the host names another place on the renderer's command line.
+constexpr wchar_t kUsualSnapshot[] = L"C:\\Velmora.bmp";
+
+}  // namespace velmora

@@ -1,0 +1,55 @@
+// The renderer: one object with one life. It owns its window, the window's
+// device context, the OpenGL context on it, the snapshot texture, the scene
+// and the black windows over the other monitors, and gives them all back in
+// one teardown, whichever way the program ends: Escape at a paint, WM_CLOSE
+// or any other destruction of its window, or a failed set-up.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "frame_clock.h"
+#include "handles.h"
+#include "scene.h"
+#include "texture.h"
+
+class Renderer {
+public:
+    explicit Renderer(HINSTANCE instance);
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+    ~Renderer();
+
+    // Opens the window, sets up the scene and draws until the program ends.
+    // Returns the exit code: 0, also after a failure it has reported.
+    int Run(const std::wstring& snapshotPath);
+
+private:
+    static LRESULT CALLBACK EffectWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    bool Create(HWND window);
+    bool SetupPixelFormat(HDC dc);
+    void Paint(HWND window);
+    void Teardown();
+
+    HINSTANCE instance_;
+    bool running_ = false;  // frames are drawn only while set
+    bool created_ = false;  // the window made it through WM_CREATE
+    unsigned char keyDown_[256] = {};
+    int viewWidth_ = 0;
+    int viewHeight_ = 0;
+    effect::FrameClock clock_;
+    effect::Scene scene_;
+    PIXELFORMATDESCRIPTOR pixelFormat_;
+    bool pixelFormatFilled_ = false;
+
+    // Given back in the reverse order: the texture while its context is
+    // current, the context, the DC, then the window with the covers it owns.
+    effect::Window window_;
+    std::optional<tk::WindowDc> deviceContext_;
+    effect::GlContext renderingContext_;
+    Texture texture_;
+};

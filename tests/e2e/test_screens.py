@@ -1,0 +1,164 @@
+"""The saver on screens of other sizes and on two monitors: while the effect
+runs none of the live desktop shows, the effect is centred on the primary
+monitor, the snapshot is the primary's picture, and Escape ends everything."""
+
+import os
+import shutil
+import subprocess
+
+import pytest
+
+from wine_driver import (DOCS, TwoMonitorScreen, WineSession, XScreen, bmptool, end_run, lit_frame,
+                         picture_pixel, save_docs_picture, saver_run, wait_until, write_picture)
+
+TITLE = "Velmora_VC"
+SNAPSHOT = r"C:\Velmora.bmp"
+# The desktop's one colour. The effect draws tinted sums of it, and all three
+# channels coming out exactly equal is not a thing that happens by chance.
+DESKTOP = (58, 110, 165)
+
+
+class OwnScreen:
+    """A test's own folder, and Wine sessions on screens of its own; all ended after the test."""
+
+    def __init__(self, workdir, pristine_prefix):
+        self.workdir, self.pristine = workdir, pristine_prefix
+        self.workdir.mkdir()
+        self.opened = []
+
+    def session(self, screen):
+        wine = WineSession(screen, self.pristine.copy_to(self.workdir / "prefix"), self.workdir)
+        self.opened.append((wine, screen))
+        return wine
+
+    def close(self):
+        for wine, screen in self.opened:
+            wine.close()
+            screen.close()
+        shutil.rmtree(self.workdir, ignore_errors=True)
+
+
+@pytest.fixture
+def own(request, session_dir, pristine_prefix):
+    made = OwnScreen(session_dir / request.node.name.replace("/", "_"), pristine_prefix)
+    yield made
+    made.close()
+
+
+def covered_shots(screen, areas, count=6):
+    """Screenshots with the squares grown on the first area (the primary
+    monitor), the first one as soon as no pixel of the areas shows the
+    desktop; the others must show none of it either."""
+    def covered(shot):
+        return all(shot.count_colour(DESKTOP, *area) == 0 for area in areas)
+
+    def grab():
+        shot = lit_frame(screen, area=areas[0])
+        return shot if covered(shot) else None
+
+    first = wait_until(grab, 30, interval=0.5, what="the desktop to be covered")
+    shots = [first] + [lit_frame(screen, area=areas[0]) for _ in range(count - 1)]
+    for i, shot in enumerate(shots):
+        for area in areas:
+            assert shot.count_colour(DESKTOP, *area) == 0, f"desktop visible in {area}, shot {i}"
+    return shots
+
+
+def assert_centred(shots, area):
+    """The brightest part of the picture, where the layers overlap, lies about
+    the area's centre over a few frames. A square tilted towards the eye looks
+    larger on its near side, so single frames stray by up to 8 % of a side
+    (measured); a scene centred anywhere else strays by 12 % or more."""
+    left, top, width, height = area
+    centres = [shot.bright_centre(*area) for shot in shots]
+    x = sum(c[0] for c in centres) / len(centres)
+    y = sum(c[1] for c in centres) / len(centres)
+    assert abs(x - (left + width / 2)) < 0.06 * width, (centres, area)
+    assert abs(y - (top + height / 2)) < 0.06 * height, (centres, area)
+
+
+def wait_uncovered(screen, areas):
+    """Once everything has ended, the desktop shows whole again."""
+    wait_until(lambda: all(screen.screenshot().count_colour(DESKTOP, *a) == a[2] * a[3]
+                           for a in areas), 15, interval=0.5, what="the desktop to show again")
+
+
+@pytest.mark.parametrize("width,height", [(800, 600), (1366, 768), (1920, 1080)])
+def test_saver_hides_the_whole_screen(own, width, height):
+    screen = XScreen(width, height)
+    wine = own.session(screen)
+    screen.fill_desktop(DESKTOP)
+    whole = (0, 0, width, height)
+
+    host = saver_run(wine)
+    assert screen.geometry(screen.wait_window(TITLE)) == whole
+    assert_centred(covered_shots(screen, [whole]), whole)
+    # The snapshot is the screen as it was, at its own size.
+    snapshot = wine.prefix.unix_path(SNAPSHOT)
+    assert bmptool("info", snapshot).stdout.split() == [str(width), str(height)]
+    assert picture_pixel(snapshot, width - 1, height - 1) == DESKTOP
+
+    end_run(wine, host)
+    wait_uncovered(screen, [whole])
+
+
+@pytest.mark.parametrize("place", ["--left-of", "--above"])
+def test_saver_covers_a_second_monitor(own, place):
+    # The second monitor lies at negative Windows coordinates, left of or above the primary.
+    screen = TwoMonitorScreen(own.workdir, primary=(1024, 768), second=(800, 600), place=place)
+    wine = own.session(screen)
+    screen.fill_desktop(DESKTOP)
+    monitors = screen.monitors()
+    primary, second = monitors["DUMMY0"], monitors["DUMMY1"]
+    assert primary[0] + primary[1] > 0, "the second monitor is not left of or above the primary"
+
+    host = saver_run(wine)
+    assert screen.geometry(screen.wait_window(TITLE)) == primary
+    assert_centred(covered_shots(screen, [primary, second]), primary)
+    snapshot = wine.prefix.unix_path(SNAPSHOT)
+    assert bmptool("info", snapshot).stdout.split() == ["1024", "768"], "the primary's picture"
+
+    # A click on the second monitor leaves the keys with the effect: Escape still ends it.
+    screen.xdotool("mousemove", str(second[0] + 100), str(second[1] + 100), "click", "1")
+    screen.escape_window(TITLE, activate=False)
+    assert host.wait(10) == 0
+    wait_uncovered(screen, [primary, second])
+
+
+def test_the_effect_of_a_desktop_picture_fills_the_screen(own):
+    """The whole screen as the README shows it. No two runs draw the same
+    frame, so the README's picture is redrawn only when it is missing or
+    VELMORA_DOCS=1 asks for it."""
+    screen = XScreen(1920, 1080)
+    wine = own.session(screen)
+    desktop = own.workdir / "desktop.bmp"
+    write_picture(desktop, 1920, 1080, "sample")
+    # display sets the root picture, then exits with 1 all the same.
+    subprocess.run(["display", "-window", "root", str(desktop)], env=screen.env, timeout=60)
+
+    host = saver_run(wine)
+    snapshot = wine.prefix.unix_path(SNAPSHOT)
+    for x, y in [(10, 10), (1900, 1070), (600, 400), (1300, 700)]:
+        assert picture_pixel(snapshot, x, y) == picture_pixel(desktop, x, y), (x, y)
+    shot_file = own.workdir / "effect.png"
+    lit_frame(screen, min_lit=150000, save_as=shot_file)
+    if os.environ.get("VELMORA_DOCS") == "1" or not (DOCS / "effect.png").exists():
+        save_docs_picture("effect.png", [[(shot_file, None)]], scale=1 / 3, smooth=True)
+    end_run(wine, host)
+
+
+def test_a_screen_without_opengl_is_reported_and_ends_with_code_0(own):
+    # Without GLX no pixel format can be chosen: the window is refused at its creation.
+    screen = XScreen(1024, 768, server_args=("-extension", "GLX"))
+    wine = own.session(screen)
+    wine.install("Velmora.dll")
+    renderer = wine.start(wine.install_dir / "Velmora.dll")
+    box = screen.wait_window("Fatal Blow", timeout=30)
+    rc, texts = wine.helper_output("texts", "Fatal Blow")
+    assert rc == 0 and "Failed to create the effect window." in texts, texts
+    assert not screen.find_windows(TITLE)
+    assert renderer.running(), "the message box is modal"
+
+    screen.activate(box)
+    screen.xdotool("key", "Return")
+    assert renderer.wait(10) == 0
