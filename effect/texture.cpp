@@ -1,9 +1,9 @@
 #include "texture.h"
 
-#include <GL/glu.h>
-
+#include <new>
 
 #include "../common/bitmap.h"
+#include "mipmaps.h"
 
 #ifndef GL_BGR_EXT
 #define GL_BGR_EXT 0x80E0
@@ -12,6 +12,9 @@
 Texture SceneTexture;
 
 namespace {
+
+// The reader's bound on a side; the texture is scaled to what the OpenGL allows.
+constexpr std::int32_t kLargestSnapshotSide = 1 << 15;
 
 // Released at process exit; by then the context is gone, so this only forgets the name.
 struct ReleaseAtExit {
@@ -84,21 +87,30 @@ bool Texture::LoadBmp(const wchar_t* name) {
     bmp::ReadResult result;
     {
         FileSource source(file);
-        result = bmp::Read(source, maxSide, image);
+        result = bmp::Read(source, kLargestSnapshotSide, image);
     }
     CloseHandle(file);
     if (result != bmp::ReadResult::Ok) return false;
 
     imageWidth = image.width;
     imageHeight = image.height;
+    // A negative height (rows top first) leaves the texture without an image, as
+    // the platform's mipmap builder did; the layers then draw in plain colour.
+    if (imageHeight < 0) return true;
 
+    std::vector<effect::MipLevel> levels;
+    try {
+        levels = effect::BuildMipmaps(image.pixels.data(), imageWidth, imageHeight,
+                                      std::size_t(bmp::Stride24(imageWidth)), maxSide);
+    } catch (const std::bad_alloc&) {
+        return true;  // no memory for it: plain colours, as above
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-    // A negative height (rows top first) is refused by the mipmap builder, which
-    // leaves the texture without an image; the layers then draw in plain colour.
-    gluBuild2DMipmaps(GL_TEXTURE_2D, 3, imageWidth, imageHeight, GL_BGR_EXT, GL_UNSIGNED_BYTE,
-                      image.pixels.data());
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        glTexImage2D(GL_TEXTURE_2D, GLint(i), 3, levels[i].size.width, levels[i].size.height, 0, GL_BGR_EXT,
+                     GL_UNSIGNED_BYTE, levels[i].bgr.data());
     return true;
 }
