@@ -19,6 +19,8 @@ packages=(
   zip nsis
   # test driver
   python3 python3-pytest
+  # the benchmark's peer: a native OpenGL screen hack that also shows a screen grab
+  xscreensaver-gl
   # helpers used by the scripts
   procps psmisc ca-certificates git
 )
