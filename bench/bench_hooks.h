@@ -1,50 +1,59 @@
 // Timing hooks compiled only into the benchmark build of the renderer.
-// It prints, on standard error: start to first frame, a plain read of the
-// snapshot, and frames per second over a few seconds; then it closes itself.
+// At the first frame it reports (bench::Say) when the process was created,
+// when WinMain began, the marks set on the way (reading the snapshot, building
+// the texture), the first frame, the window's size and pixel format and, when
+// the host started it, when the host was created; then frames per second over
+// a few seconds, and it closes its window.
 // With VELMORA_BENCH_FPS_LOG naming a file it runs on instead, as the real
 // renderer does, and adds the frames per second of every 10 seconds to it.
 #pragma once
 
 #include <windows.h>
+#include <tlhelp32.h>
 
-#include <cstdio>
 #include <string>
-#include <vector>
 
-#include "../common/bitmap.h"
+#include "timing.h"
 
 namespace bench {
 
-inline LARGE_INTEGER& Mark(int i) {
-    static LARGE_INTEGER marks[2];
-    return marks[i];
+struct Stamp {
+    const char* name;
+    double ms;
+};
+
+inline Stamp* Stamps() {
+    static Stamp stamps[8];
+    return stamps;
 }
-inline double Seconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return double(to.QuadPart - from.QuadPart) / double(f.QuadPart);
+inline int& StampCount() {
+    static int count = 0;
+    return count;
 }
 
-inline void ProgramStarted() { QueryPerformanceCounter(&Mark(0)); }
+// Notes the time of a step on the way to the first frame.
+inline void Mark(const char* name) {
+    if (StampCount() < 8) Stamps()[StampCount()++] = {name, NowMs()};
+}
 
-// Seconds to read the snapshot without drawing anything (file already cached).
-inline double TimePlainRead() {
-    LARGE_INTEGER a, b;
-    QueryPerformanceCounter(&a);
-    HANDLE file = CreateFileA("C:\\Velmora.BMP", GENERIC_READ, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return -1;
-    LARGE_INTEGER size;
-    GetFileSizeEx(file, &size);
-    std::vector<std::uint8_t> bytes(size_t(size.QuadPart));
-    DWORD got = 0;
-    ReadFile(file, bytes.data(), DWORD(bytes.size()), &got, nullptr);
-    CloseHandle(file);
-    bmp::MemorySource source(bytes.data(), got);
-    bmp::Image image;
-    bmp::Read(source, 1 << 15, image);
-    QueryPerformanceCounter(&b);
-    return Seconds(a, b);
+inline void ProgramStarted() { Mark("main"); }
+
+// The creation time of the process that started this one, or 0.
+inline double ParentCreatedMs() {
+    const DWORD self = GetCurrentProcessId();
+    HANDLE all = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (all == INVALID_HANDLE_VALUE) return 0;
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof entry;
+    DWORD parent = 0;
+    for (BOOL more = Process32FirstW(all, &entry); more; more = Process32NextW(all, &entry))
+        if (entry.th32ProcessID == self) parent = entry.th32ParentProcessID;
+    CloseHandle(all);
+    HANDLE process = parent ? OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, parent) : nullptr;
+    if (!process) return 0;
+    const double created = ProcessCreatedMs(process);
+    CloseHandle(process);
+    return created;
 }
 
 // The soak's log, or empty.
@@ -68,41 +77,31 @@ inline void LogFps(double fps) {
     CloseHandle(log);
 }
 
-inline void FrameShown() {
+inline void SoakFrameShown() {
     static long frames = 0;
-    if (!FpsLog().empty()) {
-        static LARGE_INTEGER since = [] {
-            LARGE_INTEGER now;
-            QueryPerformanceCounter(&now);
-            return now;
-        }();
-        LARGE_INTEGER now;
-        QueryPerformanceCounter(&now);
-        ++frames;
-        const double running = Seconds(since, now);
-        if (running >= 10.0) {
-            LogFps(double(frames) / running);
-            frames = 0;
-            since = now;
-        }
-        return;
+    static double since = NowMs();
+    const double now = NowMs();
+    ++frames;
+    const double running = (now - since) / 1000.0;
+    if (running >= 10.0) {
+        LogFps(double(frames) / running);
+        frames = 0;
+        since = now;
     }
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    if (frames++ == 0) {
-        std::fprintf(stderr, "first_frame_ms %.1f\n", Seconds(Mark(0), now) * 1000);
-        std::fprintf(stderr, "plain_read_ms %.1f\n", TimePlainRead() * 1000);
-        QueryPerformanceCounter(&Mark(1));
-        frames = 1;
-        return;
+}
+
+inline void FrameShown() {
+    if (!FpsLog().empty()) return SoakFrameShown();
+    static FrameRate rate;
+    static bool first = true;
+    static HWND window = FindWindowW(L"Velmora_VC", nullptr);
+    const bool done = rate.Shown(window, GetDC(window));
+    if (first) {
+        first = false;
+        Say("parent_start %.3f", ParentCreatedMs());
+        for (int i = 0; i < StampCount(); ++i) Say("%s %.3f", Stamps()[i].name, Stamps()[i].ms);
     }
-    const double running = Seconds(Mark(1), now);
-    if (running >= 5.0) {
-        std::fprintf(stderr, "fps %.1f\n", double(frames - 1) / running);
-        std::fflush(stderr);
-        PostMessageW(FindWindowW(L"Velmora_VC", nullptr), WM_CLOSE, 0, 0);
-        frames = -1000000;  // report once
-    }
+    if (done) PostMessageW(window, WM_CLOSE, 0, 0);
 }
 
 }  // namespace bench

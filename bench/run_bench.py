@@ -1,12 +1,30 @@
-"""Renderer start-up and frame rate under Wine's software OpenGL (a benchmark, not a test).
+"""The renderer side by side with the floor and a peer, and a whole saver run
+(a benchmark, not a test). Prints Markdown tables.
 
-For each snapshot size: the time from the renderer's start to its first drawn
-frame, against the time merely to read the same file, and frames per second
-over five seconds. Prints a Markdown table.
+On one Xvfb screen per size (1920 x 1080, then 1280 x 1024), best of three:
+
+- floor: VelmoraFloor.exe, a bare Wine OpenGL program of ours that only clears
+  and swaps, with the renderer's pixel format in a window of the renderer's
+  own size (read from the renderer's run, so it follows the renderer);
+- renderer: VelmoraBench.exe, the renderer with timing hooks, on a snapshot of
+  the screen's size: where its time to the first frame goes, and its frames;
+- peer: flipscreen3d of Debian's xscreensaver-gl, a native OpenGL screen hack
+  that also shows a grab of the screen, in a window of the same size with no
+  frame delay, its frames counted around its buffer swaps by libswapcount.so;
+- whole saver run: Velmora.scr /s with the benchmark renderer in Velmora.dll's
+  place, from the host's start to the renderer's first frame, and the host's
+  own share (from its start to the renderer's).
+
+A program's start is the creation of its process as the system records it
+(GetProcessTimes; for the peer, its loading), so loading its DLLs counts.
+Every program reports wall-clock times, which the driver compares across
+processes. The runs go round by round (renderer, floor, peer, whole run), so
+that a busy moment of the machine falls on all of them alike. Best of three:
+the times of the run with the earliest first frame, the highest frame rate.
 """
 
-import re
 import shutil
+import subprocess
 import sys
 import tempfile
 from pathlib import Path
@@ -14,36 +32,191 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(ROOT / "tests/e2e"))
 
-from wine_driver import WIN_BIN, WinePrefix, WineSession, XScreen, write_picture  # noqa: E402
+from wine_driver import (NATIVE_BIN, WIN_BIN, WinePrefix, WineSession, XScreen,  # noqa: E402
+                         wait_until, write_picture)
 
-SIZES = [(1024, 768), (1920, 1080), (3840, 2160)]
+SCREENS = [(1920, 1080), (1280, 1024)]
+ROUNDS = 3
+PEER = Path("/usr/libexec/xscreensaver/flipscreen3d")
+SWAP_COUNTER = NATIVE_BIN / "libswapcount.so"
+LOG_WIN = r"C:\Velmora\bench.log"
+TIMEOUT = 120
+HOST_SHARE = "host's share"
 
 
-def measure(session, width, height):
-    snapshot = session.prefix.unix_path(r"C:\Velmora.bmp")
-    write_picture(snapshot, width, height, "sample")
-    program = session.start(WIN_BIN / "VelmoraBench.exe")
-    program.wait(120)
-    out = program.stderr()
-    values = dict(re.findall(r"^(\w+) ([\d.]+)", out, re.M))
-    return snapshot.stat().st_size, values
+def parse(text):
+    """{name: [numbers]} from the "name value..." lines the programs write."""
+    found = {}
+    for line in text.replace("\r", "").splitlines():
+        name, *values = line.split()
+        try:
+            found[name] = [float(v) for v in values]
+        except ValueError:
+            continue
+    return found
+
+
+def single(report, name):
+    return report[name][0] if name in report else None
+
+
+class Bench:
+    def __init__(self, session, screen, width, height):
+        self.session, self.screen = session, screen
+        self.width, self.height = width, height
+        self.install = session.install("Velmora.scr", "VelmoraBench.exe", "VelmoraFloor.exe")
+        shutil.copy2(WIN_BIN / "VelmoraBench.exe", self.install / "Velmora.dll")
+        self.log = self.install / "bench.log"
+        self.window = None
+
+    def run_wine(self, program, *args):
+        """Runs a Windows program of ours to its end; its report."""
+        self.log.unlink(missing_ok=True)
+        process = self.session.start(self.install / program, *args, env={"VELMORA_BENCH_LOG": LOG_WIN})
+        process.wait(TIMEOUT)
+        return parse(self.log.read_text()) if self.log.exists() else {}
+
+    def renderer(self):
+        r = self.run_wine("VelmoraBench.exe")
+        self.window = [int(v) for v in r["window"]]
+        start = single(r, "process_start")
+        return {
+            "first frame": single(r, "first_frame") - start,
+            "before WinMain": single(r, "main") - start,
+            "window, context": single(r, "load_begin") - single(r, "main"),
+            "snapshot read": single(r, "read_done") - single(r, "load_begin"),
+            "texture": single(r, "texture_done") - single(r, "read_done"),
+            "first draw": single(r, "first_frame") - single(r, "texture_done"),
+            "fps": single(r, "fps"),
+            "pixel format": single(r, "pixel_format"),
+        }
+
+    def floor(self):
+        r = self.run_wine("VelmoraFloor.exe", *map(str, self.window))
+        assert [int(v) for v in r["window"]] == self.window, r["window"]
+        start = single(r, "process_start")
+        return {
+            "first frame": single(r, "first_frame") - start,
+            "before WinMain": single(r, "main") - start,
+            "window, context": single(r, "first_frame") - single(r, "main"),
+            "fps": single(r, "fps"),
+            "pixel format": single(r, "pixel_format"),
+        }
+
+    def peer(self):
+        log = self.session.workdir / "swap.log"
+        log.unlink(missing_ok=True)
+        width, height = self.window
+        env = dict(self.screen.env, LD_PRELOAD=str(SWAP_COUNTER), VELMORA_SWAP_LOG=str(log))
+        peer = subprocess.Popen([str(PEER), "-delay", "0", "-geometry", f"{width}x{height}+0+0"],
+                                env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                start_new_session=True)
+        try:
+            wait_until(lambda: log.exists() and "fps" in log.read_text(), TIMEOUT, interval=0.2,
+                       what="the peer's frame count")
+            shown = self.screen.xdotool("search", "--onlyvisible", "--classname", "flipscreen3d").stdout.split()
+            size = list(self.screen.geometry(int(shown[0]))[2:]) if shown else None
+        finally:
+            peer.terminate()
+            peer.wait(10)
+        assert size == self.window, f"the peer's window is {size}, not {self.window}"
+        r = parse(log.read_text())
+        return {"first frame": single(r, "first_frame") - single(r, "main"), "fps": single(r, "fps")}
+
+    def whole_run(self):
+        r = self.run_wine("Velmora.scr", "/s")
+        host = single(r, "parent_start")
+        return {
+            "first frame": single(r, "first_frame") - host,
+            HOST_SHARE: single(r, "process_start") - host,
+        }
+
+
+def best(runs):
+    """The run with the earliest first frame, with the highest frame rate of all."""
+    chosen = dict(min(runs, key=lambda r: r["first frame"]))
+    rates = [r["fps"] for r in runs if r.get("fps") is not None]
+    if rates:
+        chosen["fps"] = max(rates)
+    return chosen
+
+
+def measure_screen(work, pristine, width, height):
+    screen = XScreen(width, height)
+    session = None
+    try:
+        prefix = pristine.copy_to(work / f"prefix-{width}x{height}")
+        session = WineSession(screen, prefix, work)
+        # A warm wineserver, as on a desktop where programs have run before.
+        subprocess.run(["wineserver", "-p"], env=prefix.env(screen), timeout=30)
+        session.run(WIN_BIN / "VelmoraFloor.exe", "64", "64", timeout=TIMEOUT)
+        write_picture(prefix.unix_path(r"C:\Velmora.bmp"), width, height, "sample")
+        bench = Bench(session, screen, width, height)
+        runs = {"floor": [], "renderer": [], "peer": [], "whole run": []}
+        for _ in range(ROUNDS):
+            runs["renderer"].append(bench.renderer())
+            runs["floor"].append(bench.floor())
+            runs["peer"].append(bench.peer())
+            runs["whole run"].append(bench.whole_run())
+        results = {name: best(r) for name, r in runs.items()}
+        assert results["floor"]["pixel format"] == results["renderer"]["pixel format"]
+        return bench.window, results
+    finally:
+        if session:
+            session.close()
+        screen.close()
+
+
+def ms(value):
+    return "" if value is None else f"{value:.0f}"
+
+
+def print_tables(measured):
+    print("| screen | program | window | start to first frame, ms | before WinMain | window, context "
+          "| snapshot read | texture | first draw | frames per second |")
+    print("|---|---|---|---|---|---|---|---|---|---|")
+    for (width, height), (window, r) in measured.items():
+        size = f"{window[0]} x {window[1]}"
+        rows = [
+            ("floor (clear and swap)", r["floor"]),
+            ("renderer", r["renderer"]),
+            ("peer: flipscreen3d", r["peer"]),
+        ]
+        for name, v in rows:
+            fps = v.get("fps")
+            print(f"| {width} x {height} | {name} | {size} | {ms(v['first frame'])} "
+                  f"| {ms(v.get('before WinMain'))} | {ms(v.get('window, context'))} "
+                  f"| {ms(v.get('snapshot read'))} | {ms(v.get('texture'))} | {ms(v.get('first draw'))} "
+                  f"| {'' if fps is None else f'{fps:.0f}'} |")
+        whole = r["whole run"]
+        print(f"| {width} x {height} | whole saver run (/s) | {size} | {ms(whole['first frame'])} "
+              f"| | | | | | |")
+    print()
+    print("| screen | renderer / peer frames (goal >= 5) | renderer / floor first frame (goal <= 1.2) "
+          "| whole run / renderer alone | host's share, ms (goal < 100) |")
+    print("|---|---|---|---|---|")
+    for (width, height), (_window, r) in measured.items():
+        renderer, floor, peer, whole = r["renderer"], r["floor"], r["peer"], r["whole run"]
+        print(f"| {width} x {height} | {renderer['fps'] / peer['fps']:.1f} "
+              f"| {renderer['first frame'] / floor['first frame']:.2f} "
+              f"| {whole['first frame'] / renderer['first frame']:.2f} | {ms(whole[HOST_SHARE])} |")
 
 
 def main():
+    if not PEER.exists():
+        sys.exit(f"{PEER} is missing: bash scripts/setup.sh installs xscreensaver-gl")
     work = Path(tempfile.mkdtemp(prefix="velmora-bench-"))
-    screen = XScreen()
-    prefix = WinePrefix.create(work / "prefix", screen)
-    session = WineSession(screen, prefix, work)
     try:
-        print("| snapshot | file MB | read only, ms | start to first frame, ms | frames per second |")
-        print("|---|---|---|---|---|")
-        for width, height in SIZES:
-            size, v = measure(session, width, height)
-            print(f"| {width} x {height} | {size / 1e6:.1f} | {v.get('plain_read_ms', '?')} "
-                  f"| {v.get('first_frame_ms', '?')} | {v.get('fps', '?')} |")
+        setup_screen = XScreen(640, 480)
+        try:
+            pristine = WinePrefix.create(work / "pristine", setup_screen)
+        finally:
+            setup_screen.close()
+        measured = {}
+        for width, height in SCREENS:
+            measured[(width, height)] = measure_screen(work, pristine, width, height)
+        print_tables(measured)
     finally:
-        session.close()
-        screen.close()
         shutil.rmtree(work, ignore_errors=True)
 
 

@@ -1,10 +1,17 @@
 #include "texture.h"
 
-#include <GL/glu.h>
-
+#include <new>
 
 #include "../common/bitmap.h"
 #include "../host/toolkit/handles.h"
+#include "mipmaps.h"
+
+#ifdef VELMORA_BENCH
+#include "../bench/bench_hooks.h"
+#define BENCH_MARK(name) bench::Mark(name)
+#else
+#define BENCH_MARK(name)
+#endif
 
 #ifndef GL_BGR_EXT
 #define GL_BGR_EXT 0x80E0
@@ -63,6 +70,7 @@ void Texture::Release() {
 void Texture::Bind() { glBindTexture(GL_TEXTURE_2D, glNamePlusOne - 1); }
 
 bool Texture::LoadBmp(const wchar_t* name) {
+    BENCH_MARK("load_begin");
     Create(name);
 
     const tk::FileHandle file(CreateFileW(name, GENERIC_READ, FILE_SHARE_READ, nullptr,
@@ -78,18 +86,29 @@ bool Texture::LoadBmp(const wchar_t* name) {
         FileSource source(file.Get());
         result = bmp::Read(source, image);
     }
+    BENCH_MARK("read_done");
     if (result != bmp::ReadResult::Ok) return false;
 
     imageWidth = image.width;
     imageHeight = image.height;
+    // A negative height (rows top first) leaves the texture without an image, as
+    // the platform's mipmap builder did; the layers then draw in plain colour.
+    if (imageHeight < 0) return true;
 
+    std::vector<effect::MipLevel> levels;
+    try {
+        levels = effect::BuildMipmaps(image.pixels.data(), imageWidth, imageHeight,
+                                      std::size_t(bmp::Stride24(imageWidth)), maxSide);
+    } catch (const std::bad_alloc&) {
+        return true;  // no memory for it: plain colours, as above
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-    // A negative height (rows top first) is refused by the mipmap builder, which
-    // leaves the texture without an image; the layers then draw in plain colour.
-    gluBuild2DMipmaps(GL_TEXTURE_2D, 3, imageWidth, imageHeight, GL_BGR_EXT, GL_UNSIGNED_BYTE,
-                      image.pixels.data());
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        glTexImage2D(GL_TEXTURE_2D, GLint(i), 3, levels[i].size.width, levels[i].size.height, 0, GL_BGR_EXT,
+                     GL_UNSIGNED_BYTE, levels[i].bgr.data());
+    BENCH_MARK("texture_done");
     return true;
 }

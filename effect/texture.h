@@ -15,7 +15,8 @@ public:
     bool Create(const wchar_t* name);
     void Release();
     void Bind();
-    // Reads a 24-bit bitmap file into the bound texture with all its mipmaps.
+    // Reads a 24-bit bitmap file into the bound texture with all its mipmaps,
+    // scaled to power-of-two sides no larger than the OpenGL allows.
     // False when the file is missing or refused; the texture then has no image
     // and the layers draw in plain colour.
     bool LoadBmp(const wchar_t* name);

@@ -39,6 +39,15 @@ def test_window_shows_tinted_copies_of_the_snapshot(wine):
     assert "PixelFormat Selected: " in program.stderr()
 
 
+@pytest.mark.parametrize("width", [16448, 30000])
+def test_snapshot_wider_than_the_largest_texture_still_shows(wine, width):
+    # llvmpipe takes textures up to 16384 a side; 30000 is scaled past even its power of two.
+    write_picture(wine.prefix.unix_path(SNAPSHOT), width, 64, "bands")
+    program, window = start_renderer(wine)
+    assert max(centre_row_transitions(lit_frame(wine.screen)) for _ in range(3)) > 10
+    end_with_escape(wine, program)
+
+
 def test_without_a_snapshot_the_squares_are_plain_colours(wine):
     assert not wine.prefix.unix_path(SNAPSHOT).exists()
     program, window = start_renderer(wine)

@@ -1,6 +1,7 @@
 // Writes test pictures and reads pixels of snapshot files, through the
 // product's own bitmap code, for the end-to-end tests and the benchmark.
-//   bmptool write OUT WIDTH HEIGHT black|white|stripes|quadrants|sample
+//   bmptool write OUT WIDTH HEIGHT black|white|stripes|bands|quadrants|sample
+//     (stripes: 64 pixels wide; bands: 32 across the picture, whatever its width)
 //   bmptool info FILE          -> "WIDTH HEIGHT", or the reason it is refused (exit 1)
 //   bmptool pixel FILE X Y     -> "R G B" of the pixel X, Y counted from the top left
 #include <cstdio>
@@ -20,6 +21,7 @@ struct Rgb { std::uint8_t r, g, b; };
 Rgb PatternAt(const std::string& pattern, int x, int y, int w, int h) {
     if (pattern == "white") return {255, 255, 255};
     if (pattern == "stripes") return (x / 64) % 2 ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
+    if (pattern == "bands") return (std::int64_t(x) * 32 / w) % 2 ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
     if (pattern == "quadrants") {
         const bool right = x >= w / 2, bottom = y >= h / 2;
         if (!right && !bottom) return {255, 0, 0};

@@ -1,0 +1,97 @@
+// Timing shared by the benchmark's Windows programs: the renderer's benchmark
+// build and the floor. Every time is wall-clock milliseconds since 1970, the
+// one clock that all processes and the driver read alike, so spans across
+// programs (the host's start to the renderer's) can be worked out afterwards.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace bench {
+
+inline double FileTimeMs(const FILETIME& t) {
+    const ULONGLONG ticks = ULONGLONG(t.dwHighDateTime) << 32 | t.dwLowDateTime;
+    constexpr ULONGLONG kUnixEpoch = 116444736000000000ULL;  // 1970 in 100 ns steps from 1601
+    return double(LONGLONG(ticks - kUnixEpoch)) / 1e4;
+}
+
+inline double NowMs() {
+    FILETIME now;
+    GetSystemTimePreciseAsFileTime(&now);
+    return FileTimeMs(now);
+}
+
+// When the system created the process: before any of its code, its DLLs included, has run.
+inline double ProcessCreatedMs(HANDLE process) {
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return 0;
+    return FileTimeMs(created);
+}
+
+// One "name value" line for the driver: to the file VELMORA_BENCH_LOG names
+// (a renderer started by the host has nowhere else to write), else standard error.
+inline void Say(const char* format, ...) {
+    char line[256];
+    va_list args;
+    va_start(args, format);
+    int n = std::vsnprintf(line, sizeof line - 1, format, args);
+    va_end(args);
+    if (n < 0) return;
+    if (n > int(sizeof line) - 2) n = int(sizeof line) - 2;
+    line[n++] = '\n';
+    char path[MAX_PATH];
+    const DWORD length = GetEnvironmentVariableA("VELMORA_BENCH_LOG", path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) {
+        std::fwrite(line, 1, size_t(n), stderr);
+        std::fflush(stderr);
+        return;
+    }
+    HANDLE log = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (log == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    WriteFile(log, line, DWORD(n), &written, nullptr);
+    CloseHandle(log);
+}
+
+// The client size and the pixel format a window draws with, for the driver to
+// size the floor's window like the renderer's and to check they share a format.
+inline void SayWindow(HWND window, HDC dc) {
+    RECT client = {};
+    GetClientRect(window, &client);
+    Say("window %ld %ld", client.right - client.left, client.bottom - client.top);
+    Say("pixel_format %d", GetPixelFormat(dc));
+}
+
+// Counts frames after the first for a few seconds. Shown() after each swap:
+// at the first frame it reports its time, the process's creation and the
+// window; when the counting is over, the frame rate, and it returns true once.
+class FrameRate {
+public:
+    static constexpr double kSeconds = 5.0;
+
+    bool Shown(HWND window, HDC dc) {
+        const double now = NowMs();
+        if (frames_ < 0) return false;  // reported already
+        if (frames_++ == 0) {
+            Say("first_frame %.3f", now);
+            Say("process_start %.3f", ProcessCreatedMs(GetCurrentProcess()));
+            SayWindow(window, dc);
+            since_ = NowMs();
+            return false;
+        }
+        const double running = (now - since_) / 1000.0;
+        if (running < kSeconds) return false;
+        Say("fps %.1f", double(frames_ - 1) / running);
+        frames_ = -1;
+        return true;
+    }
+
+private:
+    long frames_ = 0;
+    double since_ = 0;
+};
+
+}  // namespace bench

@@ -1,0 +1,163 @@
+#include "effect/mipmaps.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+using effect::MipSize;
+
+struct Bgr {
+    std::uint8_t b, g, r;
+};
+
+// 24-bit rows, bottom row first, padded to 4 bytes, as the snapshot holds them.
+struct Picture {
+    int width, height;
+    std::size_t stride;
+    std::vector<std::uint8_t> rows;
+
+    Picture(int w, int h, const std::function<Bgr(int x, int y)>& colour)
+        : width(w), height(h), stride((std::size_t(w) * 3 + 3) / 4 * 4), rows(stride * std::size_t(h), 0xEE) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Bgr c = colour(x, y);
+                std::uint8_t* p = &rows[std::size_t(y) * stride + std::size_t(x) * 3];
+                p[0] = c.b;
+                p[1] = c.g;
+                p[2] = c.r;
+            }
+    }
+
+    std::vector<effect::MipLevel> Mipmaps(int maxSide = 16384) const {
+        return effect::BuildMipmaps(rows.data(), width, height, stride, maxSide);
+    }
+};
+
+Bgr Texel(const effect::MipLevel& level, int x, int y) {
+    const std::size_t stride = (std::size_t(level.size.width) * 3 + 3) / 4 * 4;
+    const std::uint8_t* p = &level.bgr[std::size_t(y) * stride + std::size_t(x) * 3];
+    return {p[0], p[1], p[2]};
+}
+
+TEST(MipmapsTest, SidesAreThoseThePlatformBuilderChooses) {
+    // Level 0 as gluBuild2DMipmaps made it under Wine with llvmpipe (limit 16384).
+    struct Case {
+        int width, height;
+        MipSize expected;
+    };
+    const Case cases[] = {
+        {1024, 768, {1024, 1024}}, {1280, 1024, {1024, 1024}}, {1920, 1080, {2048, 1024}},
+        {1366, 768, {1024, 1024}}, {800, 600, {1024, 512}},    {1023, 767, {1024, 512}},
+        {1, 1, {1, 1}},            {3, 5, {4, 4}},             {6, 12, {8, 16}},
+        {1536, 1536, {2048, 2048}}, {2560, 1440, {2048, 1024}}, {3840, 2160, {4096, 2048}},
+        // Beyond the limit both sides are halved until both fit.
+        {16448, 64, {16384, 64}},  {24576, 8, {16384, 4}},     {40000, 4, {16384, 2}},
+        {20000, 30000, {8192, 16384}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(effect::LevelZeroSize(c.width, c.height, 16384), c.expected) << c.width << " x " << c.height;
+}
+
+TEST(MipmapsTest, SmallLimitsScaleTheTextureDown) {
+    // Windows' own software OpenGL allows 1024; no side may pass the limit, and none drops below 1.
+    EXPECT_EQ(effect::LevelZeroSize(1920, 1080, 1024), (MipSize{1024, 512}));
+    EXPECT_EQ(effect::LevelZeroSize(3840, 2160, 1024), (MipSize{1024, 512}));
+    EXPECT_EQ(effect::LevelZeroSize(16448, 2, 1024), (MipSize{1024, 1}));
+    EXPECT_EQ(effect::LevelZeroSize(5000, 5000, 1), (MipSize{1, 1}));
+    EXPECT_EQ(effect::LevelZeroSize(5000, 5000, 0), (MipSize{1, 1}));
+    EXPECT_EQ(effect::LevelZeroSize(0, 10, 1024), (MipSize{0, 0}));
+    EXPECT_EQ(effect::LevelZeroSize(10, -3, 1024), (MipSize{0, 0}));
+}
+
+TEST(MipmapsTest, ChainHalvesEachSideDownToOnePixel) {
+    const Picture picture(1920, 1080, [](int, int) { return Bgr{1, 2, 3}; });
+    const auto levels = picture.Mipmaps();
+    ASSERT_EQ(levels.size(), 12u);
+    MipSize expected{2048, 1024};
+    for (const auto& level : levels) {
+        EXPECT_EQ(level.size, expected);
+        EXPECT_EQ(level.bgr.size(), (std::size_t(expected.width) * 3 + 3) / 4 * 4 * std::size_t(expected.height));
+        expected = {std::max(1, expected.width / 2), std::max(1, expected.height / 2)};
+    }
+    EXPECT_EQ(levels.back().size, (MipSize{1, 1}));
+    EXPECT_TRUE(Picture(0, 5, [](int, int) { return Bgr{}; }).Mipmaps().empty());
+}
+
+TEST(MipmapsTest, FlatColourStaysExactOnEveryLevel) {
+    // Scaled up across, down along: every weight adds up to a whole pixel.
+    for (const auto& size : {MipSize{1920, 1080}, MipSize{1023, 767}, MipSize{3, 5}, MipSize{16448, 2}}) {
+        const Picture picture(size.width, size.height, [](int, int) { return Bgr{200, 17, 99}; });
+        for (const auto& level : picture.Mipmaps(4096))
+            for (int y = 0; y < level.size.height; ++y)
+                for (int x = 0; x < level.size.width; ++x) {
+                    const Bgr t = Texel(level, x, y);
+                    ASSERT_TRUE(t.b == 200 && t.g == 17 && t.r == 99)
+                        << size.width << " x " << size.height << " level " << level.size.width;
+                }
+    }
+}
+
+TEST(MipmapsTest, PowerOfTwoPictureIsKeptAsItIsAndLevelsAreBoxAverages) {
+    // Bottom row first stays first, and nothing moves.
+    const Picture picture(4, 2, [](int x, int y) {
+        return Bgr{std::uint8_t(10 * x + 100 * y), std::uint8_t(x == 0 ? 255 : 0), std::uint8_t(y)};
+    });
+    const auto levels = picture.Mipmaps();
+    ASSERT_EQ(levels.size(), 3u);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const Bgr t = Texel(levels[0], x, y);
+            EXPECT_EQ(t.b, 10 * x + 100 * y);
+            EXPECT_EQ(t.g, x == 0 ? 255 : 0);
+            EXPECT_EQ(t.r, y);
+        }
+    // 2 x 1: each the average of a 2 x 2 block, rounded.
+    EXPECT_EQ(Texel(levels[1], 0, 0).b, (0 + 10 + 100 + 110 + 2) / 4);
+    EXPECT_EQ(Texel(levels[1], 0, 0).g, (255 + 255 + 2) / 4);
+    EXPECT_EQ(Texel(levels[1], 1, 0).b, (20 + 30 + 120 + 130 + 2) / 4);
+    // 1 x 1: the average of the two beside each other.
+    EXPECT_EQ(Texel(levels[2], 0, 0).b, (Texel(levels[1], 0, 0).b + Texel(levels[1], 1, 0).b + 1) / 2);
+}
+
+TEST(MipmapsTest, ScalingAveragesTheAreaEachPixelCovers) {
+    struct Case {
+        const char* name;
+        int width, height;           // the picture
+        std::function<Bgr(int, int)> colour;
+        int x, y;                    // a texel of level 0
+        Bgr expected;
+    };
+    auto split = [](int at) { return [at](int x, int) { return x < at ? Bgr{0, 0, 0} : Bgr{255, 255, 255}; }; };
+    const Case cases[] = {
+        // 6 -> 8 across: texel 3 covers [2.25, 3) of pixel 2 (black) and [3, 3.0) nothing more.
+        {"up, inside a pixel", 6, 1, split(3), 3, 0, {0, 0, 0}},
+        // texel 4 covers [3, 3.75): white pixel 3 only.
+        {"up, next pixel", 6, 1, split(3), 4, 0, {255, 255, 255}},
+        // 5 -> 4 across: texel 2 covers [2.5, 3.75): half of black pixel 2 (0.5), white 3 (0.75).
+        {"down, straddling", 5, 1, split(3), 2, 0, {153, 153, 153}},
+        // 1080 -> 1024 rows: the bottom rows average down, a band of two colours mixes at its edge.
+        {"rows, below the edge", 1, 1080, [](int, int y) { return y < 540 ? Bgr{0, 0, 0} : Bgr{90, 90, 90}; }, 0, 0, {0, 0, 0}},
+        {"rows, at the edge", 1, 1080, [](int, int y) { return y < 540 ? Bgr{0, 0, 0} : Bgr{90, 90, 90}; }, 0, 511, {0, 0, 0}},
+        {"rows, above the edge", 1, 1080, [](int, int y) { return y < 540 ? Bgr{0, 0, 0} : Bgr{90, 90, 90}; }, 0, 512, {90, 90, 90}},
+    };
+    for (const Case& c : cases) {
+        const Picture picture(c.width, c.height, c.colour);
+        const Bgr t = Texel(picture.Mipmaps()[0], c.x, c.y);
+        EXPECT_TRUE(std::abs(t.b - c.expected.b) <= 1 && std::abs(t.g - c.expected.g) <= 1 &&
+                    std::abs(t.r - c.expected.r) <= 1)
+            << c.name << ": " << int(t.b) << " " << int(t.g) << " " << int(t.r);
+    }
+}
+
+TEST(MipmapsTest, PaddingBytesAreNeverRead) {
+    // The rows' padding holds 0xEE; a 3-pixel row has 3 bytes of it.
+    const Picture picture(3, 3, [](int, int) { return Bgr{0, 0, 0}; });
+    for (const auto& level : picture.Mipmaps())
+        for (int y = 0; y < level.size.height; ++y)
+            for (int x = 0; x < level.size.width; ++x) ASSERT_EQ(Texel(level, x, y).b + Texel(level, x, y).g, 0);
+}
+
+}  // namespace
