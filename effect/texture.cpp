@@ -5,12 +5,7 @@
 #include "../common/bitmap.h"
 #include "mipmaps.h"
 
-#ifdef VELMORA_BENCH
-#include "../bench/bench_hooks.h"
-#define BENCH_MARK(name) bench::Mark(name)
-#else
-#define BENCH_MARK(name)
-#endif
+#include "../bench/step.h"
 
 #ifndef GL_BGR_EXT
 #define GL_BGR_EXT 0x80E0
@@ -81,7 +76,7 @@ void Texture::Release() {
 void Texture::Bind() { glBindTexture(GL_TEXTURE_2D, glNamePlusOne - 1); }
 
 bool Texture::LoadBmp(const wchar_t* name) {
-    BENCH_MARK("load_begin");
+    BENCH_STEP("load_begin");
     Create(name);
 
     HANDLE file = CreateFileW(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -98,7 +93,7 @@ bool Texture::LoadBmp(const wchar_t* name) {
         result = bmp::Read(source, kLargestSnapshotSide, image);
     }
     CloseHandle(file);
-    BENCH_MARK("read_done");
+    BENCH_STEP("read_done");
     if (result != bmp::ReadResult::Ok) return false;
 
     imageWidth = image.width;
@@ -121,6 +116,6 @@ bool Texture::LoadBmp(const wchar_t* name) {
     for (std::size_t i = 0; i < levels.size(); ++i)
         glTexImage2D(GL_TEXTURE_2D, GLint(i), 3, levels[i].size.width, levels[i].size.height, 0, GL_BGR_EXT,
                      GL_UNSIGNED_BYTE, levels[i].bgr.data());
-    BENCH_MARK("texture_done");
+    BENCH_STEP("texture_done");
     return true;
 }
