@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace saver {
 
@@ -48,13 +47,36 @@ public:
 // Writes beside the target and renames it into place when complete, so a
 // half-written file never takes the snapshot's name (a full disk, a locked
 // target); what was written is removed again on failure.
-bool WriteWhole(Disk& disk, const std::wstring& path, const std::vector<std::uint8_t>& bytes);
+bool WriteWhole(Disk& disk, const std::wstring& path, const std::uint8_t* bytes, std::size_t size);
 
-// Writes the bitmap where this user's renderer will read it. Returns the path,
-// or nothing when no place could be written.
-std::optional<std::wstring> WriteSnapshot(Disk& disk, const std::vector<std::uint8_t>& bitmap);
+// Writes the bitmap file's bytes where this user's renderer will read them.
+// Returns the path, or nothing when no place could be written.
+std::optional<std::wstring> WriteSnapshot(Disk& disk, const std::uint8_t* bitmap, std::size_t size);
 
 // The real disk of the running program.
 Disk& WindowsDisk();
+
+// The primary screen, copied straight into the bytes of a snapshot file (its
+// headers, then the rows the copy fills in), so that they are written as they
+// are, in one call: no conversion and no second copy of a screen-sized picture.
+class ScreenCapture {
+public:
+    ScreenCapture() = default;
+    ScreenCapture(const ScreenCapture&) = delete;
+    ScreenCapture& operator=(const ScreenCapture&) = delete;
+    ~ScreenCapture();
+
+    // Copies the screen's top-left width x height pixels; false when it cannot.
+    bool Take(int width, int height);
+    const std::uint8_t* Bytes() const;
+    std::size_t Size() const { return size_; }
+
+private:
+    void Free();
+    void* section_ = nullptr;  // memory shared by the file's bytes and the bitmap copied into
+    void* view_ = nullptr;
+    void* bitmap_ = nullptr;
+    std::size_t size_ = 0;
+};
 
 }  // namespace saver

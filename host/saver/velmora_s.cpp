@@ -1,5 +1,7 @@
 #include "velmora_s.h"
 
+#include "bench/step.h"
+
 #include "host/music/winmm_windows.h"
 #include "snapshot.h"
 #include "host/startup/command_line.h"
@@ -24,19 +26,20 @@ Velmora_S::Velmora_S() = default;  // no title, never shown
 
 void Velmora_S::Form_Load() {
     loadedAt_ = GetTickCount64();
+    BENCH_STEP("host_loaded");
 
     Move(Left(), Top(), tk::ScreenWidth(), tk::ScreenHeight());
-    Display.SetSize(ScaleWidth(), ScaleHeight());
 
-    // The saver is not on screen yet, so the picture is the user's desktop.
-    HWND desktop = GetDesktopWindow();
-    HDC desktopDc = GetDC(desktop);
-    BitBlt(Display.hDC(), 0, 0, Display.ScaleWidth(), Display.ScaleHeight(), desktopDc, 0, 0, SRCCOPY);
-    ReleaseDC(desktop, desktopDc);
+    // The saver is not on screen yet, so the picture is the user's desktop. It
+    // is copied straight into the file's bytes, which are written as they are.
+    saver::ScreenCapture capture;
+    capture.Take(ScaleWidth(), ScaleHeight());
+    BENCH_STEP("host_captured");
 
     // The snapshot is complete before the renderer starts. The renderer reads
     // the usual place by itself; any other it is told.
-    const auto snapshot = saver::WriteSnapshot(saver::WindowsDisk(), Display.Image().Bmp24());
+    const auto snapshot = saver::WriteSnapshot(saver::WindowsDisk(), capture.Bytes(), capture.Size());
+    BENCH_STEP("host_written");
     const bool elsewhere = snapshot && *snapshot != saver::kUsualSnapshot;
     renderer_ = tk::Shell(tk::AppPath() + L"\\Velmora.dll", 1, elsewhere ? *snapshot : L"");
 

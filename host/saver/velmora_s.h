@@ -24,7 +24,6 @@ private:
 
     music::SaverTimers MusicTimers() { return {timer1Switch_, timer2Switch_}; }
 
-    tk::PictureBox Display{*this, RGB(0, 0, 0)};
     tk::Timer Timer1{*this, 1000, false, [this] { Timer1_Timer(); }};
     tk::Timer Timer2{*this, 200, false, [this] { Timer2_Timer(); }};
     tk::Timer Timer3{*this, 500, true, [this] { Timer3_Timer(); }};

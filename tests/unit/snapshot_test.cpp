@@ -85,7 +85,7 @@ TEST(SnapshotTest, WhereItGoes) {
         FakeDisk disk;
         c.arrange(disk);
         const auto before = disk.files;
-        EXPECT_EQ(saver::WriteSnapshot(disk, kPicture), c.written);
+        EXPECT_EQ(saver::WriteSnapshot(disk, kPicture.data(), kPicture.size()), c.written);
         if (c.written) {
             EXPECT_EQ(disk.files[*c.written], kPicture);
         }
@@ -102,7 +102,7 @@ TEST(SnapshotTest, AFullDiskLeavesNothingHalfWritten) {
     FakeDisk disk;
     disk.files[saver::kUsualSnapshot] = kOld;
     disk.spaceLeft = 600;  // room for part of one picture
-    EXPECT_EQ(saver::WriteSnapshot(disk, kPicture), std::nullopt);
+    EXPECT_EQ(saver::WriteSnapshot(disk, kPicture.data(), kPicture.size()), std::nullopt);
     EXPECT_EQ(disk.files.size(), 1u) << "no part-written file anywhere";
     EXPECT_EQ(disk.files[saver::kUsualSnapshot], kOld) << "the last whole snapshot stays";
 }
