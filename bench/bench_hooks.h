@@ -1,9 +1,9 @@
 // Timing hooks compiled only into the benchmark build of the renderer.
-// At the first frame it reports (bench::Say) when the process was created,
-// when WinMain began, the marks set on the way (reading the snapshot, building
-// the texture), the first frame, the window's size and pixel format and, when
-// the host started it, when the host was created; then frames per second over
-// a few seconds, and it closes its window.
+// It reports (bench::Say) when WinMain began and, through bench/step.h, the
+// steps on the way (reading the snapshot, building the texture); at the first
+// frame, its time, when the process was created, the window's size and pixel
+// format and, when the host started it, when the host was created; then frames
+// per second over a few seconds, and it closes its window.
 // With VELMORA_BENCH_FPS_LOG naming a file it runs on instead, as the real
 // renderer does, and adds the frames per second of every 10 seconds to it.
 #pragma once
@@ -17,26 +17,7 @@
 
 namespace bench {
 
-struct Stamp {
-    const char* name;
-    double ms;
-};
-
-inline Stamp* Stamps() {
-    static Stamp stamps[8];
-    return stamps;
-}
-inline int& StampCount() {
-    static int count = 0;
-    return count;
-}
-
-// Notes the time of a step on the way to the first frame.
-inline void Mark(const char* name) {
-    if (StampCount() < 8) Stamps()[StampCount()++] = {name, NowMs()};
-}
-
-inline void ProgramStarted() { Mark("main"); }
+inline void ProgramStarted() { Step("main"); }
 
 // The creation time of the process that started this one, or 0.
 inline double ParentCreatedMs() {
@@ -99,7 +80,6 @@ inline void FrameShown() {
     if (first) {
         first = false;
         Say("parent_start %.3f", ParentCreatedMs());
-        for (int i = 0; i < StampCount(); ++i) Say("%s %.3f", Stamps()[i].name, Stamps()[i].ms);
     }
     if (done) PostMessageW(window, WM_CLOSE, 0, 0);
 }

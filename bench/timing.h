@@ -56,6 +56,9 @@ inline void Say(const char* format, ...) {
     CloseHandle(log);
 }
 
+// Marks a step on the way to the first frame.
+inline void Step(const char* name) { Say("%s %.3f", name, NowMs()); }
+
 // The client size and the pixel format a window draws with, for the driver to
 // size the floor's window like the renderer's and to check they share a format.
 inline void SayWindow(HWND window, HDC dc) {

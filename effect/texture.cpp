@@ -6,12 +6,7 @@
 #include "../host/toolkit/handles.h"
 #include "mipmaps.h"
 
-#ifdef VELMORA_BENCH
-#include "../bench/bench_hooks.h"
-#define BENCH_MARK(name) bench::Mark(name)
-#else
-#define BENCH_MARK(name)
-#endif
+#include "../bench/step.h"
 
 #ifndef GL_BGR_EXT
 #define GL_BGR_EXT 0x80E0
@@ -70,7 +65,7 @@ void Texture::Release() {
 void Texture::Bind() { glBindTexture(GL_TEXTURE_2D, glNamePlusOne - 1); }
 
 bool Texture::LoadBmp(const wchar_t* name) {
-    BENCH_MARK("load_begin");
+    BENCH_STEP("load_begin");
     Create(name);
 
     const tk::FileHandle file(CreateFileW(name, GENERIC_READ, FILE_SHARE_READ, nullptr,
@@ -86,7 +81,7 @@ bool Texture::LoadBmp(const wchar_t* name) {
         FileSource source(file.Get());
         result = bmp::Read(source, image);
     }
-    BENCH_MARK("read_done");
+    BENCH_STEP("read_done");
     if (result != bmp::ReadResult::Ok) return false;
 
     imageWidth = image.width;
@@ -109,6 +104,6 @@ bool Texture::LoadBmp(const wchar_t* name) {
     for (std::size_t i = 0; i < levels.size(); ++i)
         glTexImage2D(GL_TEXTURE_2D, GLint(i), 3, levels[i].size.width, levels[i].size.height, 0, GL_BGR_EXT,
                      GL_UNSIGNED_BYTE, levels[i].bgr.data());
-    BENCH_MARK("texture_done");
+    BENCH_STEP("texture_done");
     return true;
 }

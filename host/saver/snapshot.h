@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "common/shared_names.h"
 
@@ -50,11 +49,11 @@ public:
 // Writes beside the target and renames it into place when complete, so a
 // half-written file never takes the snapshot's name (a full disk, a locked
 // target); what was written is removed again on failure.
-bool WriteWhole(Disk& disk, const std::wstring& path, const std::vector<std::uint8_t>& bytes);
+bool WriteWhole(Disk& disk, const std::wstring& path, const std::uint8_t* bytes, std::size_t size);
 
-// Writes the bitmap where this user's renderer will read it. Returns the path,
-// or nothing when no place could be written.
-std::optional<std::wstring> WriteSnapshot(Disk& disk, const std::vector<std::uint8_t>& bitmap);
+// Writes the bitmap file's bytes where this user's renderer will read them.
+// Returns the path, or nothing when no place could be written.
+std::optional<std::wstring> WriteSnapshot(Disk& disk, const std::uint8_t* bitmap, std::size_t size);
 
 // The file the renderer is to read: the one just written. Where nothing could
 // be written, the usual place only while it is free or holds our own earlier

@@ -3,6 +3,10 @@
 #include <sddl.h>
 #include <shlobj.h>
 
+#include <cstring>
+
+#include "common/bitmap.h"
+#include "screen_capture.h"
 #include "snapshot.h"
 #include "host/toolkit/handles.h"
 
@@ -108,6 +112,56 @@ private:
 Disk& WindowsDisk() {
     static Win32Disk disk;
     return disk;
+}
+
+namespace {
+// A bitmap's rows must start on a 4-byte boundary of its memory, so the file's
+// 54 header bytes start 2 bytes in, and the rows right after them.
+constexpr std::size_t kLead = 2;
+}  // namespace
+
+const std::uint8_t* ScreenCapture::Bytes() const {
+    return view_ ? static_cast<const std::uint8_t*>(view_.Get()) + kLead : nullptr;
+}
+
+bool ScreenCapture::Take(int width, int height) {
+    bitmap_.Reset();
+    view_.Reset();
+    section_.Reset();
+    size_ = 0;
+    if (width <= 0 || height <= 0) return false;
+    const std::uint64_t fileSize = bmp::kHeadersSize + bmp::Stride24(width) * std::uint64_t(height);
+    const std::uint64_t total = kLead + fileSize;
+    if (total > SIZE_MAX) return false;
+    section_.Reset(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, DWORD(total >> 32),
+                                      DWORD(total), nullptr));
+    if (section_) view_.Reset(MapViewOfFile(section_.Get(), FILE_MAP_WRITE, 0, 0, 0));
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;  // bottom row first, as the file stores them
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* rows = nullptr;
+    if (view_)
+        bitmap_.Reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &rows, section_.Get(),
+                                       DWORD(kLead + bmp::kHeadersSize)));
+    if (!bitmap_) return false;
+    const auto headers = bmp::Headers24(width, height);
+    std::memcpy(static_cast<std::uint8_t*>(view_.Get()) + kLead, headers.data(), headers.size());
+
+    // A copy that fails leaves the rows black, and the black picture is still
+    // the snapshot, as a failed step of the saver's start is skipped.
+    {
+        const tk::MemoryDc memory(CreateCompatibleDC(nullptr));
+        const tk::Selection rowsSelected(memory.Get(), bitmap_.Get());
+        const tk::WindowDc screen(GetDesktopWindow());
+        BitBlt(memory.Get(), 0, 0, width, height, screen.Get(), 0, 0, SRCCOPY);
+    }
+    GdiFlush();  // the copy must have landed in the rows before they are written
+    size_ = std::size_t(fileSize);
+    return true;
 }
 
 }  // namespace saver

@@ -1,7 +1,9 @@
 #include "velmora_s.h"
 
+#include "bench/step.h"
 #include "common/shared_names.h"
 #include "host/music/winmm_windows.h"
+#include "screen_capture.h"
 #include "snapshot.h"
 #include "host/startup/command_line.h"
 #include "host/startup/velmora_b.h"
@@ -9,8 +11,8 @@
 namespace {
 double SecondsNow() { return double(GetTickCount64()) / 1000.0; }
 
-// The host's one music module, on the real winmm.
-music::Velmora_BGM& Velmora_BGM() {
+// The host's one music module (Velmora_BGM), on the real winmm.
+music::Velmora_BGM& Music() {
     static music::Velmora_BGM bgm(music::WindowsWinmm());
     return bgm;
 }
@@ -24,31 +26,31 @@ Velmora_S& Velmora_S::Instance() {
 Velmora_S::Velmora_S() = default;  // no title, never shown
 
 void Velmora_S::Form_Load() {
+    BENCH_STEP("host_loaded");
     Move(Left(), Top(), tk::ScreenWidth(), tk::ScreenHeight());
-    Display.SetSize(ScaleWidth(), ScaleHeight());
 
-    // The saver is not on screen yet, so the picture is the user's desktop.
-    {
-        const tk::WindowDc desktop(GetDesktopWindow());
-        BitBlt(Display.hDC(), 0, 0, Display.ScaleWidth(), Display.ScaleHeight(), desktop.Get(), 0, 0,
-               SRCCOPY);
-    }
+    // The saver is not on screen yet, so the picture is the user's desktop. It
+    // is copied straight into the file's bytes, which are written as they are.
+    saver::ScreenCapture capture;
+    capture.Take(ScaleWidth(), ScaleHeight());
+    BENCH_STEP("host_captured");
 
     // The snapshot is complete before the renderer starts. The renderer reads
     // the usual place by itself; any other it is told.
     saver::Disk& disk = saver::WindowsDisk();
     const std::wstring snapshot =
-        saver::RendererSnapshot(disk, saver::WriteSnapshot(disk, Display.Image().Bmp24()));
+        saver::RendererSnapshot(disk, saver::WriteSnapshot(disk, capture.Bytes(), capture.Size()));
+    BENCH_STEP("host_written");
     const bool elsewhere = snapshot != saver::kUsualSnapshot;
     renderer_.Start(tk::AppPath() + L"\\Velmora.dll", elsewhere ? snapshot : L"");
     watch_.RendererStarted(SecondsNow());
 
-    music::MusicStart(Velmora_BGM(), Velmora_B::Settings, MusicTimers());
+    music::MusicStart(Music(), Velmora_B::Settings, MusicTimers());
 }
 
-void Velmora_S::Timer1_Timer() { music::FileTimerTick(Velmora_BGM()); }
+void Velmora_S::Timer1_Timer() { music::FileTimerTick(Music()); }
 
-void Velmora_S::Timer2_Timer() { music::CdTimerTick(Velmora_BGM(), Velmora_B::Settings, MusicTimers()); }
+void Velmora_S::Timer2_Timer() { music::CdTimerTick(Music(), Velmora_B::Settings, MusicTimers()); }
 
 void Velmora_S::Timer3_Timer() {
     const bool windowFound = FindWindowW(nullptr, velmora::kRendererTitle) != nullptr;
@@ -58,7 +60,7 @@ void Velmora_S::Timer3_Timer() {
 }
 
 void Velmora_S::Form_QueryUnload(tk::Bool16&, int) {
-    music::MusicStop(Velmora_BGM(), Velmora_B::Settings, MusicTimers());
+    music::MusicStop(Music(), Velmora_B::Settings, MusicTimers());
     // Only a run that hid the cursor gives it back.
     if (startup::HidesCursor(tk::CommandLine())) Velmora_B::cursorCount = ShowCursor(TRUE);
     tk::End();

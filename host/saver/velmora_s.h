@@ -25,7 +25,6 @@ private:
 
     music::SaverTimers MusicTimers() { return {timer1Switch_, timer2Switch_}; }
 
-    tk::PictureBox Display{*this, RGB(0, 0, 0)};  // holds the screen capture, saved as the snapshot
     tk::Timer Timer1{*this, 1000, false, [this] { Timer1_Timer(); }};  // keeps the sound file playing
     tk::Timer Timer2{*this, 200, false, [this] { Timer2_Timer(); }};   // watches the music CD
     tk::Timer Timer3{*this, 500, true, [this] { Timer3_Timer(); }};    // watches the renderer

@@ -1,7 +1,11 @@
 // Velmora.scr: the screen-saver host. Windows starts it with /s, /p HWND or /c.
 #include <windows.h>
 
+#include "bench/step.h"
 #include "host/toolkit/toolkit.h"
 #include "velmora_b.h"
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return tk::Run(Velmora_B::StartUp); }
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    BENCH_STEP("host_main");
+    return tk::Run(Velmora_B::StartUp);
+}

@@ -64,6 +64,11 @@ struct GdiObjectTraits {  // brushes, pens, fonts, bitmaps
     static Handle Empty() { return nullptr; }
     static void Close(Handle h) { DeleteObject(h); }
 };
+struct MappedViewTraits {  // MapViewOfFile's view of a section
+    using Handle = void*;
+    static Handle Empty() { return nullptr; }
+    static void Close(Handle h) { UnmapViewOfFile(h); }
+};
 struct MemoryDcTraits {
     using Handle = HDC;
     static Handle Empty() { return nullptr; }
@@ -75,6 +80,7 @@ using FileHandle = Unique<FileHandleTraits>;
 template <typename T>
 using GdiObject = Unique<GdiObjectTraits<T>>;
 using MemoryDc = Unique<MemoryDcTraits>;
+using MappedView = Unique<MappedViewTraits>;
 
 // The device context of a window, or of the screen for no window, released to it.
 class WindowDc {

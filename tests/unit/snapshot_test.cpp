@@ -117,7 +117,7 @@ TEST(SnapshotTest, WhereItGoesAndWhatTheRendererReads) {
         FakeDisk disk;
         c.arrange(disk);
         const auto before = disk.files;
-        const auto written = saver::WriteSnapshot(disk, kPicture);
+        const auto written = saver::WriteSnapshot(disk, kPicture.data(), kPicture.size());
         EXPECT_EQ(written, c.written);
         EXPECT_EQ(saver::RendererSnapshot(disk, written), c.read);
         if (c.written) {
@@ -136,7 +136,7 @@ TEST(SnapshotTest, AFullDiskLeavesNothingHalfWritten) {
     FakeDisk disk;
     disk.files[saver::kUsualSnapshot] = kOld;
     disk.spaceLeft = 600;  // room for part of one picture
-    EXPECT_EQ(saver::WriteSnapshot(disk, kPicture), std::nullopt);
+    EXPECT_EQ(saver::WriteSnapshot(disk, kPicture.data(), kPicture.size()), std::nullopt);
     EXPECT_EQ(disk.files.size(), 1u) << "no part-written file anywhere";
     EXPECT_EQ(disk.files[saver::kUsualSnapshot], kOld) << "the last whole snapshot stays";
 }
