@@ -87,9 +87,25 @@ class XScreen:
             _end_process(self.server)
             raise DriverError(f"{name} did not start")
         self._attach(f":{number}")
-        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_until(lambda: self._wm_ready(), 30, what="openbox")
+        self.wm_log = tempfile.TemporaryFile()
+        for attempt in range(2):
+            self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                       stdout=subprocess.DEVNULL, stderr=self.wm_log)
+            try:
+                wait_until(lambda: self._wm_ready() or self.wm.poll() is not None, 30,
+                           what="openbox")
+            except DriverError:
+                self._fail_wm("openbox did not become ready within 30s")
+            if self._wm_ready():
+                return
+            # It ended before it was ready (seen now and then on a busy machine): once more.
+        self._fail_wm(f"openbox ended with {self.wm.returncode} twice")
+
+    def _fail_wm(self, reason):
+        self.wm_log.seek(0)
+        said = self.wm_log.read().decode(errors="replace")[-2000:]
+        self.close()
+        raise DriverError(f"{reason} on {self.display}: {said}")
 
     def _attach(self, display):
         self.display = display
@@ -174,6 +190,8 @@ class XScreen:
         for proc in (self.wm, self.server):
             if proc:
                 _end_process(proc)
+        if getattr(self, "wm_log", None):
+            self.wm_log.close()
 
 
 class TwoMonitorScreen(XScreen):
