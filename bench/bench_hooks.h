@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "../host/toolkit/handles.h"
 #include "timing.h"
 
 namespace bench {
@@ -22,19 +23,18 @@ inline void ProgramStarted() { Step("main"); }
 // The creation time of the process that started this one, or 0.
 inline double ParentCreatedMs() {
     const DWORD self = GetCurrentProcessId();
-    HANDLE all = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (all == INVALID_HANDLE_VALUE) return 0;
-    PROCESSENTRY32W entry = {};
-    entry.dwSize = sizeof entry;
     DWORD parent = 0;
-    for (BOOL more = Process32FirstW(all, &entry); more; more = Process32NextW(all, &entry))
-        if (entry.th32ProcessID == self) parent = entry.th32ParentProcessID;
-    CloseHandle(all);
-    HANDLE process = parent ? OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, parent) : nullptr;
-    if (!process) return 0;
-    const double created = ProcessCreatedMs(process);
-    CloseHandle(process);
-    return created;
+    {
+        const tk::FileHandle all(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));  // fails with INVALID_HANDLE_VALUE
+        if (!all) return 0;
+        PROCESSENTRY32W entry = {};
+        entry.dwSize = sizeof entry;
+        for (BOOL more = Process32FirstW(all.Get(), &entry); more; more = Process32NextW(all.Get(), &entry))
+            if (entry.th32ProcessID == self) parent = entry.th32ParentProcessID;
+    }
+    const tk::KernelHandle process(parent ? OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, parent)
+                                          : nullptr);
+    return process ? ProcessCreatedMs(process.Get()) : 0;
 }
 
 // The soak's log, or empty.
@@ -48,14 +48,13 @@ inline const std::wstring& FpsLog() {
 }
 
 inline void LogFps(double fps) {
-    HANDLE log = CreateFileW(FpsLog().c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (log == INVALID_HANDLE_VALUE) return;
+    const tk::FileHandle log(CreateFileW(FpsLog().c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!log) return;
     char line[64];
     const int n = std::snprintf(line, sizeof line, "fps %.1f\n", fps);
     DWORD written = 0;
-    WriteFile(log, line, DWORD(n), &written, nullptr);
-    CloseHandle(log);
+    WriteFile(log.Get(), line, DWORD(n), &written, nullptr);
 }
 
 inline void SoakFrameShown() {
@@ -76,7 +75,7 @@ inline void FrameShown() {
     static FrameRate rate;
     static bool first = true;
     static HWND window = FindWindowW(L"Velmora_VC", nullptr);
-    const bool done = rate.Shown(window, GetDC(window));
+    const bool done = rate.Shown(window, tk::WindowDc(window).Get());
     if (first) {
         first = false;
         Say("parent_start %.3f", ParentCreatedMs());

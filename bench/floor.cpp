@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "../effect/handles.h"
 #include "timing.h"
 
 namespace {
@@ -14,8 +15,8 @@ namespace {
 constexpr wchar_t kClassName[] = L"VelmoraFloor";
 
 struct Floor {
-    HDC dc = nullptr;
-    HGLRC context = nullptr;
+    HDC dc = nullptr;  // the class's own DC: it lives as long as the window
+    effect::GlContext context;
 } state;
 
 // Asked for as the renderer asks: double-buffered RGBA in the screen's depth, a 16-bit depth buffer.
@@ -36,12 +37,11 @@ LRESULT CALLBACK FloorProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         case WM_CREATE:
             state.dc = GetDC(window);
             SetupPixelFormat(state.dc);
-            state.context = wglCreateContext(state.dc);
-            wglMakeCurrent(state.dc, state.context);
+            state.context.Reset(wglCreateContext(state.dc));
+            wglMakeCurrent(state.dc, state.context.Get());
             return 0;
         case WM_DESTROY:
-            wglMakeCurrent(state.dc, nullptr);
-            wglDeleteContext(state.context);
+            state.context.Reset();
             PostQuitMessage(0);
             return 0;
         default:

@@ -9,6 +9,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "../host/toolkit/handles.h"
+
 namespace bench {
 
 inline double FileTimeMs(const FILETIME& t) {
@@ -48,12 +50,11 @@ inline void Say(const char* format, ...) {
         std::fflush(stderr);
         return;
     }
-    HANDLE log = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (log == INVALID_HANDLE_VALUE) return;
+    const tk::FileHandle log(CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!log) return;
     DWORD written = 0;
-    WriteFile(log, line, DWORD(n), &written, nullptr);
-    CloseHandle(log);
+    WriteFile(log.Get(), line, DWORD(n), &written, nullptr);
 }
 
 // Marks a step on the way to the first frame.
