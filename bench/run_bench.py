@@ -156,8 +156,13 @@ def measure_screen(work, pristine, width, height):
     try:
         prefix = pristine.copy_to(work / f"prefix-{width}x{height}")
         session = WineSession(screen, prefix, work)
-        # A warm wineserver, as on a desktop where programs have run before.
+        # A warm wineserver, as on a desktop where programs have run before, and
+        # a picture on the screen for the host and the peer to photograph. The
+        # picture's program also keeps Wine's desktop process going, as Windows'
+        # own desktop always runs: without one, Wine ends it a moment after the
+        # last program and the next program waits for it to start again.
         subprocess.run(["wineserver", "-p"], env=prefix.env(screen), timeout=30)
+        session.start_helper("pattern")
         session.run(WIN_BIN / "VelmoraFloor.exe", "64", "64", timeout=TIMEOUT)
         write_picture(prefix.unix_path(r"C:\Velmora.bmp"), width, height, "sample")
         bench = Bench(session, screen, width, height)
