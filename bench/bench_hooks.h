@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "../host/toolkit/handles.h"
+#include "../common/handles.h"
 #include "timing.h"
 
 namespace bench {
@@ -25,14 +25,14 @@ inline double ParentCreatedMs() {
     const DWORD self = GetCurrentProcessId();
     DWORD parent = 0;
     {
-        const tk::FileHandle all(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));  // fails with INVALID_HANDLE_VALUE
+        const win::FileHandle all(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));  // fails with INVALID_HANDLE_VALUE
         if (!all) return 0;
         PROCESSENTRY32W entry = {};
         entry.dwSize = sizeof entry;
         for (BOOL more = Process32FirstW(all.Get(), &entry); more; more = Process32NextW(all.Get(), &entry))
             if (entry.th32ProcessID == self) parent = entry.th32ParentProcessID;
     }
-    const tk::KernelHandle process(parent ? OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, parent)
+    const win::KernelHandle process(parent ? OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, parent)
                                           : nullptr);
     return process ? ProcessCreatedMs(process.Get()) : 0;
 }
@@ -48,7 +48,7 @@ inline const std::wstring& FpsLog() {
 }
 
 inline void LogFps(double fps) {
-    const tk::FileHandle log(CreateFileW(FpsLog().c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+    const win::FileHandle log(CreateFileW(FpsLog().c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
                                          OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!log) return;
     char line[64];
@@ -75,7 +75,7 @@ inline void FrameShown() {
     static FrameRate rate;
     static bool first = true;
     static HWND window = FindWindowW(L"Velmora_VC", nullptr);
-    const bool done = rate.Shown(window, tk::WindowDc(window).Get());
+    const bool done = rate.Shown(window, win::WindowDc(window).Get());
     if (first) {
         first = false;
         Say("parent_start %.3f", ParentCreatedMs());

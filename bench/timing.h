@@ -9,7 +9,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "../host/toolkit/handles.h"
+#include "../common/handles.h"
 
 namespace bench {
 
@@ -50,7 +50,7 @@ inline void Say(const char* format, ...) {
         std::fflush(stderr);
         return;
     }
-    const tk::FileHandle log(CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    const win::FileHandle log(CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                          OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!log) return;
     DWORD written = 0;

@@ -1,11 +1,11 @@
 // The renderer's own kinds of handle, owned on the template of the shared
-// owners (host/toolkit/handles.h): its window, its OpenGL rendering context,
+// owners (common/handles.h): its window, its OpenGL rendering context,
 // and memory the system allocated for it.
 #pragma once
 
 #include <windows.h>
 
-#include "../host/toolkit/handles.h"
+#include "../common/handles.h"
 
 namespace effect {
 
@@ -14,7 +14,7 @@ struct WindowTraits {
     static Handle Empty() { return nullptr; }
     static void Close(Handle h) { DestroyWindow(h); }
 };
-using Window = tk::Unique<WindowTraits>;
+using Window = win::Unique<WindowTraits>;
 
 // A context in use cannot be deleted: if it is this thread's current one it is
 // made not current first.
@@ -26,7 +26,7 @@ struct GlContextTraits {
         wglDeleteContext(h);
     }
 };
-using GlContext = tk::Unique<GlContextTraits>;
+using GlContext = win::Unique<GlContextTraits>;
 
 // Memory handed over with LocalAlloc, such as CommandLineToArgvW's list.
 template <typename T>
@@ -36,6 +36,6 @@ struct LocalMemoryTraits {
     static void Close(Handle h) { LocalFree(h); }
 };
 template <typename T>
-using LocalMemory = tk::Unique<LocalMemoryTraits<T>>;
+using LocalMemory = win::Unique<LocalMemoryTraits<T>>;
 
 }  // namespace effect

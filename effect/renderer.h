@@ -49,7 +49,7 @@ private:
     // Given back in the reverse order: the texture while its context is
     // current, the context, the DC, then the window with the covers it owns.
     effect::Window window_;
-    std::optional<tk::WindowDc> deviceContext_;
+    std::optional<win::WindowDc> deviceContext_;
     effect::GlContext renderingContext_;
     Texture texture_;
 };

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "../common/bitmap.h"
-#include "../host/toolkit/handles.h"
+#include "../common/handles.h"
 #include "mipmaps.h"
 
 #include "../bench/step.h"
@@ -68,7 +68,7 @@ bool Texture::LoadBmp(const wchar_t* name) {
     BENCH_STEP("load_begin");
     Create(name);
 
-    const tk::FileHandle file(CreateFileW(name, GENERIC_READ, FILE_SHARE_READ, nullptr,
+    const win::FileHandle file(CreateFileW(name, GENERIC_READ, FILE_SHARE_READ, nullptr,
                                           OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file) return false;
 

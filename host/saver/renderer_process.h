@@ -8,7 +8,7 @@
 #include <string>
 
 #include "host/toolkit/application.h"
-#include "host/toolkit/handles.h"
+#include "common/handles.h"
 
 namespace saver {
 
@@ -23,7 +23,7 @@ public:
     bool Ended() const { return !process_ || WaitForSingleObject(process_.Get(), 0) == WAIT_OBJECT_0; }
 
 private:
-    tk::KernelHandle process_;
+    win::KernelHandle process_;
 };
 
 }  // namespace saver

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/toolkit/handles.h"
+#include "common/handles.h"
 
 namespace saver {
 
@@ -21,9 +21,9 @@ public:
 
 private:
     // Given back in reverse: the bitmap, then the view, then the memory both use.
-    tk::KernelHandle section_;
-    tk::MappedView view_;
-    tk::GdiObject<HBITMAP> bitmap_;
+    win::KernelHandle section_;
+    win::MappedView view_;
+    win::GdiObject<HBITMAP> bitmap_;
     std::size_t size_ = 0;
 };
 

@@ -8,7 +8,7 @@
 #include "common/bitmap.h"
 #include "screen_capture.h"
 #include "snapshot.h"
-#include "host/toolkit/handles.h"
+#include "common/handles.h"
 
 namespace saver {
 namespace {
@@ -24,7 +24,7 @@ std::wstring SidText(PSID sid) {
 std::wstring CurrentUserSid() {
     HANDLE opened = nullptr;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened)) return {};
-    const tk::KernelHandle token(opened);
+    const win::KernelHandle token(opened);
     DWORD size = 0;
     GetTokenInformation(token.Get(), TokenUser, nullptr, 0, &size);
     std::vector<BYTE> buffer(size ? size : 1);
@@ -104,7 +104,7 @@ public:
 private:
     std::wstring user_;
     SECURITY_ATTRIBUTES attributes_ = {};  // its descriptor lives as long as the program
-    tk::FileHandle file_;
+    win::FileHandle file_;
 };
 
 }  // namespace
@@ -154,9 +154,9 @@ bool ScreenCapture::Take(int width, int height) {
     // A copy that fails leaves the rows black, and the black picture is still
     // the snapshot, as a failed step of the saver's start is skipped.
     {
-        const tk::MemoryDc memory(CreateCompatibleDC(nullptr));
-        const tk::Selection rowsSelected(memory.Get(), bitmap_.Get());
-        const tk::WindowDc screen(GetDesktopWindow());
+        const win::MemoryDc memory(CreateCompatibleDC(nullptr));
+        const win::Selection rowsSelected(memory.Get(), bitmap_.Get());
+        const win::WindowDc screen(GetDesktopWindow());
         BitBlt(memory.Get(), 0, 0, width, height, screen.Get(), 0, 0, SRCCOPY);
     }
     GdiFlush();  // the copy must have landed in the rows before they are written

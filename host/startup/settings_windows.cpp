@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "host/toolkit/ansi.h"
-#include "host/toolkit/handles.h"
+#include "common/handles.h"
 
 namespace settings {
 namespace {
@@ -20,7 +20,7 @@ public:
         return WritePrivateProfileStringA(section, key, value, file) != FALSE;
     }
     bool OpensForReading(const std::wstring& path) override {
-        const bool opened = bool(tk::FileHandle(
+        const bool opened = bool(win::FileHandle(
             CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
         SetLastError(ERROR_SUCCESS);

@@ -38,14 +38,14 @@ public:
     }
 
 private:
-    tk::KernelHandle handle_;
+    win::KernelHandle handle_;
 };
 
 HeldMutex settingsMutex, saverMutex;
 
 // True while another program holds the mutex (one we may not open counts as held).
 bool HeldByAnother(const wchar_t* name) {
-    const tk::KernelHandle existing(OpenMutexW(SYNCHRONIZE, FALSE, name));
+    const win::KernelHandle existing(OpenMutexW(SYNCHRONIZE, FALSE, name));
     return existing || GetLastError() == ERROR_ACCESS_DENIED;
 }
 }  // namespace

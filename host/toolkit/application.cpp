@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "arguments.h"
-#include "handles.h"
+#include "common/handles.h"
 
 namespace tk {
 namespace {
@@ -11,7 +11,7 @@ namespace {
 MousePointer appPointer = MousePointer::Default;
 
 double TwipsPerPixel(int logPixelsIndex) {
-    const int dpi = GetDeviceCaps(WindowDc(nullptr).Get(), logPixelsIndex);
+    const int dpi = GetDeviceCaps(win::WindowDc(nullptr).Get(), logPixelsIndex);
     return dpi > 0 ? 1440.0 / dpi : 15.0;
 }
 
@@ -66,7 +66,7 @@ HANDLE Shell(const std::wstring& program, int windowStyle, const std::wstring& a
     if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
                         nullptr, &startup, &process))
         return nullptr;
-    const KernelHandle thread(process.hThread);  // nothing here waits on the thread
+    const win::KernelHandle thread(process.hThread);  // nothing here waits on the thread
     return process.hProcess;
 }
 

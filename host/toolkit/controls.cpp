@@ -110,8 +110,8 @@ void Label::Fit() {
     if (!autoSize_) return;
     RECT r = {0, 0, 0, 0};
     {
-        const WindowDc screen(nullptr);
-        const Selection font(screen.Get(), gdiFont_.Get(font_));
+        const win::WindowDc screen(nullptr);
+        const win::Selection font(screen.Get(), gdiFont_.Get(font_));
         DrawTextW(screen.Get(), caption_.c_str(), int(caption_.size()), &r,
                   DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
     }
@@ -126,7 +126,7 @@ void Label::Paint(HDC dc) const {
                                                         : DT_LEFT;
     // A path has no blanks to break at: long words break where the line ends.
     const UINT format = align | DT_NOPREFIX | DT_WORDBREAK | DT_EDITCONTROL;
-    const Selection font(dc, gdiFont_.Get(font_));
+    const win::Selection font(dc, gdiFont_.Get(font_));
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     DrawLabelText(dc, caption_, r, format, Enabled(), Resolve(foreColor_));
     SetBkMode(dc, oldMode);
@@ -134,9 +134,9 @@ void Label::Paint(HDC dc) const {
 
 void Shape::Paint(HDC dc) const {
     const RECT r = PixelRect();
-    const GdiObject<HPEN> pen(CreatePen(PS_INSIDEFRAME, 1, RGB(0, 0, 0)));
-    const Selection outline(dc, pen.Get());
-    const Selection hollow(dc, GetStockObject(NULL_BRUSH));
+    const win::GdiObject<HPEN> pen(CreatePen(PS_INSIDEFRAME, 1, RGB(0, 0, 0)));
+    const win::Selection outline(dc, pen.Get());
+    const win::Selection hollow(dc, GetStockObject(NULL_BRUSH));
     Rectangle(dc, r.left, r.top, r.right, r.bottom);
 }
 
@@ -234,7 +234,7 @@ void UserControl::PaintPicture(const Picture& picture, double x, double y, doubl
 }
 
 void UserControl::Paint() {
-    const PaintDc paint(hwnd_);
+    const win::PaintDc paint(hwnd_);
     const HDC dc = paint.Get();
     if (backStyle_ == 0) {
         // Transparent: what the form shows behind the control, then its windowless controls.

@@ -183,7 +183,7 @@ void Form::Render(HDC dc, POINT shift) {
     POINT oldOrigin;
     SetWindowOrgEx(dc, -shift.x, -shift.y, &oldOrigin);
     RECT all = {0, 0, ScaleWidth(), ScaleHeight()};
-    FillRect(dc, &all, GdiObject<HBRUSH>(CreateSolidBrush(backColor_)).Get());
+    FillRect(dc, &all, win::GdiObject<HBRUSH>(CreateSolidBrush(backColor_)).Get());
     if (!image_.empty()) image_.Draw(dc, 0, 0, all.right, all.bottom);
     if (picture_) picture_->DrawAtOwnSize(dc, 0, 0, all.right, all.bottom);
     PaintGraphics(dc);
@@ -193,7 +193,7 @@ void Form::Render(HDC dc, POINT shift) {
 }
 
 void Form::Paint() {
-    const PaintDc paint(hwnd_);
+    const win::PaintDc paint(hwnd_);
     Render(paint.Get(), {0, 0});
 }
 

@@ -99,21 +99,21 @@ void Picture::Stretch(HDC target, int x, int y, int width, int height, int srcX,
 void Picture::Fill(COLORREF colour) {
     if (empty()) return;
     RECT all = {0, 0, width_, height_};
-    const GdiObject<HBRUSH> brush(CreateSolidBrush(colour));
+    const win::GdiObject<HBRUSH> brush(CreateSolidBrush(colour));
     FillRect(dc_.Get(), &all, brush.Get());
 }
 
 void Picture::Line(int x1, int y1, int x2, int y2, COLORREF colour) {
     if (empty()) return;
-    const GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, colour));
-    const Selection selected(dc_.Get(), pen.Get());
+    const win::GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, colour));
+    const win::Selection selected(dc_.Get(), pen.Get());
     MoveToEx(dc_.Get(), x1, y1, nullptr);
     LineTo(dc_.Get(), x2, y2);
 }
 
 HFONT Font::Get(const FontSpec& spec) {
     if (font_ && spec == made_) return font_.Get();
-    const int dpi = GetDeviceCaps(WindowDc(nullptr).Get(), LOGPIXELSY);
+    const int dpi = GetDeviceCaps(win::WindowDc(nullptr).Get(), LOGPIXELSY);
     LOGFONTW lf = {};
     lf.lfHeight = -LONG(std::lround(spec.size * dpi / 72.0));
     lf.lfWeight = spec.weight;

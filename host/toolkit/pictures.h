@@ -12,7 +12,7 @@
 
 #include "property_bag.h"
 
-#include "handles.h"
+#include "common/handles.h"
 
 namespace tk {
 
@@ -51,9 +51,9 @@ public:
 private:
     void Free();
     // Destroyed in reverse: the bitmap is put out of the DC, the DC deleted, then the bitmap.
-    GdiObject<HBITMAP> bitmap_;
-    MemoryDc dc_;
-    std::optional<Selection> selection_;
+    win::GdiObject<HBITMAP> bitmap_;
+    win::MemoryDc dc_;
+    std::optional<win::Selection> selection_;
     std::uint8_t* bits_ = nullptr;
     int width_ = 0;
     int height_ = 0;
@@ -65,7 +65,7 @@ public:
     HFONT Get(const FontSpec& spec);
 
 private:
-    GdiObject<HFONT> font_;
+    win::GdiObject<HFONT> font_;
     FontSpec made_;
 };
 

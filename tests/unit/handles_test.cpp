@@ -1,6 +1,6 @@
 // The handle owner gives each handle back exactly once, whatever moves and
 // resets it goes through.
-#include "host/toolkit/handles.h"
+#include "common/handles.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ struct FakeTraits {
     static Handle Empty() { return -1; }
     static void Close(Handle h) { closed.push_back(h); }
 };
-using Owner = tk::Unique<FakeTraits>;
+using Owner = win::Unique<FakeTraits>;
 
 class HandlesTest : public ::testing::Test {
 protected:

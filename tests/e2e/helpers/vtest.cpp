@@ -73,7 +73,7 @@ bool stripes = false;
 
 LRESULT CALLBACK PatternProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_PAINT && stripes) {
-        const tk::PaintDc paint(hwnd);
+        const win::PaintDc paint(hwnd);
         const HDC dc = paint.Get();
         RECT r;
         GetClientRect(hwnd, &r);
@@ -84,7 +84,7 @@ LRESULT CALLBACK PatternProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     }
     if (message == WM_PAINT) {
-        const tk::PaintDc paint(hwnd);
+        const win::PaintDc paint(hwnd);
         RECT r;
         GetClientRect(hwnd, &r);
         const int w = r.right, h = r.bottom;
@@ -96,7 +96,7 @@ LRESULT CALLBACK PatternProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         };
         for (const auto& p : parts) {
             RECT part = {p.l, p.t, p.r, p.b};
-            FillRect(paint.Get(), &part, tk::GdiObject<HBRUSH>(CreateSolidBrush(p.c)).Get());
+            FillRect(paint.Get(), &part, win::GdiObject<HBRUSH>(CreateSolidBrush(p.c)).Get());
         }
         return 0;
     }
@@ -281,7 +281,7 @@ void ShowButtons() {
 
 template <class Each>
 void ForEachProcess(const wchar_t* name, Each each) {
-    const tk::FileHandle all(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));  // fails with INVALID_HANDLE_VALUE
+    const win::FileHandle all(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));  // fails with INVALID_HANDLE_VALUE
     if (!all) return;
     PROCESSENTRY32W entry = {};
     entry.dwSize = sizeof entry;
@@ -292,7 +292,7 @@ void ForEachProcess(const wchar_t* name, Each each) {
 int Stats() {
     for (const wchar_t* name : {L"Velmora.scr", L"Velmora.dll"}) {
         ForEachProcess(name, [name](DWORD pid) {
-            const tk::KernelHandle opened(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
+            const win::KernelHandle opened(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
             if (!opened) return;
             const HANDLE process = opened.Get();
             PROCESS_MEMORY_COUNTERS_EX memory = {};
@@ -311,7 +311,7 @@ int Stats() {
 int Kill(const wchar_t* name) {
     int killed = 0;
     ForEachProcess(name, [&killed](DWORD pid) {
-        const tk::KernelHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, pid));
+        const win::KernelHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, pid));
         if (process && TerminateProcess(process.Get(), 9)) ++killed;
     });
     return killed > 0 ? 0 : 1;
@@ -319,7 +319,7 @@ int Kill(const wchar_t* name) {
 
 int Lock(const wchar_t* path) {
     // Held, never shared, until the test ends this process.
-    const tk::FileHandle file(
+    const win::FileHandle file(
         CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return 1;
     Print(L"locked");
@@ -383,7 +383,7 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"ini-save" && argc == 6) return IniSave(argv[2], argv[3], argv[4], argv[5]);
     if (command == L"ini-load" && argc == 3) return IniLoad(argv[2]);
     if (command == L"record" && argc >= 3) {
-        const tk::FileHandle file(
+        const win::FileHandle file(
             CreateFileW(argv[2], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file) return 1;
         for (int i = 3; i < argc; ++i) WriteLine(file.Get(), argv[i]);

@@ -1,12 +1,13 @@
 // Owners for the handles both programs take from Windows and must give back:
 // each release happens once, in the owner's destructor, on every path out of
-// the scope that took it. The template itself needs no Windows header, so the
-// native tests can check its moves and resets.
+// the scope that took it. Shared by the host and the renderer like the rest of
+// common/; the template itself needs no Windows header, so the native tests
+// can check its moves and resets.
 #pragma once
 
 #include <utility>
 
-namespace tk {
+namespace win {
 
 // One owner for any handle kind. Traits names the handle type, its empty value
 // and the call that gives it back.
@@ -41,12 +42,12 @@ private:
     Handle handle_ = Traits::Empty();
 };
 
-}  // namespace tk
+}  // namespace win
 
 #ifdef _WIN32
 #include <windows.h>
 
-namespace tk {
+namespace win {
 
 struct KernelHandleTraits {  // processes, threads, tokens, events, mutexes
     using Handle = HANDLE;
@@ -129,5 +130,5 @@ private:
     HGDIOBJ previous_;
 };
 
-}  // namespace tk
+}  // namespace win
 #endif
