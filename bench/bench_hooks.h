@@ -70,11 +70,11 @@ inline void SoakFrameShown() {
     }
 }
 
-inline void FrameShown() {
+// After each frame the renderer has shown in its window.
+inline void FrameShown(HWND window) {
     if (!FpsLog().empty()) return SoakFrameShown();
     static FrameRate rate;
     static bool first = true;
-    static HWND window = FindWindowW(L"Velmora_VC", nullptr);
     const bool done = rate.Shown(window, win::WindowDc(window).Get());
     if (first) {
         first = false;

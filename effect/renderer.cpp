@@ -253,7 +253,7 @@ void Renderer::Paint(HWND window) {
     SwapBuffers(deviceContext_->Get());
     ValidateRect(window, nullptr);
 #ifdef VELMORA_BENCH
-    bench::FrameShown();
+    bench::FrameShown(window);
 #endif
 }
 

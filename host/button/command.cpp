@@ -43,11 +43,11 @@ Command::Command(tk::Container& container, std::int16_t index, double left, doub
 }
 
 int Command::PixelWidth() const {
-    return int(Width() / tk::TwipsPerPixelX() + 0.5);
+    return tk::ToPixelsX(Width());
 }
 
 int Command::PixelHeight() const {
-    return int(Height() / tk::TwipsPerPixelY() + 0.5);
+    return tk::ToPixelsY(Height());
 }
 
 void Command::FillGradient(const TriVertex (&vertices)[2], const GradientRect& mesh) {

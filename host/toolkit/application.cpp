@@ -41,8 +41,12 @@ int MsgBox(const std::wstring& text, UINT style) {
 
 double TwipsPerPixelX() { return TwipsPerPixel(LOGPIXELSX); }
 double TwipsPerPixelY() { return TwipsPerPixel(LOGPIXELSY); }
-int ScreenWidth() { return int(std::lround(GetSystemMetrics(SM_CXSCREEN) * TwipsPerPixelX())); }
-int ScreenHeight() { return int(std::lround(GetSystemMetrics(SM_CYSCREEN) * TwipsPerPixelY())); }
+int ToPixelsX(double twips) { return int(std::lround(twips / TwipsPerPixelX())); }
+int ToPixelsY(double twips) { return int(std::lround(twips / TwipsPerPixelY())); }
+int ToTwipsX(double pixels) { return int(std::lround(pixels * TwipsPerPixelX())); }
+int ToTwipsY(double pixels) { return int(std::lround(pixels * TwipsPerPixelY())); }
+int ScreenWidth() { return ToTwipsX(GetSystemMetrics(SM_CXSCREEN)); }
+int ScreenHeight() { return ToTwipsY(GetSystemMetrics(SM_CYSCREEN)); }
 
 void UseSystemScale() {
     // Looked up, not imported: older Windows has no such call and keeps the manifest's rule.

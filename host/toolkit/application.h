@@ -25,6 +25,11 @@ int MsgBox(const std::wstring& text, UINT style);
 // every scale.
 double TwipsPerPixelX();
 double TwipsPerPixelY();
+// Twips to whole pixels of the screen and back, to the nearest.
+int ToPixelsX(double twips);
+int ToPixelsY(double twips);
+int ToTwipsX(double pixels);
+int ToTwipsY(double pixels);
 int ScreenWidth();   // twips, to the nearest
 int ScreenHeight();  // twips, to the nearest
 

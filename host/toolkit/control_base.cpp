@@ -2,8 +2,6 @@
 
 #include <windowsx.h>
 
-#include <cmath>
-
 #include "application.h"
 #include "forms.h"
 
@@ -27,9 +25,6 @@ int ShiftOf(WPARAM wParam) {
 }
 
 }  // namespace
-
-int ToPixelsX(double twips) { return int(std::lround(twips / TwipsPerPixelX())); }
-int ToPixelsY(double twips) { return int(std::lround(twips / TwipsPerPixelY())); }
 
 RECT TwipsRect(POINT origin, double left, double top, double width, double height) {
     const int x = origin.x + ToPixelsX(left);

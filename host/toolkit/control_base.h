@@ -17,9 +17,7 @@ namespace tk {
 
 class Form;
 
-// Twips to whole pixels at the screen's scale, and a control's rectangle in pixels.
-int ToPixelsX(double twips);
-int ToPixelsY(double twips);
+// A control's rectangle in pixels, from its place in twips relative to `origin`.
 RECT TwipsRect(POINT origin, double left, double top, double width, double height);
 
 // The window procedure of a class whose windows carry their object (a form, a

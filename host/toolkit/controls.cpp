@@ -1,13 +1,9 @@
 #include "controls.h"
 
-#include <cmath>
-
 namespace tk {
 namespace {
 
 constexpr wchar_t kUserControlClass[] = L"VelmoraUserControl";
-
-int ToPixels(double twips, double tpp) { return int(std::lround(twips / tpp)); }
 
 // Colours with the top bit set name a system colour.
 COLORREF Resolve(COLORREF colour) {
@@ -40,8 +36,7 @@ PictureBox::PictureBox(Form& form, COLORREF backColor)
 HWND PictureBox::Window() const { return form_.hWnd(); }
 
 void PictureBox::Move(double left, double top, double width, double height) {
-    const int x = ToPixels(left, TwipsPerPixelX()), y = ToPixels(top, TwipsPerPixelY());
-    rect_ = {x, y, x + ToPixels(width, TwipsPerPixelX()), y + ToPixels(height, TwipsPerPixelY())};
+    rect_ = TwipsRect({0, 0}, left, top, width, height);
     image_.Create(rect_.right - rect_.left, rect_.bottom - rect_.top, backColor_);
     Refresh();
 }
@@ -224,13 +219,10 @@ void UserControl::Refresh() {
 
 void UserControl::PaintPicture(const Picture& picture, double x, double y, double width,
                                double height, int srcX, int srcY, int srcWidth, int srcHeight) {
-    const double tppX = TwipsPerPixelX(), tppY = TwipsPerPixelY();
     // The destination's edges are rounded, not its size, so pieces meet without a gap.
-    const long left = std::lround(x / tppX), top = std::lround(y / tppY);
-    const long right = std::lround((x + width) / tppX);
-    const long bottom = std::lround((y + height) / tppY);
-    picture.Stretch(image_.dc(), int(left), int(top), int(right - left), int(bottom - top), srcX, srcY,
-                    srcWidth, srcHeight);
+    const int left = ToPixelsX(x), top = ToPixelsY(y);
+    const int right = ToPixelsX(x + width), bottom = ToPixelsY(y + height);
+    picture.Stretch(image_.dc(), left, top, right - left, bottom - top, srcX, srcY, srcWidth, srcHeight);
 }
 
 void UserControl::Paint() {

@@ -1,7 +1,5 @@
 #include "forms.h"
 
-#include <cmath>
-
 #include "controls.h"
 
 namespace tk {
@@ -145,10 +143,10 @@ SIZE SizeOf(HWND hwnd) {
 }
 }  // namespace
 
-int Form::Left() const { return int(std::lround(PlaceOf(hwnd_).x * TwipsPerPixelX())); }
-int Form::Top() const { return int(std::lround(PlaceOf(hwnd_).y * TwipsPerPixelY())); }
-int Form::Width() const { return int(std::lround(SizeOf(hwnd_).cx * TwipsPerPixelX())); }
-int Form::Height() const { return int(std::lround(SizeOf(hwnd_).cy * TwipsPerPixelY())); }
+int Form::Left() const { return ToTwipsX(PlaceOf(hwnd_).x); }
+int Form::Top() const { return ToTwipsY(PlaceOf(hwnd_).y); }
+int Form::Width() const { return ToTwipsX(SizeOf(hwnd_).cx); }
+int Form::Height() const { return ToTwipsY(SizeOf(hwnd_).cy); }
 
 void Form::Move(int leftTwips, int topTwips, int widthTwips, int heightTwips) {
     if (!hwnd_) return;

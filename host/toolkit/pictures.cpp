@@ -57,13 +57,6 @@ bool Picture::LoadResource(int id) {
     return true;
 }
 
-std::vector<std::uint8_t> Picture::Bmp24() const {
-    if (empty()) return {};
-    GdiFlush();  // drawing into the DIB section must have landed
-    const auto rows = bmp::Rows24FromBgrx32(width_, height_, bits_);
-    return bmp::Encode24(width_, height_, rows.data());
-}
-
 void Picture::Draw(HDC target, int x, int y, int clipWidth, int clipHeight) const {
     if (empty()) return;
     BitBlt(target, x, y, std::min(width_, clipWidth), std::min(height_, clipHeight), dc_.Get(), 0, 0,
@@ -72,8 +65,8 @@ void Picture::Draw(HDC target, int x, int y, int clipWidth, int clipHeight) cons
 
 void Picture::DrawAtOwnSize(HDC target, int x, int y, int clipWidth, int clipHeight) const {
     constexpr double kOwnTwipsPerPixel = 15;
-    const int width = int(std::lround(width_ * kOwnTwipsPerPixel / TwipsPerPixelX()));
-    const int height = int(std::lround(height_ * kOwnTwipsPerPixel / TwipsPerPixelY()));
+    const int width = ToPixelsX(width_ * kOwnTwipsPerPixel);
+    const int height = ToPixelsY(height_ * kOwnTwipsPerPixel);
     if (width == width_ && height == height_) {
         Draw(target, x, y, clipWidth, clipHeight);
         return;

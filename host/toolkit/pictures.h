@@ -27,8 +27,6 @@ public:
     bool Create(int width, int height, COLORREF fill);
     // Pictures stored as resources are 24-bit bitmaps, read by the snapshot reader.
     bool LoadResource(int id);
-    // The picture as a 24-bit bitmap file (40-byte info header, bottom row first).
-    std::vector<std::uint8_t> Bmp24() const;
     // Draws at natural size at (x, y), cut off at clipWidth x clipHeight.
     void Draw(HDC target, int x, int y, int clipWidth, int clipHeight) const;
     // The same for a picture stored with the program: it is drawn for 96 dpi,
