@@ -79,7 +79,9 @@ ReadResult Read(ByteSource& src, Image& out) {
     return Read(src, std::numeric_limits<std::int32_t>::max(), out);
 }
 
-ReadResult Read(ByteSource& src, std::int32_t maxSide, Image& out) {
+void Resize(std::vector<std::uint8_t>& pixels, std::size_t size) { pixels.resize(size); }
+
+ReadResult Read(ByteSource& src, std::int32_t maxSide, Image& out, MakeRoom makeRoom) {
     out = Image{};
     const std::uint64_t fileSize = src.Size();
 
@@ -118,7 +120,7 @@ ReadResult Read(ByteSource& src, std::int32_t maxSide, Image& out) {
 
     std::vector<std::uint8_t> pixels;
     try {
-        pixels.resize(static_cast<std::size_t>(rowBytes));
+        makeRoom(pixels, static_cast<std::size_t>(rowBytes));
     } catch (const std::bad_alloc&) {
         return ReadResult::TooLarge;  // a 32-bit process may find no room that large
     }

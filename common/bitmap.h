@@ -74,8 +74,12 @@ constexpr std::uint64_t kMaxPixelBytes = std::uint64_t(512) << 20;
 // read, whatever larger image size the header claims. A negative height
 // passes as stored. On failure `out` is left empty.
 ReadResult Read(ByteSource& src, Image& out);
+// How the reader makes room for the rows: the buffer resized to `size`
+// bytes, or std::bad_alloc when there is no room now (the tests fail it).
+using MakeRoom = void (*)(std::vector<std::uint8_t>& pixels, std::size_t size);
+void Resize(std::vector<std::uint8_t>& pixels, std::size_t size);
 // The same, also refusing a side longer than maxSide.
-ReadResult Read(ByteSource& src, std::int32_t maxSide, Image& out);
+ReadResult Read(ByteSource& src, std::int32_t maxSide, Image& out, MakeRoom makeRoom = Resize);
 
 // Whole file in memory: headers followed by the padded rows (bottom row first).
 // `rowsBottomUp` must hold height * Stride24(width) bytes.

@@ -29,13 +29,21 @@ public:
 
     Handle Get() const { return handle_; }
     explicit operator bool() const { return handle_ != Traits::Empty(); }
+    // For a call that hands a new handle back through a pointer: gives back
+    // what is held, then lends the empty slot to be filled.
+    Handle* Put() {
+        Reset();
+        return &handle_;
+    }
 
     // Hands the handle over without giving it back.
     Handle Release() { return std::exchange(handle_, Traits::Empty()); }
-    // Gives back what is held, then holds `handle`.
+    // Gives back what is held, then holds `handle`. The old handle stays held
+    // while it is given back: a window's own messages during its destruction
+    // still find it (and may let go of it, as the system destroys it).
     void Reset(Handle handle = Traits::Empty()) {
-        const Handle old = std::exchange(handle_, handle);
-        if (old != Traits::Empty()) Traits::Close(old);
+        if (handle_ != Traits::Empty()) Traits::Close(handle_);
+        handle_ = handle;
     }
 
 private:
@@ -65,6 +73,11 @@ struct GdiObjectTraits {  // brushes, pens, fonts, bitmaps
     static Handle Empty() { return nullptr; }
     static void Close(Handle h) { DeleteObject(h); }
 };
+struct FindTraits {  // FindFirstFile's search; its failure value is not null
+    using Handle = HANDLE;
+    static Handle Empty() { return INVALID_HANDLE_VALUE; }
+    static void Close(Handle h) { FindClose(h); }
+};
 struct MappedViewTraits {  // MapViewOfFile's view of a section
     using Handle = void*;
     static Handle Empty() { return nullptr; }
@@ -76,8 +89,28 @@ struct MemoryDcTraits {
     static void Close(Handle h) { DeleteDC(h); }
 };
 
+// Memory the system hands over with LocalAlloc: SID and descriptor texts,
+// security descriptors, CommandLineToArgvW's list.
+template <typename T>
+struct LocalMemoryTraits {
+    using Handle = T*;
+    static Handle Empty() { return nullptr; }
+    static void Close(Handle h) { LocalFree(h); }
+};
+// A top-level window of our own. The window procedure lets go of it when the
+// system destroys it from outside (common/window_binding.h).
+struct WindowTraits {
+    using Handle = HWND;
+    static Handle Empty() { return nullptr; }
+    static void Close(Handle h) { DestroyWindow(h); }
+};
+
 using KernelHandle = Unique<KernelHandleTraits>;
+template <typename T>
+using LocalMemory = Unique<LocalMemoryTraits<T>>;
+using Window = Unique<WindowTraits>;
 using FileHandle = Unique<FileHandleTraits>;
+using FileSearch = Unique<FindTraits>;
 template <typename T>
 using GdiObject = Unique<GdiObjectTraits<T>>;
 using MemoryDc = Unique<MemoryDcTraits>;
@@ -113,6 +146,42 @@ private:
     HWND window_;
     PAINTSTRUCT paint_ = {};
     HDC dc_;
+};
+
+// A device context's settings (clip region, origins, modes, selections) as
+// they are now; they come back at the end, whatever was changed meanwhile.
+class SavedDcState {
+public:
+    explicit SavedDcState(HDC dc) : dc_(dc), saved_(SaveDC(dc)) {}
+    ~SavedDcState() {
+        if (saved_) RestoreDC(dc_, saved_);
+    }
+    SavedDcState(const SavedDcState&) = delete;
+    SavedDcState& operator=(const SavedDcState&) = delete;
+
+private:
+    HDC dc_;
+    int saved_;
+};
+
+// A mutex owned by this thread from a wait that got it until the end of the scope.
+class MutexLock {
+public:
+    MutexLock(HANDLE mutex, DWORD timeoutMs) : mutex_(mutex) {
+        const DWORD waited = mutex ? WaitForSingleObject(mutex, timeoutMs) : WAIT_FAILED;
+        // An abandoned mutex is ours all the same: its last owner ended without letting go.
+        held_ = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+    }
+    ~MutexLock() {
+        if (held_) ReleaseMutex(mutex_);
+    }
+    MutexLock(const MutexLock&) = delete;
+    MutexLock& operator=(const MutexLock&) = delete;
+    bool Held() const { return held_; }
+
+private:
+    HANDLE mutex_;
+    bool held_;
 };
 
 // An object selected into a device context; what was there before goes back at the end.

@@ -1,20 +1,14 @@
 // The renderer's own kinds of handle, owned on the template of the shared
-// owners (common/handles.h): its window, its OpenGL rendering context,
-// and memory the system allocated for it.
+// owners (common/handles.h): its OpenGL rendering context and the texture
+// names made in it.
 #pragma once
 
 #include <windows.h>
+#include <GL/gl.h>
 
 #include "../common/handles.h"
 
 namespace effect {
-
-struct WindowTraits {
-    using Handle = HWND;
-    static Handle Empty() { return nullptr; }
-    static void Close(Handle h) { DestroyWindow(h); }
-};
-using Window = win::Unique<WindowTraits>;
 
 // A context in use cannot be deleted: if it is this thread's current one it is
 // made not current first.
@@ -28,14 +22,14 @@ struct GlContextTraits {
 };
 using GlContext = win::Unique<GlContextTraits>;
 
-// Memory handed over with LocalAlloc, such as CommandLineToArgvW's list.
-template <typename T>
-struct LocalMemoryTraits {
-    using Handle = T*;
-    static Handle Empty() { return nullptr; }
-    static void Close(Handle h) { LocalFree(h); }
+// A texture name of the current context; glGenTextures never makes name 0,
+// which stands for the default texture. Given back while its context is
+// still current.
+struct GlTextureTraits {
+    using Handle = GLuint;
+    static Handle Empty() { return 0; }
+    static void Close(Handle h) { glDeleteTextures(1, &h); }
 };
-template <typename T>
-using LocalMemory = win::Unique<LocalMemoryTraits<T>>;
+using GlTexture = win::Unique<GlTextureTraits>;
 
 }  // namespace effect

@@ -6,8 +6,10 @@
 
 #include <shellapi.h>
 
+#include "../common/crash_report.h"
+#include "../common/handles.h"
 #include "../common/shared_names.h"
-#include "handles.h"
+#include "../common/trace.h"
 #include "renderer.h"
 
 #ifdef VELMORA_BENCH
@@ -20,7 +22,7 @@ namespace {
 // could not write the usual place, else the usual place.
 std::wstring SnapshotPath() {
     int argc = 0;
-    const effect::LocalMemory<LPWSTR> argv(CommandLineToArgvW(GetCommandLineW(), &argc));
+    const win::LocalMemory<LPWSTR> argv(CommandLineToArgvW(GetCommandLineW(), &argc));
     return argv && argc >= 2 ? argv.Get()[1] : velmora::kUsualSnapshot;
 }
 
@@ -30,6 +32,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 #ifdef VELMORA_BENCH
     bench::ProgramStarted();
 #endif
+    trace::SetProgram(L"Velmora.dll");
+    crash::InstallReports();
+    crash::CrashIfAsked();
     Renderer renderer(instance);
     return renderer.Run(SnapshotPath());
 }

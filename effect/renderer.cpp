@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../common/shared_names.h"
+#include "../common/trace.h"
 #include "draw.h"
 #include "screen_geometry.h"
 
@@ -40,6 +41,7 @@ void HideCursor() {
 }
 
 void FatalBlow(HWND owner, const wchar_t* text) {
+    trace::Failure(text, 0, L"Fatal Blow");
     MessageBoxW(owner, text, L"Fatal Blow", MB_ICONERROR);
 }
 
@@ -86,11 +88,12 @@ void CoverOtherMonitors(HINSTANCE instance, HWND owner, const std::vector<effect
     coverClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
     coverClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     coverClass.lpszClassName = kCoverClass;
-    if (!RegisterClassW(&coverClass)) return;
+    if (!win::RegisterWindowClass(coverClass)) return;
     for (const effect::ScreenRect& r : covers) {
-        HWND cover = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kCoverClass, L"", WS_POPUP,
-                                     r.left, r.top, r.Width(), r.Height(), owner, nullptr, instance,
-                                     nullptr);
+        HWND cover = trace::LogIfNull(CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kCoverClass, L"", WS_POPUP,
+                                                      r.left, r.top, r.Width(), r.Height(), owner, nullptr,
+                                                      instance, nullptr),
+                                      L"cover a monitor");
         if (cover) ShowWindow(cover, SW_SHOWNOACTIVATE);
     }
 }
@@ -117,21 +120,22 @@ int Renderer::Run(const std::wstring& snapshotPath) {
 
     WNDCLASSW windowClass = {};
     windowClass.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
-    windowClass.lpfnWndProc = EffectWndProc;
+    windowClass.lpfnWndProc = win::BoundWindowProc<Renderer>;
     windowClass.hInstance = instance_;
     windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
     windowClass.lpszClassName = velmora::kRendererTitle;
-    if (!RegisterClassW(&windowClass)) {
+    if (!win::RegisterWindowClass(windowClass)) {
         FatalBlow(nullptr, L"Failed to register the idiot window class, right before creating the window.");
         return 0;
     }
 
     // The effect covers the primary monitor; the scene is set up from its size.
     const effect::ScreenLayout layout = effect::LayOutScreens(Monitors());
-    if (!CreateWindowExW(0, velmora::kRendererTitle, velmora::kRendererTitle,
-                         WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, layout.effect.left,
-                         layout.effect.top, layout.effect.Width(), layout.effect.Height(), nullptr,
-                         nullptr, instance_, this)) {
+    if (!trace::LogIfNull(CreateWindowExW(0, velmora::kRendererTitle, velmora::kRendererTitle,
+                                          WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, layout.effect.left,
+                                          layout.effect.top, layout.effect.Width(), layout.effect.Height(),
+                                          nullptr, nullptr, instance_, this),
+                          L"create the effect's window")) {
         FatalBlow(nullptr, L"Failed to create the effect window.");
         return 0;
     }
@@ -165,24 +169,6 @@ int Renderer::Run(const std::wstring& snapshotPath) {
     }
     running_ = false;
     return int(msg.wParam);
-}
-
-// Binds the window to its renderer from WM_NCCREATE on and forwards every
-// message to it; messages before that (and after WM_NCDESTROY) get the default.
-LRESULT CALLBACK Renderer::EffectWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* renderer = static_cast<Renderer*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(renderer));
-        renderer->window_.Reset(window);
-    }
-    auto* renderer = reinterpret_cast<Renderer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!renderer) return DefWindowProcW(window, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        renderer->window_.Release();  // the system is destroying it
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    return renderer->HandleMessage(window, message, wParam, lParam);
 }
 
 LRESULT Renderer::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "../common/window_binding.h"
 #include "frame_clock.h"
 #include "handles.h"
 #include "scene.h"
@@ -27,7 +28,9 @@ public:
     int Run(const std::wstring& snapshotPath);
 
 private:
-    static LRESULT CALLBACK EffectWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    friend LRESULT CALLBACK win::BoundWindowProc<Renderer>(HWND, UINT, WPARAM, LPARAM);
+    void Bind(HWND window) { window_.Reset(window); }
+    void Unbind() { window_.Release(); }  // the system has destroyed it
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     bool Create(HWND window);
@@ -48,7 +51,7 @@ private:
 
     // Given back in the reverse order: the texture while its context is
     // current, the context, the DC, then the window with the covers it owns.
-    effect::Window window_;
+    win::Window window_;
     std::optional<win::WindowDc> deviceContext_;
     effect::GlContext renderingContext_;
     Texture texture_;

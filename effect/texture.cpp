@@ -1,9 +1,13 @@
 #include "texture.h"
 
+#include <cstdint>
+#include <cstring>
 #include <new>
+#include <string>
 
 #include "../common/bitmap.h"
 #include "../common/handles.h"
+#include "../common/trace.h"
 #include "mipmaps.h"
 
 #include "../bench/step.h"
@@ -41,36 +45,30 @@ private:
 
 }  // namespace
 
-bool Texture::Create(const wchar_t* name) {
-    Release();
-    lstrcpynW(fileName, name, MAX_PATH);
+void Texture::Create() {
     GLuint texture = 0;
     glGenTextures(1, &texture);
-    glNamePlusOne = texture + 1;
+    name_.Reset(texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLfloat(GL_REPEAT));
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLfloat(GL_REPEAT));
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLfloat(GL_LINEAR));
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLfloat(GL_LINEAR_MIPMAP_NEAREST));
-    return true;
 }
 
-void Texture::Release() {
-    if (glNamePlusOne == 0) return;
-    const GLuint texture = glNamePlusOne - 1;
-    glDeleteTextures(1, &texture);
-    glNamePlusOne = 0;
-}
+void Texture::Bind() const { glBindTexture(GL_TEXTURE_2D, name_.Get()); }
 
-void Texture::Bind() { glBindTexture(GL_TEXTURE_2D, glNamePlusOne - 1); }
-
-bool Texture::LoadBmp(const wchar_t* name) {
+bool Texture::LoadBmp(const wchar_t* path) {
     BENCH_STEP("load_begin");
-    Create(name);
+    Create();
 
-    const win::FileHandle file(CreateFileW(name, GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                          OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file) return false;
+    const win::FileHandle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                           FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file) {
+        const DWORD error = GetLastError();
+        trace::Win32Failure(L"open the snapshot " + std::wstring(path), error);
+        return false;
+    }
 
     GLint maxSide = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
@@ -82,10 +80,15 @@ bool Texture::LoadBmp(const wchar_t* name) {
         result = bmp::Read(source, image);
     }
     BENCH_STEP("read_done");
-    if (result != bmp::ReadResult::Ok) return false;
+    if (result != bmp::ReadResult::Ok) {
+        const char* said = bmp::Describe(result);
+        trace::Failure(L"read the snapshot " + std::wstring(path), std::uint32_t(result),
+                       std::wstring(said, said + std::strlen(said)));
+        return false;
+    }
 
-    imageWidth = image.width;
-    imageHeight = image.height;
+    const std::int32_t imageWidth = image.width;
+    const std::int32_t imageHeight = image.height;
     // A negative height (rows top first) leaves the texture without an image, as
     // the platform's mipmap builder did; the layers then draw in plain colour.
     if (imageHeight < 0) return true;
@@ -95,6 +98,7 @@ bool Texture::LoadBmp(const wchar_t* name) {
         levels = effect::BuildMipmaps(image.pixels.data(), imageWidth, imageHeight,
                                       std::size_t(bmp::Stride24(imageWidth)), maxSide);
     } catch (const std::bad_alloc&) {
+        trace::Win32Failure(L"make the snapshot's mipmaps", ERROR_NOT_ENOUGH_MEMORY);
         return true;  // no memory for it: plain colours, as above
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);

@@ -1,28 +1,26 @@
 // The one OpenGL texture that holds the desktop snapshot. The renderer owns
-// it and releases it while its rendering context is still current.
+// it and gives it back while its rendering context is still current.
 #pragma once
 
 #include <windows.h>
 #include <GL/gl.h>
 
-#include <cstdint>
+#include "handles.h"
 
 class Texture {
 public:
-    Texture() : glNamePlusOne(0) {}
+    // Reads a 24-bit bitmap file into a new texture (any held before is given
+    // back), bound, with all its mipmaps, scaled to power-of-two sides no
+    // larger than the OpenGL allows. False when the file is missing or
+    // refused; the texture then has no image and the layers draw in plain
+    // colour.
+    bool LoadBmp(const wchar_t* path);
+    void Bind() const;
+    void Release() { name_.Reset(); }
 
-    // Drops any texture name held, generates and binds a new one with its sampling set.
-    bool Create(const wchar_t* name);
-    void Release();
-    void Bind();
-    // Reads a 24-bit bitmap file into the bound texture with all its mipmaps,
-    // scaled to power-of-two sides no larger than the OpenGL allows.
-    // False when the file is missing or refused; the texture then has no image
-    // and the layers draw in plain colour.
-    bool LoadBmp(const wchar_t* name);
+private:
+    // Generates and binds a new name with its sampling set.
+    void Create();
 
-    wchar_t fileName[MAX_PATH];
-    GLuint glNamePlusOne;  // 0: no name held
-    std::int32_t imageWidth;
-    std::int32_t imageHeight;
+    effect::GlTexture name_;
 };

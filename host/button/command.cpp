@@ -3,6 +3,7 @@
 #include <array>
 
 #include "button_resources.h"
+#include "common/late_library.h"
 
 namespace {
 
@@ -61,7 +62,10 @@ void Command::FillGradient(const TriVertex (&vertices)[2], const GradientRect& m
         v[i].Alpha = vertices[i].alpha;
     }
     GRADIENT_RECT rect = {mesh.upperLeft, mesh.lowerRight};
-    GradientFill(hDC(), v, 2, &rect, 1, GRADIENT_FILL_RECT_V);
+    // Without the gradient library the face keeps its plain colour.
+    static win::LateLibrary msimg32(L"msimg32.dll");
+    static const auto gradientFill = msimg32.Find<decltype(&GradientFill)>("GradientFill");
+    if (gradientFill) gradientFill(hDC(), v, 2, &rect, 1, GRADIENT_FILL_RECT_V);
 }
 
 void Command::PaintLook(button::Look look, const button::Piece& piece) {

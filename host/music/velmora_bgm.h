@@ -41,7 +41,7 @@ public:
     const std::wstring& mciReply() const { return mciReply_; }
 
 private:
-    // Commands whose outcome the Parts ignore: no reply buffer, code dropped.
+    // Commands whose outcome the music does not depend on: no reply buffer, code dropped.
     void SendIgnoringResult(const std::wstring& command);
     std::string Ansi(const std::wstring& text) { return winmm_.ToAnsi(text); }
 

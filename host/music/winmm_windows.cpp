@@ -3,23 +3,50 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include "common/late_library.h"
+#include "common/trace.h"
 #include "host/toolkit/ansi.h"
 
 namespace music {
 namespace {
 
+// Without the sound library every command fails as a device that cannot be
+// loaded would, there is no wave output, and the run goes on in silence.
 class Win32Winmm final : public Winmm {
 public:
     std::uint32_t SendString(const char* command, char* reply, unsigned replyLength) override {
-        return mciSendStringA(command, reply, replyLength, nullptr);
+        const auto sendString = sendString_.Get();
+        const std::uint32_t code = sendString ? sendString(command, reply, replyLength, nullptr) : MCIERR_CANNOT_LOAD_DRIVER;
+        // The music goes on without the step, as it always has; the trace says why.
+        if (code != 0) {
+            char text[256] = {};
+            GetErrorString(code, text, sizeof text);
+            trace::Failure(ansi::ToWide(command), code, ansi::ToWide(text));
+        }
+        return code;
     }
     bool GetErrorString(std::uint32_t code, char* text, unsigned length) override {
-        return mciGetErrorStringA(code, text, length) != FALSE;
+        const auto getErrorString = getErrorString_.Get();
+        return getErrorString && getErrorString(code, text, length) != FALSE;
     }
-    unsigned WaveOutGetNumDevs() override { return waveOutGetNumDevs(); }
-    void PlaySoundAsync(const char* sound, std::uint32_t flags) override { PlaySoundA(sound, nullptr, flags); }
+    unsigned WaveOutGetNumDevs() override {
+        const auto waveOutGetNumDevs = waveOutGetNumDevs_.Get();
+        return waveOutGetNumDevs ? waveOutGetNumDevs() : 0;
+    }
+    void PlaySoundAsync(const char* sound, std::uint32_t flags) override {
+        const auto playSound = playSound_.Get();
+        if (playSound && !playSound(sound, nullptr, flags) && sound)
+            trace::Failure(L"play " + ansi::ToWide(sound), 0, L"PlaySound");
+    }
     std::string ToAnsi(const std::wstring& text) override { return ansi::FromWide(text); }
     std::wstring FromAnsi(const std::string& bytes) override { return ansi::ToWide(bytes); }
+
+private:
+    win::LateLibrary winmm_{L"winmm.dll"};
+    win::LateFunction<decltype(&mciSendStringA)> sendString_{winmm_, "mciSendStringA"};
+    win::LateFunction<decltype(&mciGetErrorStringA)> getErrorString_{winmm_, "mciGetErrorStringA"};
+    win::LateFunction<decltype(&waveOutGetNumDevs)> waveOutGetNumDevs_{winmm_, "waveOutGetNumDevs"};
+    win::LateFunction<decltype(&PlaySoundA)> playSound_{winmm_, "PlaySoundA"};
 };
 
 }  // namespace

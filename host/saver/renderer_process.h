@@ -16,7 +16,7 @@ class RendererProcess {
 public:
     // Starts the program as a normal window with the focus, with an optional argument.
     void Start(const std::wstring& program, const std::wstring& argument) {
-        process_.Reset(tk::Shell(program, 1, argument));
+        process_ = tk::Shell(program, 1, argument);
     }
 
     // True once the process has ended, and when it could not be started.

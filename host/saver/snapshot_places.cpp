@@ -1,5 +1,7 @@
 #include "snapshot.h"
 
+#include "common/user_folder.h"
+
 namespace saver {
 
 std::wstring PrivateFileSddl(const std::wstring& userSid) {
@@ -7,7 +9,7 @@ std::wstring PrivateFileSddl(const std::wstring& userSid) {
     return L"O:" + userSid + L"D:P(A;;FA;;;" + userSid + L")(A;;FA;;;SY)";
 }
 
-std::wstring UserSnapshotFolder(const std::wstring& localAppData) { return localAppData + L"\\Velmora"; }
+std::wstring UserSnapshotFolder(const std::wstring& localAppData) { return velmora::VelmoraFolderIn(localAppData); }
 
 std::wstring UserSnapshotPath(const std::wstring& localAppData) {
     return UserSnapshotFolder(localAppData) + L"\\Velmora.bmp";

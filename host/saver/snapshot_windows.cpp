@@ -1,11 +1,12 @@
 #include <windows.h>
 #include <aclapi.h>
 #include <sddl.h>
-#include <shlobj.h>
 
 #include <cstring>
 
 #include "common/bitmap.h"
+#include "common/trace.h"
+#include "common/user_folder.h"
 #include "screen_capture.h"
 #include "snapshot.h"
 #include "common/handles.h"
@@ -14,17 +15,14 @@ namespace saver {
 namespace {
 
 std::wstring SidText(PSID sid) {
-    LPWSTR text = nullptr;
-    if (!sid || !ConvertSidToStringSidW(sid, &text)) return {};
-    std::wstring result = text;
-    LocalFree(text);
-    return result;
+    win::LocalMemory<wchar_t> text;
+    if (!sid || !ConvertSidToStringSidW(sid, text.Put())) return {};
+    return text.Get();
 }
 
 std::wstring CurrentUserSid() {
-    HANDLE opened = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened)) return {};
-    const win::KernelHandle token(opened);
+    win::KernelHandle token;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Put())) return {};
     DWORD size = 0;
     GetTokenInformation(token.Get(), TokenUser, nullptr, 0, &size);
     std::vector<BYTE> buffer(size ? size : 1);
@@ -36,9 +34,11 @@ class Win32Disk final : public Disk {
 public:
     Win32Disk() : user_(CurrentUserSid()) {
         attributes_.nLength = sizeof attributes_;
-        if (!user_.empty())
-            ConvertStringSecurityDescriptorToSecurityDescriptorW(
-                PrivateFileSddl(user_).c_str(), SDDL_REVISION_1, &attributes_.lpSecurityDescriptor, nullptr);
+        if (!user_.empty() &&
+            trace::LogIfFalse(ConvertStringSecurityDescriptorToSecurityDescriptorW(
+                                  PrivateFileSddl(user_).c_str(), SDDL_REVISION_1, descriptor_.Put(), nullptr),
+                              L"make the snapshot's private descriptor"))
+            attributes_.lpSecurityDescriptor = descriptor_.Get();
     }
 
     Occupant OccupantOf(const std::wstring& path) override {
@@ -49,26 +49,20 @@ public:
                                                                                   : Occupant::Unknown;
         }
         if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Occupant::Folder;
-        PSID owner = nullptr;
-        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        PSID owner = nullptr;  // inside the descriptor
+        win::LocalMemory<void> descriptor;
         if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
-                                  nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
+                                  nullptr, nullptr, nullptr, descriptor.Put()) != ERROR_SUCCESS)
             return Occupant::Unknown;
-        const bool ours = !user_.empty() && SidText(owner) == user_;
-        LocalFree(descriptor);
-        return ours ? Occupant::OurFile : Occupant::OthersFile;
+        return !user_.empty() && SidText(owner) == user_ ? Occupant::OurFile : Occupant::OthersFile;
     }
 
-    std::optional<std::wstring> LocalAppData() override {
-        wchar_t folder[MAX_PATH] = {};
-        if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr,
-                                    SHGFP_TYPE_CURRENT, folder)))
-            return std::nullopt;
-        return std::wstring(folder);
-    }
+    std::optional<std::wstring> LocalAppData() override { return velmora::LocalAppData(); }
 
     void MakePrivateFolder(const std::wstring& path) override {
-        if (attributes_.lpSecurityDescriptor) CreateDirectoryW(path.c_str(), &attributes_);
+        if (!attributes_.lpSecurityDescriptor || CreateDirectoryW(path.c_str(), &attributes_)) return;
+        const DWORD error = GetLastError();
+        if (error != ERROR_ALREADY_EXISTS) trace::Win32Failure(L"make the folder " + path, error);
     }
 
     bool Create(const std::wstring& path) override {
@@ -76,7 +70,10 @@ public:
         if (!attributes_.lpSecurityDescriptor) return false;
         file_.Reset(CreateFileW(path.c_str(), GENERIC_WRITE, 0, &attributes_, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-        return bool(file_);
+        if (file_) return true;
+        const DWORD error = GetLastError();
+        trace::Win32Failure(L"create " + path, error);
+        return false;
     }
 
     bool Write(const std::uint8_t* data, std::size_t size) override {
@@ -84,7 +81,10 @@ public:
         while (done < size) {
             const DWORD chunk = DWORD(size - done > 0x40000000 ? 0x40000000 : size - done);
             DWORD written = 0;
-            if (!WriteFile(file_.Get(), data + done, chunk, &written, nullptr) || written != chunk) return false;
+            if (!trace::LogIfFalse(WriteFile(file_.Get(), data + done, chunk, &written, nullptr),
+                                   L"write the snapshot") ||
+                written != chunk)
+                return false;
             done += written;
         }
         return true;
@@ -92,18 +92,22 @@ public:
 
     bool Close() override {
         // Closing is where a full disk may show: its result counts.
-        return CloseHandle(file_.Release()) != FALSE;
+        return trace::LogIfFalse(CloseHandle(file_.Release()), L"close the snapshot");
     }
 
     bool Replace(const std::wstring& from, const std::wstring& to) override {
-        return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+        const DWORD error = GetLastError();
+        trace::Win32Failure(L"replace " + to, error);
+        return false;
     }
 
     void Remove(const std::wstring& path) override { DeleteFileW(path.c_str()); }
 
 private:
     std::wstring user_;
-    SECURITY_ATTRIBUTES attributes_ = {};  // its descriptor lives as long as the program
+    win::LocalMemory<void> descriptor_;
+    SECURITY_ATTRIBUTES attributes_ = {};  // holds descriptor_ while there is one
     win::FileHandle file_;
 };
 
@@ -133,9 +137,11 @@ bool ScreenCapture::Take(int width, int height) {
     const std::uint64_t fileSize = bmp::kHeadersSize + bmp::Stride24(width) * std::uint64_t(height);
     const std::uint64_t total = kLead + fileSize;
     if (total > SIZE_MAX) return false;
-    section_.Reset(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, DWORD(total >> 32),
-                                      DWORD(total), nullptr));
-    if (section_) view_.Reset(MapViewOfFile(section_.Get(), FILE_MAP_WRITE, 0, 0, 0));
+    section_.Reset(trace::LogIfNull(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
+                                                       DWORD(total >> 32), DWORD(total), nullptr),
+                                    L"make room for the screen's copy"));
+    if (section_)
+        view_.Reset(trace::LogIfNull(MapViewOfFile(section_.Get(), FILE_MAP_WRITE, 0, 0, 0), L"map the screen's copy"));
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = width;
@@ -145,8 +151,9 @@ bool ScreenCapture::Take(int width, int height) {
     info.bmiHeader.biCompression = BI_RGB;
     void* rows = nullptr;
     if (view_)
-        bitmap_.Reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &rows, section_.Get(),
-                                       DWORD(kLead + bmp::kHeadersSize)));
+        bitmap_.Reset(trace::LogIfNull(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &rows, section_.Get(),
+                                                        DWORD(kLead + bmp::kHeadersSize)),
+                                       L"make the screen's copy"));
     if (!bitmap_) return false;
     const auto headers = bmp::Headers24(width, height);
     std::memcpy(static_cast<std::uint8_t*>(view_.Get()) + kLead, headers.data(), headers.size());
@@ -157,7 +164,8 @@ bool ScreenCapture::Take(int width, int height) {
         const win::MemoryDc memory(CreateCompatibleDC(nullptr));
         const win::Selection rowsSelected(memory.Get(), bitmap_.Get());
         const win::WindowDc screen(GetDesktopWindow());
-        BitBlt(memory.Get(), 0, 0, width, height, screen.Get(), 0, 0, SRCCOPY);
+        trace::LogIfFalse(BitBlt(memory.Get(), 0, 0, width, height, screen.Get(), 0, 0, SRCCOPY),
+                          L"copy the screen");
     }
     GdiFlush();  // the copy must have landed in the rows before they are written
     size_ = std::size_t(fileSize);

@@ -9,8 +9,6 @@
 #include "host/startup/velmora_b.h"
 
 namespace {
-double SecondsNow() { return double(GetTickCount64()) / 1000.0; }
-
 // The host's one music module (Velmora_BGM), on the real winmm.
 music::Velmora_BGM& Music() {
     static music::Velmora_BGM bgm(music::WindowsWinmm());
@@ -28,7 +26,10 @@ Velmora_S::Velmora_S() = default;  // no title, never shown
 void Velmora_S::Form_Load() {
     BENCH_STEP("host_loaded");
     Move(Left(), Top(), tk::ScreenWidth(), tk::ScreenHeight());
+    saver::StartRun(*this, watch_);
+}
 
+void Velmora_S::WriteSnapshot() {
     // The saver is not on screen yet, so the picture is the user's desktop. It
     // is copied straight into the file's bytes, which are written as they are.
     saver::ScreenCapture capture;
@@ -38,15 +39,18 @@ void Velmora_S::Form_Load() {
     // The snapshot is complete before the renderer starts. The renderer reads
     // the usual place by itself; any other it is told.
     saver::Disk& disk = saver::WindowsDisk();
-    const std::wstring snapshot =
-        saver::RendererSnapshot(disk, saver::WriteSnapshot(disk, capture.Bytes(), capture.Size()));
+    snapshot_ = saver::RendererSnapshot(disk, saver::WriteSnapshot(disk, capture.Bytes(), capture.Size()));
     BENCH_STEP("host_written");
-    const bool elsewhere = snapshot != saver::kUsualSnapshot;
-    renderer_.Start(tk::AppPath() + L"\\Velmora.dll", elsewhere ? snapshot : L"");
-    watch_.RendererStarted(SecondsNow());
-
-    music::MusicStart(Music(), Velmora_B::Settings, MusicTimers());
 }
+
+void Velmora_S::StartRenderer() {
+    const bool elsewhere = snapshot_ != saver::kUsualSnapshot;
+    renderer_.Start(tk::AppPath() + L"\\Velmora.dll", elsewhere ? snapshot_ : L"");
+}
+
+void Velmora_S::StartMusic() { music::MusicStart(Music(), Velmora_B::Settings, MusicTimers()); }
+
+double Velmora_S::SecondsNow() { return double(GetTickCount64()) / 1000.0; }
 
 void Velmora_S::Timer1_Timer() { music::FileTimerTick(Music()); }
 

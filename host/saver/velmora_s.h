@@ -9,8 +9,9 @@
 #include "host/toolkit/toolkit.h"
 #include "renderer_process.h"
 #include "renderer_watch.h"
+#include "saver_start.h"
 
-class Velmora_S final : public tk::Form {
+class Velmora_S final : public tk::Form, private saver::StartSteps {
 public:
     static Velmora_S& Instance();
 
@@ -18,6 +19,11 @@ private:
     Velmora_S();
 
     void Form_Load() override;
+    // The steps of the run's start (saver::StartRun gives their order).
+    void WriteSnapshot() override;
+    void StartRenderer() override;
+    void StartMusic() override;
+    double SecondsNow() override;
     void Form_QueryUnload(tk::Bool16& cancel, int unloadMode) override;
     void Timer1_Timer();
     void Timer2_Timer();
@@ -39,6 +45,7 @@ private:
     TimerSwitch timer1Switch_{Timer1};
     TimerSwitch timer2Switch_{Timer2};
 
+    std::wstring snapshot_;  // where the renderer reads the snapshot
     saver::RendererProcess renderer_;
     saver::RendererWatch watch_;
 };

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "common/late_library.h"
+#include "common/trace.h"
 #include "dialog_model.h"
 #include "host/resources.h"
 #include "host/startup/velmora_b.h"
@@ -45,6 +47,12 @@ void PaintBands(tk::Picture& image, int width, int height, dialog::Rgb (*band)(i
         image.Line(0, y, width, y, RGB(c.red, c.green, c.blue));
     }
 }
+
+win::LateLibrary comdlg32(L"comdlg32.dll");
+win::LateLibrary shell32(L"shell32.dll");
+
+// The file chooser could not be opened: the dialog stays as it was.
+constexpr wchar_t kNoChooserMessage[] = L"ﾌｧｲﾙを選ぶ画面を開けませんでした。";
 
 }  // namespace
 
@@ -167,7 +175,21 @@ void Velmora_P::Cmd_File_Click(std::int16_t) {
     record.lpstrInitialDir = s.lastFolder.c_str();
     record.lpstrTitle = L"ﾌｧｲﾙを開く";
     record.Flags = 0;
-    if (GetOpenFileNameW(&record) <= 0) return;
+    const auto getOpenFileName = comdlg32.Find<decltype(&GetOpenFileNameW)>("GetOpenFileNameW");
+    if (!getOpenFileName) {
+        tk::MsgBox(kNoChooserMessage, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (getOpenFileName(&record) <= 0) {
+        // Cancelled, or the chooser failed: only a failure has an error code.
+        const auto extendedError = comdlg32.Find<decltype(&CommDlgExtendedError)>("CommDlgExtendedError");
+        const DWORD error = extendedError ? extendedError() : 0;
+        if (error != 0) {
+            trace::Failure(L"open the file chooser", error, L"CommDlgExtendedError");
+            tk::MsgBox(kNoChooserMessage, MB_OK | MB_ICONEXCLAMATION);
+        }
+        return;
+    }
     // Say at once that this file cannot be kept, rather than at the save; the earlier choice stays.
     if (!Velmora_B::CanStorePath(file.data())) {
         tk::MsgBox(UnstorableFileMessage(file.data()), MB_OK | MB_ICONEXCLAMATION);
@@ -206,6 +228,12 @@ void Velmora_P::Form_Unload(tk::Bool16&) { Velmora_B::AnimateClose(hWnd()); }
 
 void Velmora_P::lbl_URL_Click() {
     tk::SetMousePointer(tk::MousePointer::Hourglass);
-    ShellExecuteA(hWnd(), "open", ansi::FromWide(lbl_URL.Caption()).c_str(), "", "", SW_SHOWNORMAL);
+    // A page that does not open is skipped, and traced.
+    if (const auto shellExecute = shell32.Find<decltype(&ShellExecuteA)>("ShellExecuteA")) {
+        const auto result = reinterpret_cast<INT_PTR>(
+            shellExecute(hWnd(), "open", ansi::FromWide(lbl_URL.Caption()).c_str(), "", "", SW_SHOWNORMAL));
+        // Values up to 32 are errors, most of them Win32 codes.
+        if (result <= 32) trace::Win32Failure(L"open the home page " + lbl_URL.Caption(), DWORD(result));
+    }
     tk::SetMousePointer(tk::MousePointer::Default);
 }

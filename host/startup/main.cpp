@@ -2,10 +2,15 @@
 #include <windows.h>
 
 #include "bench/step.h"
+#include "common/crash_report.h"
+#include "common/trace.h"
 #include "host/toolkit/toolkit.h"
 #include "velmora_b.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     BENCH_STEP("host_main");
+    trace::SetProgram(L"Velmora.scr");
+    crash::InstallReports();
+    crash::CrashIfAsked();
     return tk::Run(Velmora_B::StartUp);
 }

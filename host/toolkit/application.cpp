@@ -4,6 +4,7 @@
 
 #include "arguments.h"
 #include "common/handles.h"
+#include "common/trace.h"
 
 namespace tk {
 namespace {
@@ -56,7 +57,7 @@ void UseSystemScale() {
     if (set) set(DPI_AWARENESS_CONTEXT_SYSTEM_AWARE);
 }
 
-HANDLE Shell(const std::wstring& program, int windowStyle, const std::wstring& argument) {
+win::KernelHandle Shell(const std::wstring& program, int windowStyle, const std::wstring& argument) {
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -67,11 +68,13 @@ HANDLE Shell(const std::wstring& program, int windowStyle, const std::wstring& a
     // quotation mark, so quoting keeps the argument whole.
     std::wstring commandLine = L"\"" + program + L"\"";
     if (!argument.empty()) commandLine += L" \"" + argument + L"\"";
-    if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &process))
-        return nullptr;
+    const std::wstring step = L"start " + program;
+    if (!trace::LogIfFalse(CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0,
+                                          nullptr, nullptr, &startup, &process),
+                           step.c_str()))
+        return {};
     const win::KernelHandle thread(process.hThread);  // nothing here waits on the thread
-    return process.hProcess;
+    return win::KernelHandle(process.hProcess);
 }
 
 void SetMousePointer(MousePointer pointer) {

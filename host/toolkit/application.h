@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/handles.h"
+
 namespace tk {
 
 // Booleans of the toolkit: true is -1, false is 0.
@@ -41,8 +43,8 @@ void UseSystemScale();
 
 // Starts a program given by its full path (never searched for), with the
 // toolkit's window style (1: normal, with the focus) and an optional single
-// argument. Returns its process handle, or null when it could not be started.
-HANDLE Shell(const std::wstring& program, int windowStyle, const std::wstring& argument = L"");
+// argument. Returns its process, or none when it could not be started (traced).
+win::KernelHandle Shell(const std::wstring& program, int windowStyle, const std::wstring& argument = L"");
 
 // The application-wide mouse pointer: while it is not the default, it shows
 // over every window of the program, whatever a control asks for.

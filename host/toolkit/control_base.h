@@ -20,20 +20,6 @@ class Form;
 // A control's rectangle in pixels, from its place in twips relative to `origin`.
 RECT TwipsRect(POINT origin, double left, double top, double width, double height);
 
-// The window procedure of a class whose windows carry their object (a form, a
-// user control) from WM_NCCREATE on and hand it every message.
-template <class T>
-LRESULT CALLBACK ObjectWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* object = static_cast<T*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        object->hwnd_ = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(object));
-    }
-    auto* object = reinterpret_cast<T*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!object) return DefWindowProcW(hwnd, message, wParam, lParam);
-    return object->HandleMessage(message, wParam, lParam);
-}
-
 // Mouse notices: button (1 left, 2 right, 4 middle), shift state (1 shift,
 // 2 ctrl, 4 alt), position in twips relative to the control.
 using MouseHandler = std::function<void(int button, int shift, double x, double y)>;

@@ -1,5 +1,8 @@
 #include "controls.h"
 
+#include "common/trace.h"
+#include "common/window_binding.h"
+
 namespace tk {
 namespace {
 
@@ -52,11 +55,10 @@ void PictureBox::Refresh() {
 }
 
 void PictureBox::Paint(HDC dc) const {
-    const int saved = SaveDC(dc);
+    const win::SavedDcState clipped(dc);
     IntersectClipRect(dc, rect_.left, rect_.top, rect_.right, rect_.bottom);
     image_.Draw(dc, rect_.left, rect_.top, rect_.right - rect_.left, rect_.bottom - rect_.top);
     PaintGraphics(dc);
-    RestoreDC(dc, saved);
 }
 
 // ---- Images, labels, shapes ------------------------------------------------
@@ -140,10 +142,12 @@ void Shape::Paint(HDC dc) const {
 void ComboBox::Create(HWND parent) {
     const RECT r = PixelRect();
     // The height given to a drop-down combo box includes its open list.
-    hwnd_ = CreateWindowExW(0, L"COMBOBOX", L"",
-                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL,
-                            r.left, r.top, r.right - r.left, 200, parent, nullptr,
-                            GetModuleHandleW(nullptr), nullptr);
+    hwnd_ = trace::LogIfNull(CreateWindowExW(0, L"COMBOBOX", L"",
+                                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN |
+                                                 CBS_AUTOHSCROLL,
+                                             r.left, r.top, r.right - r.left, 200, parent, nullptr,
+                                             GetModuleHandleW(nullptr), nullptr),
+                             L"create a combo box");
     if (!hwnd_) return;
     SendMessageW(hwnd_, WM_SETFONT, WPARAM(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
     for (const auto& item : items_) SendMessageW(hwnd_, CB_ADDSTRING, 0, LPARAM(item.c_str()));
@@ -176,26 +180,25 @@ UserControl::UserControl(Container& container, double left, double top, double w
     Windowed::Move(left, top, width, height);
 }
 
-UserControl::~UserControl() {
-    if (hwnd_) SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-}
+UserControl::~UserControl() { win::UnbindWindow(hwnd_); }
 
 void UserControl::Create(HWND parent) {
     static bool registered = false;
     if (!registered) {
         WNDCLASSW wc = {};
-        wc.lpfnWndProc = ObjectWindowProc<UserControl>;
+        wc.lpfnWndProc = win::BoundWindowProc<UserControl>;
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
         wc.lpszClassName = kUserControlClass;
-        RegisterClassW(&wc);
-        registered = true;
+        registered = win::RegisterWindowClass(wc);
     }
     const RECT r = Windowed::PixelRect();
-    CreateWindowExW(0, kUserControlClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS,
-                    r.left, r.top, r.right - r.left, r.bottom - r.top, parent, nullptr,
-                    GetModuleHandleW(nullptr), this);
-    if (!hwnd_) return;
+    // The window binds itself to the control as it is made.
+    if (!trace::LogIfNull(CreateWindowExW(0, kUserControlClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS,
+                                          r.left, r.top, r.right - r.left, r.bottom - r.top, parent, nullptr,
+                                          GetModuleHandleW(nullptr), this),
+                          L"create a user control"))
+        return;
     EnableWindow(hwnd_, WindowEnabled());
     image_.Create(r.right - r.left, r.bottom - r.top, backColor_);
     // As a control loaded with its form: its saved properties, then its size.
@@ -240,7 +243,7 @@ void UserControl::Paint() {
     PaintGraphics(dc);
 }
 
-LRESULT UserControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT UserControl::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     // A press of the left button takes the focus, as a push button does; the
     // focus notice comes before the mouse-down notice.
     if (message == WM_LBUTTONDOWN && GetFocus() != hwnd_) ::SetFocus(hwnd_);
@@ -261,14 +264,8 @@ LRESULT UserControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_KILLFOCUS:
             UserControl_LostFocus();
             return 0;
-        case WM_NCDESTROY: {
-            HWND hwnd = hwnd_;
-            hwnd_ = nullptr;
-            SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-            return DefWindowProcW(hwnd, message, wParam, lParam);
-        }
     }
-    return DefWindowProcW(hwnd_, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 }  // namespace tk

@@ -147,8 +147,11 @@ protected:
 
 private:
     void Create(HWND parent) override;
-    friend LRESULT CALLBACK ObjectWindowProc<UserControl>(HWND, UINT, WPARAM, LPARAM);
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    friend LRESULT CALLBACK win::BoundWindowProc<UserControl>(HWND, UINT, WPARAM, LPARAM);
+    // A child window: it goes with its parent, so the control only points at it.
+    void Bind(HWND window) { hwnd_ = window; }
+    void Unbind() { hwnd_ = nullptr; }
+    LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void Paint();
 
     PropertyBag saved_;

@@ -1,5 +1,6 @@
 #include "forms.h"
 
+#include "common/trace.h"
 #include "controls.h"
 
 namespace tk {
@@ -10,13 +11,12 @@ constexpr wchar_t kFormClass[] = L"VelmoraForm";
 void RegisterFormClass() {
     static bool registered = false;
     if (registered) return;
-    registered = true;
     WNDCLASSW form = {};
-    form.lpfnWndProc = ObjectWindowProc<Form>;
+    form.lpfnWndProc = win::BoundWindowProc<Form>;
     form.hInstance = GetModuleHandleW(nullptr);
     form.hCursor = LoadCursor(nullptr, IDC_ARROW);
     form.lpszClassName = kFormClass;
-    RegisterClassW(&form);
+    registered = win::RegisterWindowClass(form);
 }
 
 Form* FormOf(HWND hwnd) {
@@ -42,12 +42,7 @@ bool PreTranslate(MSG& msg) {
     return true;
 }
 
-Form::~Form() {
-    if (hwnd_) {
-        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-        DestroyWindow(hwnd_);
-    }
-}
+Form::~Form() { win::UnbindWindow(window_.Get()); }
 
 void Form::Load() {
     if (loaded_) return;
@@ -63,37 +58,40 @@ void Form::Load() {
         width = r.right - r.left;
         height = r.bottom - r.top;
     }
-    hwnd_ = CreateWindowExW(0, kFormClass, caption_.c_str(), style, 0, 0, width, height, nullptr,
-                            nullptr, GetModuleHandleW(nullptr), this);
-    if (!hwnd_) return;
+    // The window binds itself to the form as it is made.
+    if (!trace::LogIfNull(CreateWindowExW(0, kFormClass, caption_.c_str(), style, 0, 0, width, height, nullptr,
+                                          nullptr, GetModuleHandleW(nullptr), this),
+                          L"create a form's window"))
+        return;
+    const HWND window = window_.Get();
     if (border_ == Border::None) {
         // A borderless form: created as a popup, then made a plain caption-less
         // window, so that it can also become another window's child.
-        SetWindowLongW(hwnd_, GWL_STYLE, GetWindowLongW(hwnd_, GWL_STYLE) & ~WS_POPUP);
+        SetWindowLongW(window, GWL_STYLE, GetWindowLongW(window, GWL_STYLE) & ~WS_POPUP);
     }
     if (icon_) {
-        SendMessageW(hwnd_, WM_SETICON, ICON_BIG, LPARAM(icon_));
-        SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, LPARAM(icon_));
+        SendMessageW(window, WM_SETICON, ICON_BIG, LPARAM(icon_));
+        SendMessageW(window, WM_SETICON, ICON_SMALL, LPARAM(icon_));
     }
     if (autoRedraw_) image_.Create(ScaleWidth(), ScaleHeight(), backColor_);
     loaded_ = true;
     FormLoaded();
-    CreateWindowed(hwnd_);
-    for (PictureBox* box : pictureBoxes_) box->CreateWindowed(hwnd_);
+    CreateWindowed(window);
+    for (PictureBox* box : pictureBoxes_) box->CreateWindowed(window);
     StartTimers();
     Form_Load();
 }
 
 void Form::Show(bool modal) {
     if (!loaded_) Load();
-    if (!hwnd_) return;
+    if (!window_) return;
     if (!shown_) {
         shown_ = true;
         Form_Resize();  // its first size: what it paints is there before it shows
     }
-    if (!hwnd_) return;
-    ShowWindow(hwnd_, SW_SHOWNORMAL);
-    UpdateWindow(hwnd_);
+    if (!window_) return;
+    ShowWindow(window_.Get(), SW_SHOWNORMAL);
+    UpdateWindow(window_.Get());
     if (!modal) return;
     while (loaded_ && PumpMessage()) {
     }
@@ -107,7 +105,7 @@ void Form::Unload(int unloadMode) {
     Form_Unload(cancel);
     if (cancel) return;
     unloading_ = true;
-    DestroyWindow(hwnd_);  // Gone() runs on the way out
+    window_.Reset();  // Gone() runs on the way out
 }
 
 void Form::Gone() {
@@ -118,8 +116,6 @@ void Form::Gone() {
         unloading_ = true;
         Form_Unload(ignored);
     }
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-    hwnd_ = nullptr;
     loaded_ = false;
     unloading_ = false;
     shown_ = false;
@@ -143,25 +139,25 @@ SIZE SizeOf(HWND hwnd) {
 }
 }  // namespace
 
-int Form::Left() const { return ToTwipsX(PlaceOf(hwnd_).x); }
-int Form::Top() const { return ToTwipsY(PlaceOf(hwnd_).y); }
-int Form::Width() const { return ToTwipsX(SizeOf(hwnd_).cx); }
-int Form::Height() const { return ToTwipsY(SizeOf(hwnd_).cy); }
+int Form::Left() const { return ToTwipsX(PlaceOf(hWnd()).x); }
+int Form::Top() const { return ToTwipsY(PlaceOf(hWnd()).y); }
+int Form::Width() const { return ToTwipsX(SizeOf(hWnd()).cx); }
+int Form::Height() const { return ToTwipsY(SizeOf(hWnd()).cy); }
 
 void Form::Move(int leftTwips, int topTwips, int widthTwips, int heightTwips) {
-    if (!hwnd_) return;
-    MoveWindow(hwnd_, ToPixelsX(leftTwips), ToPixelsY(topTwips), ToPixelsX(widthTwips),
+    if (!window_) return;
+    MoveWindow(hWnd(), ToPixelsX(leftTwips), ToPixelsY(topTwips), ToPixelsX(widthTwips),
                ToPixelsY(heightTwips), TRUE);
 }
 
 int Form::ScaleWidth() const {
     RECT r = {};
-    GetClientRect(hwnd_, &r);
+    GetClientRect(hWnd(), &r);
     return r.right;
 }
 int Form::ScaleHeight() const {
     RECT r = {};
-    GetClientRect(hwnd_, &r);
+    GetClientRect(hWnd(), &r);
     return r.bottom;
 }
 
@@ -172,9 +168,9 @@ std::vector<Windowed*> Form::Controls() const {
 }
 
 void Form::Refresh() {
-    if (!hwnd_) return;
-    InvalidateRect(hwnd_, nullptr, FALSE);
-    UpdateWindow(hwnd_);
+    if (!window_) return;
+    InvalidateRect(hWnd(), nullptr, FALSE);
+    UpdateWindow(hWnd());
 }
 
 void Form::Render(HDC dc, POINT shift) {
@@ -191,7 +187,7 @@ void Form::Render(HDC dc, POINT shift) {
 }
 
 void Form::Paint() {
-    const win::PaintDc paint(hwnd_);
+    const win::PaintDc paint(hWnd());
     Render(paint.Get(), {0, 0});
 }
 
@@ -230,10 +226,10 @@ void Form::TabFrom(HWND focus, bool backwards) {
 void Form::FocusAfter(const Windowed& disabled) {
     TabFrom(disabled.hWnd(), false);
     // With nothing left to take it, the form keeps the focus, and the keys.
-    if (!GetFocus() && hwnd_) ::SetFocus(hwnd_);
+    if (!GetFocus() && window_) ::SetFocus(hWnd());
 }
 
-LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT Form::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     if (AnswerCommon(*this, message, wParam, lParam, {}, result)) return result;
     switch (message) {
@@ -247,7 +243,7 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             // Leaving: remember which control had the focus, to give it back.
             if (LOWORD(wParam) == WA_INACTIVE) {
                 HWND focus = GetFocus();
-                if (focus && IsChild(hwnd_, focus)) lastFocus_ = focus;
+                if (focus && IsChild(window, focus)) lastFocus_ = focus;
             }
             break;
         case WM_SETFOCUS:
@@ -263,14 +259,12 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_QUERYENDSESSION:
             Unload(kAppWindows);
             return TRUE;
-        case WM_NCDESTROY: {
+        case WM_NCDESTROY:
             // Also sent when the parent's process dies without WM_DESTROY.
-            HWND hwnd = hwnd_;
             Gone();
-            return DefWindowProcW(hwnd, message, wParam, lParam);
-        }
+            break;
     }
-    return DefWindowProcW(hwnd_, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 }  // namespace tk

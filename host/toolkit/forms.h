@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "application.h"
+#include "common/handles.h"
+#include "common/window_binding.h"
 #include "control_base.h"
 #include "pictures.h"
 #include "property_bag.h"
@@ -32,9 +34,9 @@ public:
     void Show(bool modal = false);
     void Unload(int unloadMode = 1);
 
-    HWND hWnd() const { return hwnd_; }
-    HWND Window() const override { return hwnd_; }
-    HWND TimerWindow() const override { return hwnd_; }
+    HWND hWnd() const { return window_.Get(); }
+    HWND Window() const override { return window_.Get(); }
+    HWND TimerWindow() const override { return window_.Get(); }
 
     // Outer geometry in twips.
     int Left() const;
@@ -87,8 +89,10 @@ private:
     friend class PictureBox;
     friend class Windowed;
     friend bool PreTranslate(MSG& msg);
-    friend LRESULT CALLBACK ObjectWindowProc<Form>(HWND, UINT, WPARAM, LPARAM);
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    friend LRESULT CALLBACK win::BoundWindowProc<Form>(HWND, UINT, WPARAM, LPARAM);
+    void Bind(HWND window) { window_.Reset(window); }
+    void Unbind() { window_.Release(); }  // the system has destroyed it
+    LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void Paint();
     void Gone();  // the window is destroyed: the form counts as unloaded
     void TabFrom(HWND focus, bool backwards);
@@ -96,7 +100,7 @@ private:
     HWND FocusTarget() const;
     Graphic* GraphicAt(POINT client) const override;
 
-    HWND hwnd_ = nullptr;
+    win::Window window_;
     bool loaded_ = false;
     bool unloading_ = false;
     bool shown_ = false;

@@ -71,10 +71,9 @@ void Picture::DrawAtOwnSize(HDC target, int x, int y, int clipWidth, int clipHei
         Draw(target, x, y, clipWidth, clipHeight);
         return;
     }
-    const int saved = SaveDC(target);
+    const win::SavedDcState clipped(target);
     IntersectClipRect(target, x, y, x + clipWidth, y + clipHeight);
     Stretch(target, x, y, width, height, 0, 0, width_, height_);
-    RestoreDC(target, saved);
 }
 
 void Picture::Stretch(HDC target, int x, int y, int width, int height, int srcX, int srcY,

@@ -2,13 +2,12 @@
 runs none of the live desktop shows, the effect is centred on the primary
 monitor, the snapshot is the primary's picture, and Escape ends everything."""
 
-import os
 import shutil
 import subprocess
 
 import pytest
 
-from wine_driver import (DOCS, TwoMonitorScreen, WineSession, XScreen, bmptool, end_run, lit_frame,
+from wine_driver import (TwoMonitorScreen, WineSession, XScreen, bmptool, end_run, lit_frame,
                          picture_pixel, save_docs_picture, saver_run, wait_until, write_picture)
 
 TITLE = "Velmora_VC"
@@ -142,8 +141,7 @@ def test_the_effect_of_a_desktop_picture_fills_the_screen(own):
         assert picture_pixel(snapshot, x, y) == picture_pixel(desktop, x, y), (x, y)
     shot_file = own.workdir / "effect.png"
     lit_frame(screen, min_lit=150000, save_as=shot_file)
-    if os.environ.get("VELMORA_DOCS") == "1" or not (DOCS / "effect.png").exists():
-        save_docs_picture("effect.png", [[(shot_file, None)]], scale=1 / 3, smooth=True)
+    save_docs_picture("effect.png", [[(shot_file, None)]], scale=1 / 3, smooth=True)
     end_run(wine, host)
 
 

@@ -288,11 +288,19 @@ class Picture:
         return (sx / n, sy / n) if n else None
 
 
+def docs_picture_wanted(name):
+    """Whether docs/NAME is to be drawn: when VELMORA_DOCS=1 asks for it, or
+    when it is missing. A test run leaves the tracked pictures as they are."""
+    return os.environ.get("VELMORA_DOCS") == "1" or not (DOCS / name).exists()
+
+
 def save_docs_picture(name, rows, scale=2, smooth=False):
-    """Writes docs/NAME from PNG or BMP files: each row is a list of
-    (file, crop) placed side by side, rows stacked, scaled (pixels kept sharp
-    unless smooth). The files carry no dates, so an unchanged picture leaves
-    the work tree clean."""
+    """Writes docs/NAME, when it is wanted, from PNG or BMP files: each row is
+    a list of (file, crop) placed side by side, rows stacked, scaled (pixels
+    kept sharp unless smooth). The files carry no dates, so an unchanged
+    picture leaves the work tree clean."""
+    if not docs_picture_wanted(name):
+        return
     args = ["convert", "-background", "rgb(236,233,216)"]
     for row in rows:
         args.append("(")
@@ -337,6 +345,13 @@ def is_tinted(rgb, spread=60):
     return max(rgb) - min(rgb) >= spread and max(rgb) > 60
 
 
+def dll_overrides(*overrides):
+    """The environment that gives Wine its DLL overrides: the prefix's own (no
+    Mono or Gecko) and these, e.g. "winmm=n" (the one beside the program) or
+    "comdlg32=d" (a library that cannot be loaded). Pass it as a start's env."""
+    return {"WINEDLLOVERRIDES": ";".join(("mscoree,mshtml=",) + overrides)}
+
+
 class WinePrefix:
     """A Wine prefix: made once (wineboot, no Mono or Gecko prompts, no crash dialog)."""
 
@@ -371,8 +386,8 @@ class WinePrefix:
         return WinePrefix(path)
 
     def env(self, screen, **extra):
-        env = dict(screen.env, WINEPREFIX=str(self.path), WINEDEBUG="-all",
-                   WINEDLLOVERRIDES="mscoree,mshtml=", WINEARCH="win64")
+        env = dict(screen.env, WINEPREFIX=str(self.path), WINEDEBUG="-all", WINEARCH="win64",
+                   **dll_overrides())
         env.update(extra)
         return env
 
@@ -404,6 +419,22 @@ class WinePrefix:
         """drive_c path of a C:\\ path, e.g. C:\\Velmora.bmp -> <prefix>/drive_c/Velmora.bmp."""
         assert windows_path[:3].upper() == "C:\\", windows_path
         return self.drive_c.joinpath(*windows_path[3:].split("\\"))
+
+    def velmora_folder(self):
+        """The user's Velmora folder, %LOCALAPPDATA%\\Velmora (it may not exist yet)."""
+        users = [u for u in (self.drive_c / "users").iterdir() if u.name.lower() != "public"]
+        assert len(users) == 1, users
+        return users[0] / "AppData" / "Local" / "Velmora"
+
+    def trace(self):
+        """The lines of the programs' log, oldest first; [] when there is none."""
+        log = self.velmora_folder() / "Velmora.log"
+        return log.read_text(encoding="utf-8").splitlines() if log.exists() else []
+
+    def wait_trace(self, part, timeout=15):
+        """The first line of the log that holds `part`, once it is there."""
+        return wait_until(lambda: next((l for l in self.trace() if part in l), None), timeout,
+                          what=f"a log line with {part!r}")
 
     def windows_path(self, unix_path):
         """C:\\ path of a file under drive_c."""
@@ -544,7 +575,7 @@ def picture_pixel(path, x, y):
 # ---- music runs: the settings, a saver run, the simulated devices ----------
 
 # The host loads the stand-in winmm.dll beside it instead of Wine's own.
-SIMULATED = {"WINEDLLOVERRIDES": "mscoree,mshtml=;winmm=n"}
+SIMULATED = dll_overrides("winmm=n")
 
 
 def save_settings(wine, source, repeat=0, path=""):

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -143,6 +144,20 @@ TEST(BitmapTest, AnySideIsReadUpToTheMemoryCap) {
         EXPECT_EQ(file.delivered(), bmp::kHeadersSize);
         EXPECT_TRUE(image.pixels.empty());
     }
+}
+
+TEST(BitmapTest, NoRoomForTheRowsIsTooLargeNotACrash) {
+    // Within the cap, yet more than a 32-bit process finds in one piece at the moment.
+    Spec spec;
+    spec.width = 1920;
+    spec.height = 1080;
+    const auto bytes = Make(spec);
+    bmp::MemorySource file(bytes.data(), bytes.size());
+    bmp::Image image;
+    const auto noRoom = [](std::vector<std::uint8_t>&, std::size_t) { throw std::bad_alloc(); };
+    EXPECT_EQ(bmp::Read(file, 1 << 15, image, noRoom), ReadResult::TooLarge);
+    EXPECT_TRUE(image.pixels.empty());
+    EXPECT_EQ(image.width, 0);
 }
 
 TEST(BitmapTest, OnlyTheRowsAreReadWhateverImageSizeTheHeaderClaims) {

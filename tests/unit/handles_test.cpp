@@ -42,4 +42,16 @@ TEST_F(HandlesTest, EachHandleIsGivenBackOnceThroughMovesAndResets) {
     EXPECT_EQ(closed, std::vector<int>({2, 1, 3}));
 }
 
+TEST_F(HandlesTest, AnOutParameterFillsTheOwnerAfterWhatItHeldIsGivenBack) {
+    {
+        Owner owner(5);
+        int* slot = owner.Put();         // gives back 5 before the call fills the slot
+        EXPECT_EQ(closed, std::vector<int>({5}));
+        EXPECT_EQ(*slot, -1);
+        *slot = 6;                       // as a call such as OpenProcessToken does
+        EXPECT_EQ(owner.Get(), 6);
+    }
+    EXPECT_EQ(closed, std::vector<int>({5, 6}));
+}
+
 }  // namespace

@@ -26,6 +26,17 @@ struct Case {
     std::vector<ScreenRect> covers;
 };
 
+// A row that fails is shown by its name and its monitors, not as raw bytes.
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << "\"" << c.name << "\": monitors";
+    for (const Monitor& m : c.monitors) {
+        *os << " ";
+        effect::PrintTo(m.area, os);
+        if (m.primary) *os << " primary";
+    }
+    if (c.monitors.empty()) *os << " none";
+}
+
 // Rectangles are left, top, right (exclusive), bottom (exclusive), in physical pixels.
 const Case kCases[] = {
     {"the screen of the old fixed window", {{{0, 0, 1024, 768}, true}}, {0, 0, 1024, 768}, {}},
