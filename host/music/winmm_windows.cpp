@@ -31,7 +31,9 @@ public:
     }
     unsigned WaveOutGetNumDevs() override {
         const auto waveOutGetNumDevs = waveOutGetNumDevs_.Get();
-        return waveOutGetNumDevs ? waveOutGetNumDevs() : 0;
+        const unsigned devices = waveOutGetNumDevs ? waveOutGetNumDevs() : 0;
+        if (devices == 0) trace::Failure(L"find a wave output device", 0, L"none");
+        return devices;
     }
     void PlaySoundAsync(const char* sound, std::uint32_t flags) override {
         const auto playSound = playSound_.Get();

@@ -6,19 +6,21 @@ ends cleanly with them; then with the simulated devices of a stand-in
 winmm.dll beside the host, to check the commands and their order.
 """
 
-import time
-
 import pytest
 
 from wine_driver import SIMULATED, Simulator, end_run, saver_run, save_settings, sound_file
 
-@pytest.mark.parametrize("source,name", [(1, ""), (2, "song.mp3"), (2, "chime.wav")],
-                         ids=["music CD", "MP3", "WAV"])
-def test_each_music_source_runs_and_ends_cleanly_on_the_real_devices(wine, source, name):
+# What each source's timer or start finds missing on this machine, as the log says it.
+@pytest.mark.parametrize("source,name,failed", [
+    (1, "", "status cdaudio current track: "),  # the CD monitor's first tick
+    (2, "song.mp3", "status MP3Play mode: "),      # a keep-playing tick
+    (2, "chime.wav", "find a wave output device"),
+], ids=["music CD", "MP3", "WAV"])
+def test_each_music_source_runs_and_ends_cleanly_on_the_real_devices(wine, source, name, failed):
     save_settings(wine, source, 0, sound_file(wine, name) if name else "")
     host = saver_run(wine)
-    time.sleep(2.5)  # a few ticks of the music timers against the absent devices
-    assert host.running()
+    wine.prefix.wait_trace(failed)
+    assert host.running(), "the run goes on without its music"
     end_run(wine, host)
 
 

@@ -6,6 +6,8 @@ size, and that the host ends when the box goes. The still's pixels are checked
 by the unit tests, on the picture the host carries.
 """
 
+import pytest
+
 from wine_driver import wait_until
 
 TITLE = "Preview Window"
@@ -39,23 +41,16 @@ def start_preview(wine, handle):
     return wine.start(wine.install_dir / "Velmora.scr", "/p", handle)
 
 
-def test_preview_fills_the_box_and_ends_when_the_box_is_destroyed(wine):
-    box, handle = open_box(wine, 152, 112)
+@pytest.mark.parametrize("width,height", [(152, 112), (320, 240)], ids=["the usual box", "a larger box"])
+def test_preview_fills_the_box_and_ends_when_the_box_is_destroyed(wine, width, height):
+    box, handle = open_box(wine, width, height)
     host = start_preview(wine, handle)
-    assert wait_preview(box) == (TITLE, 0, 0, 152, 112, True)
+    assert wait_preview(box) == (TITLE, 0, 0, width, height, True)
     assert not wine.screen.find_windows("Velmora"), "no message box: the renderer is not looked for"
     assert host.running()
 
     box.say("destroy")
     assert box.line() == "destroyed"
-    assert host.wait(15) == 0
-
-
-def test_preview_takes_the_size_of_a_larger_box(wine):
-    box, handle = open_box(wine, 320, 240)
-    host = start_preview(wine, handle)
-    assert wait_preview(box) == (TITLE, 0, 0, 320, 240, True)
-    box.say("destroy")
     assert host.wait(15) == 0
 
 

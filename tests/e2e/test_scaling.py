@@ -88,11 +88,8 @@ def test_the_dialog_draws_whole(wine, dpi):
     assert abs(dialog.left + dialog.width // 2 - SCREEN_W // 2) <= 4, "centred across"
     rc, texts = wine.helper_output("texts", TITLE)
     assert rc == 0 and "7" in texts, texts  # the repeat box
-    if dpi == 144:
-        shot = wine.screen.screenshot(wine.workdir / "dialog-150.png")
-        save_docs_picture("dialog-150.png", [[(wine.workdir / "dialog-150.png",
-                                               f"{dialog.width + 16}x{dialog.height + 40}+"
-                                               f"{dialog.left - 8}+{dialog.top - 32}")]], scale=1)
+    if dpi == 144:  # the README's picture, from the dialog as it opened; kept for after the checks
+        wine.screen.screenshot(wine.workdir / "dialog-150.png")
 
     # A press on "MP3、WAV", where the scale puts it, chooses the sound file and
     # enables "...": then all three buttons show a look with the outline.
@@ -118,6 +115,10 @@ def test_the_dialog_draws_whole(wine, dpi):
         assert text and not outside, f"the caption of {name} lies on its face"
     wine.helper("close", TITLE)
     dialog.ends()
+    if dpi == 144:
+        save_docs_picture("dialog-150.png", [[(wine.workdir / "dialog-150.png",
+                                               f"{dialog.width + 16}x{dialog.height + 40}+"
+                                               f"{dialog.left - 8}+{dialog.top - 32}")]], scale=1)
 
 
 @SCALES

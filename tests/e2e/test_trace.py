@@ -1,0 +1,92 @@
+"""Hostile machines under Wine: system libraries that cannot be loaded, the
+log of failed steps, and crash reports.
+
+A library disabled with a Wine DLL override fails to load as a missing or
+broken one does on Windows: the host then goes on without what it gives, ends
+with exit code 0, and its log names the library.
+"""
+
+import shutil
+
+import pytest
+
+from test_dialog import FILE_BUTTON, Dialog, dismiss_message, message, read_ini
+from wine_driver import WIN_BIN, dll_overrides, end_run, save_settings, saver_run, sound_file
+
+RENDERER = "Velmora_VC"
+
+
+def disabled(dll):
+    return dll_overrides(f"{dll}=d")
+
+
+@pytest.mark.parametrize("dll", ["comdlg32", "msimg32", "winmm"])
+def test_a_saver_run_with_music_goes_on_without_a_system_library(wine, dll):
+    save_settings(wine, 2, 0, sound_file(wine, "song.mp3"))
+    host = saver_run(wine, env=disabled(dll))
+    if dll == "winmm":
+        # Music is off for the run: the library is named, and the run goes on silently.
+        assert "load winmm.dll: 126" in wine.prefix.wait_trace("winmm.dll")
+    assert host.running()
+    end_run(wine, host)
+
+
+@pytest.mark.parametrize("dll", ["comdlg32", "msimg32", "winmm"])
+def test_the_settings_dialog_opens_and_saves_without_a_system_library(wine, dll):
+    save_settings(wine, 2, 0, sound_file(wine, "song.mp3"))
+    dialog = Dialog(wine, env=disabled(dll))  # drawn, buttons without their gradient for msimg32
+    if dll == "comdlg32":
+        # "..." cannot open the chooser: the dialog says so and stays as it was.
+        dialog.press(FILE_BUTTON[0] + 20, FILE_BUTTON[1] + 10)
+        assert "ﾌｧｲﾙを選ぶ画面を開けませんでした" in message(wine)
+        dismiss_message(wine)
+    if dll == "msimg32":
+        assert "load msimg32.dll: 126" in wine.prefix.wait_trace("msimg32.dll")
+    dialog.choose(1)
+    dialog.press(324 + 20, 200 + 10)  # 設定
+    assert dialog.host.wait(15) == 0
+    assert read_ini(wine)["source"] == "1"
+    if dll == "comdlg32":
+        assert "load comdlg32.dll: 126" in wine.prefix.wait_trace("comdlg32.dll")
+
+
+def test_a_run_without_failures_writes_no_log(wine):
+    host = saver_run(wine)
+    end_run(wine, host)
+    assert wine.prefix.trace() == []
+
+
+def test_failed_music_steps_are_logged_once_each_after_a_start_line(wine):
+    # The real (absent) MPEG player fails the open, then every keep-playing tick.
+    path = sound_file(wine, "song.mp3")
+    save_settings(wine, 2, 0, path)
+    host = saver_run(wine)
+    wine.prefix.wait_trace("status MP3Play mode")
+    end_run(wine, host)
+    lines = wine.prefix.trace()
+    assert "Velmora.scr[" in lines[0] and "started, version" in lines[0] and "/s" in lines[0], lines
+    assert any(f'open "{path}" type MPEGVideo Alias MP3Play: 277' in line for line in lines), lines
+    steps = [line.split("] ", 1)[1].split(":")[0] for line in lines[1:]]
+    assert len(steps) == len(set(steps)), f"a repeated failure is written once: {lines}"
+
+
+@pytest.mark.parametrize("program", ["Velmora.scr", "Velmora.dll"])
+def test_a_crash_leaves_a_report_without_the_heap_and_keeps_the_newest(wine, program):
+    reports = wine.prefix.velmora_folder() / "crashes"
+    reports.mkdir(parents=True)
+    old = [f"2020010{day}-000000-000-Velmora.scr-1.dmp" for day in range(1, 6)]
+    for name in old:
+        (reports / name).write_bytes(b"MDMP")
+    (reports / "notes.txt").write_text("not a report")
+    # The test builds crash at their start when asked.
+    for name in ("Velmora.scr", "Velmora.dll"):
+        shutil.copy2(WIN_BIN / "crash" / name, wine.install_dir / name)
+    code = wine.run(wine.install_dir / program, timeout=60, env={"VELMORA_CRASH": "1"})
+    assert code != 0, "the program still ends as a crash"
+    new = [p for p in reports.glob("*.dmp") if p.name not in old]
+    assert len(new) == 1 and f"-{program}-" in new[0].name, list(reports.iterdir())
+    assert new[0].read_bytes()[:4] == b"MDMP"
+    assert sorted(p.name for p in reports.glob("*.dmp")) == sorted(old[1:] + [new[0].name])
+    assert (reports / "notes.txt").exists()
+    line = wine.prefix.wait_trace("crashed")
+    assert f"{program}[" in line and "0xE0000001" in line and new[0].name in line, line
