@@ -357,24 +357,21 @@ int wmain(int argc, wchar_t** argv) {
         return Pattern();
     }
     if (command == L"sd" && argc == 3) {
-        PSECURITY_DESCRIPTOR sd = nullptr;
+        win::LocalMemory<void> sd;
         if (GetNamedSecurityInfoW(argv[2], SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
-                                  nullptr, nullptr, nullptr, nullptr, &sd) != ERROR_SUCCESS)
+                                  nullptr, nullptr, nullptr, nullptr, sd.Put()) != ERROR_SUCCESS)
             return 1;
-        LPWSTR text = nullptr;
+        win::LocalMemory<wchar_t> text;
         ConvertSecurityDescriptorToStringSecurityDescriptorW(
-            sd, SDDL_REVISION_1, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &text, nullptr);
-        Print(text ? text : L"");
-        LocalFree(text);
-        LocalFree(sd);
+            sd.Get(), SDDL_REVISION_1, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, text.Put(), nullptr);
+        Print(text ? text.Get() : L"");
         return 0;
     }
     if (command == L"own" && argc == 4) {
-        PSID sid = nullptr;
-        if (!ConvertStringSidToSidW(argv[3], &sid)) return 1;
-        const DWORD r = SetNamedSecurityInfoW(argv[2], SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, sid,
+        win::LocalMemory<void> sid;
+        if (!ConvertStringSidToSidW(argv[3], sid.Put())) return 1;
+        const DWORD r = SetNamedSecurityInfoW(argv[2], SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, sid.Get(),
                                               nullptr, nullptr, nullptr);
-        LocalFree(sid);
         return r == ERROR_SUCCESS ? 0 : 1;
     }
     if (command == L"texts" && argc == 3) return Texts(argv[2]);
