@@ -70,6 +70,21 @@ def test_failed_music_steps_are_logged_once_each_after_a_start_line(wine):
     assert len(steps) == len(set(steps)), f"a repeated failure is written once: {lines}"
 
 
+def test_a_full_log_is_kept_as_the_older_file_and_a_new_one_begins(wine):
+    folder = wine.prefix.velmora_folder()
+    folder.mkdir(parents=True)
+    filler = b"an earlier line\r\n" * (256 * 1024 // 17)  # just under 256 KB
+    (folder / "Velmora.log").write_bytes(filler)
+    (folder / "Velmora.old.log").write_bytes(b"the oldest lines\r\n")
+    save_settings(wine, 2, 0, sound_file(wine, "song.mp3"))
+    host = saver_run(wine)  # the absent MPEG player fails its open
+    wine.prefix.wait_trace("type MPEGVideo")
+    end_run(wine, host)
+    assert (folder / "Velmora.old.log").read_bytes() == filler
+    lines = wine.prefix.trace()
+    assert "started, version" in lines[0] and len(lines) < 20, lines
+
+
 @pytest.mark.parametrize("program", ["Velmora.scr", "Velmora.dll"])
 def test_a_crash_leaves_a_report_without_the_heap_and_keeps_the_newest(wine, program):
     reports = wine.prefix.velmora_folder() / "crashes"
