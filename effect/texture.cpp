@@ -68,7 +68,9 @@ bool Texture::LoadBmp(const wchar_t* name) {
     BENCH_STEP("load_begin");
     Create(name);
 
-    const win::FileHandle file(CreateFileW(name, GENERIC_READ, FILE_SHARE_READ, nullptr,
+    // Shared for deleting too: the host removes the snapshot when its run ends,
+    // even while this program still reads it.
+    const win::FileHandle file(CreateFileW(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                                           OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file) return false;
 
