@@ -2,6 +2,8 @@
 //
 //   vtest close TITLE          posts WM_CLOSE to the top-level window TITLE; exit 1 if none
 //   vtest window TITLE         shows a small top-level window titled TITLE until closed
+//   vtest settings             prints "ready", then "setting ACTION AREA" for each
+//                              WM_SETTINGCHANGE that reaches its windows, until ended
 //   vtest pattern [stripes]    covers the screen with four coloured quadrants (or black and
 //                              white stripes 16 pixels wide) until closed
 //   vtest desktop              prints the desktop window's handle as a number
@@ -149,6 +151,22 @@ int Pattern() {
 
 int Window(const wchar_t* title) {
     MakeWindow(title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200, nullptr, QuitOnDestroy);
+    return MessageLoop();
+}
+
+// A hidden top-level window, so that broadcasts reach it, as they reach every program.
+LRESULT CALLBACK SettingsWatchProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SETTINGCHANGE) {
+        const wchar_t* area = reinterpret_cast<const wchar_t*>(lParam);
+        Print(L"setting " + std::to_wstring(wParam) + L" " + (area ? area : L""));
+        return 0;
+    }
+    return QuitOnDestroy(hwnd, message, wParam, lParam);
+}
+
+int WatchSettings() {
+    if (!MakeWindow(L"vtest settings", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, SettingsWatchProc)) return 1;
+    Print(L"ready");
     return MessageLoop();
 }
 
@@ -380,6 +398,7 @@ int wmain(int argc, wchar_t** argv) {
         return PostMessageW(window, WM_CLOSE, 0, 0) ? 0 : 1;
     }
     if (command == L"window" && argc == 3) return Window(argv[2]);
+    if (command == L"settings" && argc == 2) return WatchSettings();
     if (command == L"pattern" && (argc == 2 || argc == 3)) {
         stripes = argc == 3 && std::wstring(argv[2]) == L"stripes";
         return Pattern();
