@@ -10,7 +10,8 @@ renderer's frames per second, then prints a table with each figure's growth
 from the first minute to the last and a verdict: no figure may climb beyond
 noise. Then it runs the saver RUNS times back to back (start, first frame,
 Escape) and counts the runs that ended cleanly, the processes of ours left
-behind, and the snapshots that were not whole. Exits 1 when anything fails.
+behind, the snapshots that were not whole while their run went and those
+left after it. Exits 1 when anything fails.
 
 The renderer here is its benchmark build (VelmoraBench.exe in Velmora.dll's
 place): the same program with a frame counter. Under Wine, GetProcessHandleCount
@@ -123,25 +124,26 @@ def back_to_back(session, screen, runs):
         (install / name).unlink(missing_ok=True)
     snapshot = session.prefix.unix_path(r"C:\Velmora.bmp")
     whole = SCREEN_W * 3 * SCREEN_H + 54  # 1280 x 3 bytes is already a multiple of 4
-    clean = complete = 0
+    clean = complete = outlived = 0
     started = time.monotonic()
     for _ in range(runs):
         host = session.start(install / "Velmora.scr", "/s")
         try:
             screen.wait_window(RENDERER, timeout=60)
+            size = bmptool("info", snapshot).stdout.split()
+            complete += size == [str(SCREEN_W), str(SCREEN_H)] and snapshot.stat().st_size == whole
             screen.escape_window(RENDERER)
             clean += host.wait(30) == 0
         except AssertionError as failure:
             print(f"run failed: {failure}")
             host.kill()
-        size = bmptool("info", snapshot).stdout.split()
-        complete += size == [str(SCREEN_W), str(SCREEN_H)] and snapshot.stat().st_size == whole
+        outlived += snapshot.exists()
     time.sleep(2)
     left = sample(session)
     print(f"\n{runs} saver runs back to back in {time.monotonic() - started:.0f} s: "
           f"{clean} ended cleanly, {len(left)} processes of ours left behind, "
-          f"{complete} whole snapshots")
-    return clean == runs and not left and complete == runs
+          f"{complete} whole snapshots during their runs, {outlived} left after them")
+    return clean == runs and not left and complete == runs and not outlived
 
 
 def main():

@@ -62,8 +62,10 @@ bool Texture::LoadBmp(const wchar_t* path) {
     BENCH_STEP("load_begin");
     Create();
 
-    const win::FileHandle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                           FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    // Shared for deleting too: the host removes the snapshot when its run ends,
+    // even while this program still reads it.
+    const win::FileHandle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                           OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file) {
         const DWORD error = GetLastError();
         trace::Win32Failure(L"open the snapshot " + std::wstring(path), error);

@@ -10,13 +10,21 @@ RequestExecutionLevel user
 SetCompressor /SOLID lzma
 ; The same files make the same installer, whenever they were built.
 SetDateSave off
+; Sharp pages at every display scale.
+ManifestDPIAware true
 
 !include "FileFunc.nsh"
+!include "LogicLib.nsh"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmora"
 !define DESKTOP_KEY "Control Panel\Desktop"
 !define OWN_KEY "Software\Velmora"
 !define PUBLISHER "The Velmora developers"
+; Win32 values the System plug-in calls take.
+!define SPI_SETSCREENSAVEACTIVE 0x0011
+!define SPIF_UPDATE_AND_SEND 0x3  ; SPIF_UPDATEINIFILE | SPIF_SENDCHANGE: write, then broadcast WM_SETTINGCHANGE
+!define GENERIC_WRITE_AND_DELETE 0x40010000
+!define OPEN_EXISTING 3
 
 Name "Velmora ${VERSION}"
 Caption "Velmora ${VERSION}"
@@ -44,8 +52,52 @@ Page instfiles
 UninstPage uninstConfirm
 UninstPage instfiles
 
+; The folder of the version installed before, if any.
+Var installedDir
+
+; Sets VAR to 1 when the chosen screen saver is the Velmora.scr in FOLDER, else 0.
+; The value may be the long or the short form of the path; both are compared
+; in their short form, which exists only while the file is there.
+!macro IsChosenSaver VAR FOLDER
+  StrCpy ${VAR} 0
+  ReadRegStr $R0 HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
+  GetFullPathName /SHORT $R1 "${FOLDER}\Velmora.scr"
+  ${If} $R0 != ""
+  ${AndIf} $R1 != ""
+    GetFullPathName /SHORT $R2 $R0
+    ${If} $R2 == $R1
+      StrCpy ${VAR} 1
+    ${EndIf}
+  ${EndIf}
+!macroend
+
+; Tells Windows that the screen-saver values have changed, so that they hold at
+; once, not after the next sign-in. The call also writes ScreenSaveActive; a
+; value that was absent is made absent again.
+!macro TellWindows
+  ClearErrors
+  ReadRegStr $R0 HKCU "${DESKTOP_KEY}" "ScreenSaveActive"
+  ${If} ${Errors}
+    System::Call 'user32::SystemParametersInfoW(i ${SPI_SETSCREENSAVEACTIVE}, i 0, p 0, i ${SPIF_UPDATE_AND_SEND})'
+    DeleteRegValue HKCU "${DESKTOP_KEY}" "ScreenSaveActive"
+  ${ElseIf} $R0 == "1"
+    System::Call 'user32::SystemParametersInfoW(i ${SPI_SETSCREENSAVEACTIVE}, i 1, p 0, i ${SPIF_UPDATE_AND_SEND})'
+  ${Else}
+    System::Call 'user32::SystemParametersInfoW(i ${SPI_SETSCREENSAVEACTIVE}, i 0, p 0, i ${SPIF_UPDATE_AND_SEND})'
+    WriteRegStr HKCU "${DESKTOP_KEY}" "ScreenSaveActive" $R0
+  ${EndIf}
+!macroend
+
 Function .onInit
   SetShellVarContext current
+  ; An upgrade goes where the installed version is, whatever /D= says, so
+  ; that there is one copy, one entry and one shortcut, and the user's
+  ; settings stay beside the programs; /D= decides a first install.
+  ReadRegStr $installedDir HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $installedDir != ""
+  ${AndIf} ${FileExists} "$installedDir\Velmora.scr"
+    StrCpy $INSTDIR $installedDir
+  ${EndIf}
 FunctionEnd
 
 Function un.onInit
@@ -53,6 +105,40 @@ Function un.onInit
 FunctionEnd
 
 Section "Velmora"
+  ; Decided before the files are replaced: whether the installed copy is the chosen saver.
+  StrCpy $0 0
+  ReadRegStr $1 HKCU "${OWN_KEY}" "Installed"
+  ${If} $1 == "1"
+    StrCpy $2 0
+    ${If} $installedDir != ""
+      !insertmacro IsChosenSaver $2 $installedDir
+    ${EndIf}
+    ${If} $2 == 0
+      !insertmacro IsChosenSaver $2 $INSTDIR
+    ${EndIf}
+    ; An upgrade keeps the user's choice: it follows Velmora only where Velmora is chosen.
+    StrCpy $0 $2
+  ${Else}
+    ; A first install remembers each value as it was, absent ones as absent.
+    ClearErrors
+    ReadRegStr $1 HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
+    ${If} ${Errors}
+      WriteRegStr HKCU "${OWN_KEY}" "PreviousScreenSaverAbsent" "1"
+    ${Else}
+      WriteRegStr HKCU "${OWN_KEY}" "PreviousScreenSaver" $1
+    ${EndIf}
+    ClearErrors
+    ReadRegStr $1 HKCU "${DESKTOP_KEY}" "ScreenSaveActive"
+    ${If} ${Errors}
+      WriteRegStr HKCU "${OWN_KEY}" "PreviousScreenSaveActiveAbsent" "1"
+    ${Else}
+      WriteRegStr HKCU "${OWN_KEY}" "PreviousScreenSaveActive" $1
+    ${EndIf}
+    WriteRegStr HKCU "${OWN_KEY}" "Installed" "1"
+    WriteRegStr HKCU "${DESKTOP_KEY}" "ScreenSaveActive" "1"
+    StrCpy $0 1
+  ${EndIf}
+
   SetOutPath "$INSTDIR"
   File "${SOURCE}\Velmora.scr"
   File "${SOURCE}\Velmora.dll"
@@ -60,24 +146,11 @@ Section "Velmora"
   File "/oname=LICENSE.txt" "${LICENSE}"
   WriteUninstaller "$INSTDIR\Uninstall.exe"
 
-  ; Remember the screen saver chosen before, once: an update leaves the remembered one.
-  GetFullPathName /SHORT $1 "$INSTDIR\Velmora.scr"
-  ReadRegStr $0 HKCU "${OWN_KEY}" "Installed"
-  StrCmp $0 "1" chosen
-    ClearErrors
-    ReadRegStr $0 HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
-    IfErrors 0 hadOne
-      WriteRegStr HKCU "${OWN_KEY}" "PreviousScreenSaverAbsent" "1"
-      Goto remembered
-    hadOne:
-      WriteRegStr HKCU "${OWN_KEY}" "PreviousScreenSaver" $0
-    remembered:
-    ReadRegStr $0 HKCU "${DESKTOP_KEY}" "ScreenSaveActive"
-    WriteRegStr HKCU "${OWN_KEY}" "PreviousScreenSaveActive" $0
-    WriteRegStr HKCU "${OWN_KEY}" "Installed" "1"
-  chosen:
-  WriteRegStr HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE" $1
-  WriteRegStr HKCU "${DESKTOP_KEY}" "ScreenSaveActive" "1"
+  ${If} $0 == 1
+    GetFullPathName /SHORT $1 "$INSTDIR\Velmora.scr"
+    WriteRegStr HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE" $1
+    !insertmacro TellWindows
+  ${EndIf}
 
   CreateShortcut "$SMPROGRAMS\Velmora settings.lnk" "$INSTDIR\Velmora.scr" "/c" "$INSTDIR\Velmora.scr" 0
 
@@ -96,23 +169,48 @@ Section "Velmora"
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
+; Sets $R1 to NAME when another program holds that file of ours open (a
+; running saver, its settings dialog, an editor), unless $R1 names one already:
+; a file that can be opened for deleting, shared with nobody, is free.
+!macro FindFileInUse NAME
+  ${If} $R1 == ""
+  ${AndIf} ${FileExists} "$INSTDIR\${NAME}"
+    StrCpy $R3 "$INSTDIR\${NAME}"
+    System::Call 'kernel32::CreateFileW(w R3, i ${GENERIC_WRITE_AND_DELETE}, i 0, p 0, i ${OPEN_EXISTING}, i 0, p 0) p .R4'
+    ${If} $R4 = -1
+      StrCpy $R1 "${NAME}"
+    ${Else}
+      System::Call 'kernel32::CloseHandle(p R4)'
+    ${EndIf}
+  ${EndIf}
+!macroend
+
+Function un.FileInUse
+  StrCpy $R1 ""
+  !insertmacro FindFileInUse "Velmora.scr"
+  !insertmacro FindFileInUse "Velmora.dll"
+  !insertmacro FindFileInUse "Velmora.ini"
+  !insertmacro FindFileInUse "Read me.txt"
+  !insertmacro FindFileInUse "LICENSE.txt"
+FunctionEnd
+
 Section "Uninstall"
+  ; Nothing is removed while a file is in use: the install stays whole, to be
+  ; removed later, rather than half of it without an entry to remove the rest.
+  retry:
+  Call un.FileInUse
+  ${If} $R1 != ""
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
+      "$R1 is in use by another program, so Velmora cannot be removed.$\r$\n$\r$\nClose the screen saver, its settings or the program that holds the file, then choose Retry." \
+      /SD IDCANCEL IDRETRY retry
+    SetErrorLevel 2
+    Abort "Velmora was not removed: $R1 is in use."
+  ${EndIf}
+
   ; Give back the screen saver chosen before, unless the user has chosen another since
   ; (first: the short name is found only while the file is there).
-  GetFullPathName /SHORT $1 "$INSTDIR\Velmora.scr"
-  ReadRegStr $0 HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
-  StrCmp $0 $1 0 restored
-    ReadRegStr $0 HKCU "${OWN_KEY}" "PreviousScreenSaverAbsent"
-    StrCmp $0 "1" 0 hadPrevious
-      DeleteRegValue HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
-      Goto previousDone
-    hadPrevious:
-      ReadRegStr $0 HKCU "${OWN_KEY}" "PreviousScreenSaver"
-      WriteRegStr HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE" $0
-    previousDone:
-    ReadRegStr $0 HKCU "${OWN_KEY}" "PreviousScreenSaveActive"
-    WriteRegStr HKCU "${DESKTOP_KEY}" "ScreenSaveActive" $0
-  restored:
+  !insertmacro IsChosenSaver $0 $INSTDIR
+
   Delete "$INSTDIR\Velmora.scr"
   Delete "$INSTDIR\Velmora.dll"
   Delete "$INSTDIR\Read me.txt"
@@ -120,11 +218,32 @@ Section "Uninstall"
   Delete "$INSTDIR\Velmora.ini"
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"
-  ; The snapshot the saver keeps in the user's folder where it cannot write C:\.
+  ; What the programs keep in the user's own folder: a snapshot left by a run that was killed.
   Delete "$LOCALAPPDATA\Velmora\Velmora.bmp"
   Delete "$LOCALAPPDATA\Velmora\Velmora.bmp.new"
   RMDir "$LOCALAPPDATA\Velmora"
   Delete "$SMPROGRAMS\Velmora settings.lnk"
+
+  ; Each value as it was before the first install: one that was absent is deleted, not written empty.
+  ${If} $0 == 1
+    ReadRegStr $1 HKCU "${OWN_KEY}" "PreviousScreenSaverAbsent"
+    ${If} $1 == "1"
+      DeleteRegValue HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
+    ${Else}
+      ReadRegStr $1 HKCU "${OWN_KEY}" "PreviousScreenSaver"
+      WriteRegStr HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE" $1
+    ${EndIf}
+    ; Installs before this one wrote an absent value as an empty one.
+    ReadRegStr $1 HKCU "${OWN_KEY}" "PreviousScreenSaveActiveAbsent"
+    ReadRegStr $2 HKCU "${OWN_KEY}" "PreviousScreenSaveActive"
+    ${If} $1 == "1"
+    ${OrIf} $2 == ""
+      DeleteRegValue HKCU "${DESKTOP_KEY}" "ScreenSaveActive"
+    ${Else}
+      WriteRegStr HKCU "${DESKTOP_KEY}" "ScreenSaveActive" $2
+    ${EndIf}
+    !insertmacro TellWindows
+  ${EndIf}
 
   DeleteRegKey HKCU "${OWN_KEY}"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"

@@ -85,11 +85,10 @@ for arch in win64 win32; do
   dir=build/release-$arch
   rm -rf "$dir"
   toolchain=cmake/mingw-$([ $arch = win64 ] && echo x86_64 || echo i686).cmake
-  echo "release: building $arch"
   cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE=$toolchain "$@" >/dev/null
-  cmake --build "$dir" -j "$(nproc)" --target velmora_host velmora_effect
 done
 
+# The settings, checked before the long build.
 generated=build/release-win64/generated/version.h
 version=$(sed -n 's/^#define VELMORA_VERSION "\(.*\)"$/\1/p' $generated)
 [ -n "$version" ] || fail "no version in $generated"
@@ -98,14 +97,32 @@ home_url=$(setting VELMORA_HOME_URL)
 download_url=$(setting VELMORA_DOWNLOAD_URL)
 download_url=${download_url//\{version\}/$version}
 download_url=${download_url%/}/
+# winget fetches the installer from there and runs it: only over TLS.
+[[ $download_url == https://* ]] || fail "VELMORA_DOWNLOAD_URL must be an https:// address, not $download_url"
+
+for arch in win64 win32; do
+  echo "release: building $arch"
+  cmake --build build/release-$arch -j "$(nproc)" --target velmora_host velmora_effect
+done
 export SIGN_URL=$home_url
 
-# Texts in Windows' line ends, for Notepad, with the version and home page filled in.
+# Texts in Windows' line ends, for Notepad, with the version, the home page
+# and whether the release is signed filled in.
+if $signing; then
+  signed="This release is signed: every program in it, the installer and its
+  uninstaller carry an Authenticode signature by
+  $(openssl x509 -in "$private/signer.pem" -noout -subject -nameopt oneline,-esc_msb | sed 's/^subject= *//')."
+else
+  signed="This release is not signed: its programs, the installer and its
+  uninstaller carry no signature, so Windows meets them with the warnings
+  below."
+fi
 for_windows() {  # from, to
-  local v h
+  local v h g
   v=$(printf '%s' "$version" | sed 's/[\\&|]/\\&/g')
   h=$(printf '%s' "$home_url" | sed 's/[\\&|]/\\&/g')
-  sed -e "s|@VERSION@|$v|g" -e "s|@HOME_URL@|$h|g" -e 's/$/\r/' "$1" > "$2"
+  g=$(printf '%s' "$signed" | sed 's/[\\&|]/\\&/g' | sed ':a;N;$!ba;s/\n/\\n/g')
+  sed -e "s|@VERSION@|$v|g" -e "s|@HOME_URL@|$h|g" -e "s|@SIGNED@|$g|g" "$1" | sed 's/$/\r/' > "$2"
 }
 for_windows installer/README.txt "$stage/Read me.txt"
 for_windows LICENSE "$stage/LICENSE.txt"
@@ -149,15 +166,15 @@ id=Velmora.Velmora
 publisher="The Velmora developers"
 mkdir dist/winget
 cat > "dist/winget/$id.yaml" <<EOF
-# yaml-language-server: \$schema=https://aka.ms/winget-manifest.version.1.6.0.schema.json
+# yaml-language-server: \$schema=https://aka.ms/winget-manifest.version.1.12.0.schema.json
 PackageIdentifier: $id
 PackageVersion: $version
 DefaultLocale: en-US
 ManifestType: version
-ManifestVersion: 1.6.0
+ManifestVersion: 1.12.0
 EOF
 cat > "dist/winget/$id.installer.yaml" <<EOF
-# yaml-language-server: \$schema=https://aka.ms/winget-manifest.installer.1.6.0.schema.json
+# yaml-language-server: \$schema=https://aka.ms/winget-manifest.installer.1.12.0.schema.json
 PackageIdentifier: $id
 PackageVersion: $version
 Platform:
@@ -166,6 +183,7 @@ MinimumOSVersion: 10.0.0.0
 InstallerType: nullsoft
 Scope: user
 InstallModes:
+- interactive
 - silent
 - silentWithProgress
 InstallerSwitches:
@@ -173,7 +191,7 @@ InstallerSwitches:
   SilentWithProgress: /S
 UpgradeBehavior: install
 ProductCode: Velmora
-ReleaseDate: $(date -u -d "@$SOURCE_DATE_EPOCH" +%F)
+ReleaseDate: "$(date -u -d "@$SOURCE_DATE_EPOCH" +%F)"
 AppsAndFeaturesEntries:
 - DisplayName: Velmora
   Publisher: $publisher
@@ -184,10 +202,10 @@ Installers:
   InstallerUrl: $download_url$setup
   InstallerSha256: $(sha256sum "dist/$setup" | cut -d' ' -f1 | tr a-f A-F)
 ManifestType: installer
-ManifestVersion: 1.6.0
+ManifestVersion: 1.12.0
 EOF
 cat > "dist/winget/$id.locale.en-US.yaml" <<EOF
-# yaml-language-server: \$schema=https://aka.ms/winget-manifest.defaultLocale.1.6.0.schema.json
+# yaml-language-server: \$schema=https://aka.ms/winget-manifest.defaultlocale.1.12.0.schema.json
 PackageIdentifier: $id
 PackageVersion: $version
 PackageLocale: en-US
@@ -208,7 +226,7 @@ Tags:
 - screen-saver
 - screensaver
 ManifestType: defaultLocale
-ManifestVersion: 1.6.0
+ManifestVersion: 1.12.0
 EOF
 
 if $signing; then

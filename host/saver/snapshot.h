@@ -1,7 +1,9 @@
 // Where the snapshot goes. "C:\Velmora.bmp" first; where that cannot be
 // written (a standard user cannot create files in the root of C: since Vista)
 // or holds another user's picture, the user's own folder. A file we create
-// can be read by this user and SYSTEM only: it is a picture of their screen.
+// can be read by this user and SYSTEM only: it is a picture of their screen,
+// and it lives only for its run: the run removes it when it ends, and the next
+// run removes what a killed one left.
 #pragma once
 
 #include <cstddef>
@@ -46,23 +48,32 @@ public:
     virtual void Remove(const std::wstring& path) = 0;
 };
 
+// What a snapshot is written as until it is whole.
+constexpr wchar_t kPartSuffix[] = L".new";
+
 // Writes beside the target and renames it into place when complete, so a
 // half-written file never takes the snapshot's name (a full disk, a locked
 // target); what was written is removed again on failure.
 bool WriteWhole(Disk& disk, const std::wstring& path, const std::uint8_t* bytes, std::size_t size);
 
-// Writes the bitmap file's bytes where this user's renderer will read them.
-// Returns the path, or nothing when no place could be written.
+// Removes what earlier runs left, then writes the bitmap file's bytes where
+// this user's renderer will read them. Returns the path, or nothing when no
+// place could be written.
 std::optional<std::wstring> WriteSnapshot(Disk& disk, const std::uint8_t* bitmap, std::size_t size);
 
-// The file the renderer is to read: the one just written. Where nothing could
-// be written, the usual place only while it is free or holds our own earlier
-// snapshot; otherwise the user's own place (at most an older picture of
-// theirs), so that another user's picture is never shown.
-std::wstring RendererSnapshot(Disk& disk, const std::optional<std::wstring>& written);
+// Removes the snapshots and half-written files of ours that an earlier run
+// left in either place (a run that was killed cannot remove its own). Another
+// user's file is left alone.
+void RemoveLeftovers(Disk& disk);
 
-// The null device: an empty file, for when the user has no folder of their
-// own either. The renderer then reads no picture and draws plain layers.
+// Removes the snapshot this run wrote, at the end of the run.
+void RemoveSnapshot(Disk& disk, const std::optional<std::wstring>& written);
+
+// The file the renderer is to read: the one just written, or the null device,
+// an empty file, when nothing could be written: the renderer then reads no
+// picture and draws plain layers, never an older picture of anybody's desktop.
+std::wstring RendererSnapshot(const std::optional<std::wstring>& written);
+
 constexpr wchar_t kNoSnapshot[] = L"NUL";
 
 // The real disk of the running program.

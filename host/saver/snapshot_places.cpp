@@ -16,7 +16,7 @@ std::wstring UserSnapshotPath(const std::wstring& localAppData) {
 }
 
 bool WriteWhole(Disk& disk, const std::wstring& path, const std::uint8_t* bytes, std::size_t size) {
-    const std::wstring part = path + L".new";
+    const std::wstring part = path + kPartSuffix;
     if (!disk.Create(part)) return false;
     bool ok = disk.Write(bytes, size);
     ok = disk.Close() && ok;
@@ -26,6 +26,7 @@ bool WriteWhole(Disk& disk, const std::wstring& path, const std::uint8_t* bytes,
 }
 
 std::optional<std::wstring> WriteSnapshot(Disk& disk, const std::uint8_t* bitmap, std::size_t size) {
+    RemoveLeftovers(disk);
     if (size == 0) return std::nullopt;
     if (MayWrite(disk.OccupantOf(kUsualSnapshot)) && WriteWhole(disk, kUsualSnapshot, bitmap, size))
         return std::wstring(kUsualSnapshot);
@@ -37,11 +38,22 @@ std::optional<std::wstring> WriteSnapshot(Disk& disk, const std::uint8_t* bitmap
     return std::nullopt;
 }
 
-std::wstring RendererSnapshot(Disk& disk, const std::optional<std::wstring>& written) {
-    if (written) return *written;
-    if (MayWrite(disk.OccupantOf(kUsualSnapshot))) return kUsualSnapshot;
-    if (const auto localAppData = disk.LocalAppData()) return UserSnapshotPath(*localAppData);
-    return kNoSnapshot;
+void RemoveLeftovers(Disk& disk) {
+    std::wstring places[] = {kUsualSnapshot, L""};
+    if (const auto localAppData = disk.LocalAppData()) places[1] = UserSnapshotPath(*localAppData);
+    for (const std::wstring& place : places) {
+        if (place.empty()) continue;
+        for (const std::wstring& path : {place, place + kPartSuffix})
+            if (disk.OccupantOf(path) == Occupant::OurFile) disk.Remove(path);
+    }
+}
+
+void RemoveSnapshot(Disk& disk, const std::optional<std::wstring>& written) {
+    if (written) disk.Remove(*written);
+}
+
+std::wstring RendererSnapshot(const std::optional<std::wstring>& written) {
+    return written ? *written : kNoSnapshot;
 }
 
 }  // namespace saver

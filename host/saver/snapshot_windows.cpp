@@ -102,7 +102,11 @@ public:
         return false;
     }
 
-    void Remove(const std::wstring& path) override { DeleteFileW(path.c_str()); }
+    void Remove(const std::wstring& path) override {
+        if (DeleteFileW(path.c_str())) return;
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) trace::Win32Failure(L"remove " + path, error);
+    }
 
 private:
     std::wstring user_;

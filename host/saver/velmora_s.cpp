@@ -39,13 +39,13 @@ void Velmora_S::WriteSnapshot() {
     // The snapshot is complete before the renderer starts. The renderer reads
     // the usual place by itself; any other it is told.
     saver::Disk& disk = saver::WindowsDisk();
-    snapshot_ = saver::RendererSnapshot(disk, saver::WriteSnapshot(disk, capture.Bytes(), capture.Size()));
+    snapshot_ = saver::WriteSnapshot(disk, capture.Bytes(), capture.Size());
     BENCH_STEP("host_written");
 }
 
 void Velmora_S::StartRenderer() {
-    const bool elsewhere = snapshot_ != saver::kUsualSnapshot;
-    renderer_.Start(tk::AppPath() + L"\\Velmora.dll", elsewhere ? snapshot_ : L"");
+    const std::wstring snapshot = saver::RendererSnapshot(snapshot_);
+    renderer_.Start(tk::AppPath() + L"\\Velmora.dll", snapshot != saver::kUsualSnapshot ? snapshot : L"");
 }
 
 void Velmora_S::StartMusic() { music::MusicStart(Music(), Velmora_B::Settings, MusicTimers()); }
@@ -65,6 +65,8 @@ void Velmora_S::Timer3_Timer() {
 
 void Velmora_S::Form_QueryUnload(tk::Bool16&, int) {
     music::MusicStop(Music(), Velmora_B::Settings, MusicTimers());
+    // The picture of the user's desktop lives only as long as the run, however it ends.
+    saver::RemoveSnapshot(saver::WindowsDisk(), snapshot_);
     // Only a run that hid the cursor gives it back.
     if (startup::HidesCursor(tk::CommandLine())) Velmora_B::cursorCount = ShowCursor(TRUE);
     tk::End();

@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <optional>
+#include <string>
+
 #include "host/music/music_hooks.h"
 #include "host/toolkit/toolkit.h"
 #include "renderer_process.h"
@@ -45,7 +48,7 @@ private:
     TimerSwitch timer1Switch_{Timer1};
     TimerSwitch timer2Switch_{Timer2};
 
-    std::wstring snapshot_;  // where the renderer reads the snapshot
+    std::optional<std::wstring> snapshot_;  // the file this run wrote, removed when it ends
     saver::RendererProcess renderer_;
     saver::RendererWatch watch_;
 };

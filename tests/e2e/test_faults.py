@@ -41,6 +41,7 @@ def test_a_renderer_that_fails_leaves_the_host_to_end_within_the_grace(wine, how
     host = wine.start(wine.install_dir / "Velmora.scr", "/s", env=dict(SIMULATED, VTEST_AS_RENDERER=how))
     assert host.wait(30) == 0
     assert sim.actions()[-2:] == ["stop MP3Play", "close MP3Play"]
+    assert not wine.prefix.unix_path(SNAPSHOT).exists(), "the desktop picture goes with the run"
 
 
 def test_a_host_killed_mid_run_leaves_the_renderer_to_escape_and_the_next_run_works(wine):
@@ -51,10 +52,14 @@ def test_a_host_killed_mid_run_leaves_the_renderer_to_escape_and_the_next_run_wo
     wine.screen.escape_window(RENDERER)
     wait_until(lambda: not ours_running(wine), 10, what="the renderer to end")
 
+    # The killed host could not remove its snapshot: the next run replaces it, then removes its own.
     snapshot = wine.prefix.unix_path(SNAPSHOT)
+    assert snapshot.exists()
     snapshot.write_bytes(b"old contents")
-    end_run(wine, saver_run(wine))
+    host = saver_run(wine)
     assert bmptool("info", snapshot).stdout.split() == ["1280", "1024"]
+    end_run(wine, host)
+    assert not snapshot.exists()
 
 
 def test_a_locked_snapshot_file_sends_the_picture_to_the_users_folder(wine):

@@ -36,7 +36,6 @@ def test_saver_run_photographs_the_screen_and_ends_after_escape(wine, args):
     pattern.kill()
     wine.screen.escape_window(RENDERER)
     assert host.wait(10) == 0
-    assert snapshot.exists(), "the snapshot stays after the run"
 
 
 def test_a_second_run_overwrites_the_snapshot(wine):
@@ -48,14 +47,47 @@ def test_a_second_run_overwrites_the_snapshot(wine):
     assert bmptool("info", snapshot).stdout.split() == ["1280", "1024"]
     wine.screen.escape_window(RENDERER)
     assert host.wait(10) == 0
+    assert not snapshot.exists()
 
 
-def test_closing_the_renderer_from_outside_also_ends_the_host(wine):
+def press_escape(wine):
+    wine.screen.escape_window(RENDERER)
+    return 0
+
+
+# The ways a saver run ends, each as the user or the system brings it about.
+RUN_ENDINGS = {
+    "Escape": press_escape,
+    "the renderer closed from outside": lambda wine: wine.helper("close", RENDERER),
+    "the renderer killed": lambda wine: wine.helper("kill", "Velmora.dll"),
+    "the Windows session ending": lambda wine: wine.helper("endsession", "Velmora.scr"),
+}
+
+
+@pytest.mark.parametrize("end", RUN_ENDINGS.values(), ids=RUN_ENDINGS.keys())
+def test_the_desktop_snapshot_lives_only_for_its_run(wine, end):
+    host = saver_run(wine)
+    snapshot = wine.prefix.unix_path(SNAPSHOT)
+    assert bmptool("info", snapshot).stdout.split() == ["1280", "1024"], "there while the run goes"
+    assert end(wine) == 0
+    assert host.wait(15) == 0
+    assert not snapshot.exists(), "gone when the run ends"
+    assert not list(wine.prefix.drive_c.rglob("Velmora.bmp*")), "nothing of it anywhere"
+    if wine.screen.find_windows(RENDERER):  # the session's end leaves the renderer to Windows
+        wine.screen.escape_window(RENDERER)
+
+
+@pytest.mark.parametrize("args", [["/c"], ["/p", "0"]], ids=["settings", "preview"])
+def test_the_settings_and_the_preview_leave_a_snapshot_file_alone(wine, args):
     wine.install("Velmora.scr", "Velmora.dll")
-    host = start_host(wine, "/s")
-    wine.screen.wait_window(RENDERER, timeout=30)
-    assert wine.helper("close", RENDERER) == 0
-    assert host.wait(10) == 0
+    snapshot = wine.prefix.unix_path(SNAPSHOT)
+    snapshot.write_bytes(b"not ours to touch")
+    host = start_host(wine, *args)
+    if args == ["/c"]:
+        wine.screen.wait_window("<Velmora>", timeout=30)
+        assert wine.helper("close", "<Velmora>") == 0
+    assert host.wait(15) == 0
+    assert snapshot.read_bytes() == b"not ours to touch"
 
 
 @pytest.mark.parametrize("args", [["/a"], ["x"], ["/x"]])

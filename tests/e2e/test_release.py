@@ -3,13 +3,15 @@ the read-me and the licence, the winget manifests, and the per-user installer
 and its uninstaller under Wine."""
 
 import hashlib
+import json
 import re
 import zipfile
 
+import jsonschema
 import pytest
 import yaml
 
-from test_packaging import pe_facts, product_version, resources
+from test_packaging import manifest as embedded_manifest, pe_facts, product_version, resources
 from wine_driver import ROOT, wait_until
 
 DIST = ROOT / "dist"
@@ -18,6 +20,13 @@ PACKAGE = "Velmora.Velmora"
 DESKTOP = r"HKCU\Control Panel\Desktop"
 UNINSTALL_KEYS = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 PREVIOUS = r"C:\windows\system32\previous.scr"
+OTHER = r"C:\windows\system32\other.scr"
+SAVER_VALUES = ("SCRNSAVE.EXE", "ScreenSaveActive")
+ENTRY = UNINSTALL_KEYS + r"\Velmora"
+TOOLS = r"C:\Tools\Velmora"
+WINGET_SCHEMAS = ROOT.parent / "shared" / "winget-schema-1.12.0"
+SCHEMA_FILES = {"version": "manifest.version.1.12.0.json", "installer": "manifest.installer.1.12.0.json",
+                "defaultLocale": "manifest.defaultLocale.1.12.0.json"}
 PUBLISHER = "The Velmora developers"
 LICENCE_LINE = "Copyright (c) 2026 The Velmora developers"
 
@@ -62,6 +71,7 @@ def test_each_archive_holds_the_programs_the_read_me_and_the_licence(version, ar
             assert values["LegalCopyright"].startswith(LICENCE_LINE), name
             assert "MIT License" in values["LegalCopyright"] and "LICENSE.txt" in values["LegalCopyright"]
     assert "\r\n" in readme and "\n" not in readme.replace("\r\n", ""), "Windows' line ends throughout"
+    assert "This release is not signed" in readme
     assert readme.startswith(f"Velmora {version} - ")
     assert release_setting("VELMORA_HOME_URL") in readme
     assert "MIT License" in readme and LICENCE_LINE in readme
@@ -82,10 +92,11 @@ def test_winget_manifests_describe_the_built_installer(version, manifests):
     assert sorted(p.name for p in WINGET.iterdir()) == sorted(
         f"{PACKAGE}{s}.yaml" for s in ("", ".installer", ".locale.en-US"))
     for kind, manifest in manifests.items():
-        assert manifest["ManifestType"] == kind and manifest["ManifestVersion"] == "1.6.0"
+        assert manifest["ManifestType"] == kind and manifest["ManifestVersion"] == "1.12.0"
         assert manifest["PackageIdentifier"] == PACKAGE and manifest["PackageVersion"] == version
     values = dict(re.findall(r'VALUE "(\w+)", "([^"]*)"', resources(setup)))
     assert values["ProductVersion"] == version
+    assert ">true</dpiAware>" in embedded_manifest(setup), "the installer's pages are sharp at every scale"
 
     installer = manifests["installer"]
     [entry] = installer["Installers"]
@@ -93,6 +104,7 @@ def test_winget_manifests_describe_the_built_installer(version, manifests):
     folder = release_setting("VELMORA_DOWNLOAD_URL").replace("{version}", version).rstrip("/")
     assert entry["InstallerUrl"] == f"{folder}/{setup.name}" and entry["Architecture"] == "x64"
     assert (installer["InstallerType"], installer["Scope"]) == ("nullsoft", "user")
+    assert installer["InstallModes"] == ["interactive", "silent", "silentWithProgress"]
     assert installer["InstallerSwitches"] == {"Silent": "/S", "SilentWithProgress": "/S"}
     assert installer["AppsAndFeaturesEntries"] == [{"DisplayName": "Velmora", "Publisher": PUBLISHER,
                                                     "DisplayVersion": version, "ProductCode": "Velmora"}]
@@ -102,6 +114,144 @@ def test_winget_manifests_describe_the_built_installer(version, manifests):
     assert (locale["License"], locale["Publisher"], locale["Copyright"]) == ("MIT", PUBLISHER, LICENCE_LINE)
     assert locale["PackageUrl"] == release_setting("VELMORA_HOME_URL")
     assert len(locale["ShortDescription"]) <= 256
+
+
+def test_winget_manifests_are_valid_against_the_published_schemas():
+    for kind, schema_file in SCHEMA_FILES.items():
+        schema = json.loads((WINGET_SCHEMAS / schema_file).read_text(encoding="utf-8"))
+        suffix = {"version": "", "installer": ".installer", "defaultLocale": ".locale.en-US"}[kind]
+        text = (WINGET / f"{PACKAGE}{suffix}.yaml").read_text(encoding="utf-8")
+        assert text.splitlines()[0] == f"# yaml-language-server: $schema={schema['$id']}", kind
+        # Dates as text, as winget reads them: an unquoted date would load as a date and fail.
+        errors = [f"{'/'.join(map(str, e.path))}: {e.message}" for e in jsonschema.Draft7Validator(
+            schema, format_checker=jsonschema.FormatChecker()).iter_errors(yaml.safe_load(text))]
+        assert not errors, f"{kind}: {errors}"
+
+
+def installed_folders(wine):
+    return list(wine.prefix.drive_c.glob("users/*/AppData/Local/Programs/Velmora"))
+
+
+def install(wine, version, *args):
+    assert wine.run(DIST / f"Velmora-{version}-setup.exe", "/S", *args, timeout=120) == 0
+
+
+def uninstall(wine, folder):
+    assert wine.run(folder / "Uninstall.exe", "/S", timeout=60) == 0
+    # The uninstaller runs on from a copy of itself in the temporary folder.
+    wait_until(lambda: not folder.exists(), 60, what="the program folder to go")
+    wait_until(lambda: not wine.prefix.reg_key_exists(wine.screen, ENTRY), 30, what="the uninstall entry to go")
+
+
+def saver_values(wine):
+    return {name: wine.prefix.reg_value(wine.screen, DESKTOP, name) for name in SAVER_VALUES}
+
+
+def set_saver_values(wine, values):
+    for name, value in values.items():
+        if value is None:
+            wine.prefix.run_quiet(wine.screen, "reg", "delete", DESKTOP, "/v", name, "/f")
+        else:
+            wine.prefix.run_quiet(wine.screen, "reg", "add", DESKTOP, "/v", name, "/d", value, "/f")
+    assert saver_values(wine) == values
+
+
+def is_velmora(saver, folder=None):
+    return bool(saver) and saver.lower().endswith(
+        (folder.lower() if folder else r"\appdata\local\programs\velmora") + r"\velmora.scr")
+
+
+def watch_settings(wine):
+    """The test helper's window, told of every change of a system setting as every program is."""
+    watcher = wine.start_helper("settings", talk=True)
+    assert watcher.line() == "ready"
+    return watcher
+
+
+SAVER_SETTINGS_BEFORE = {
+    "no screen-saver values at all": {"SCRNSAVE.EXE": None, "ScreenSaveActive": None},
+    "another saver, on": {"SCRNSAVE.EXE": PREVIOUS, "ScreenSaveActive": "1"},
+    "another saver, switched off": {"SCRNSAVE.EXE": PREVIOUS, "ScreenSaveActive": "0"},
+    "no saver, but switched on": {"SCRNSAVE.EXE": None, "ScreenSaveActive": "1"},
+}
+
+
+@pytest.mark.parametrize("before", SAVER_SETTINGS_BEFORE.values(), ids=SAVER_SETTINGS_BEFORE.keys())
+def test_uninstall_gives_back_the_screen_saver_settings_exactly_and_windows_is_told(wine, version, before):
+    set_saver_values(wine, before)
+    watcher = watch_settings(wine)
+    install(wine, version)
+    assert watcher.line().startswith("setting 17 "), "SPI_SETSCREENSAVEACTIVE, broadcast"
+    values = saver_values(wine)
+    assert is_velmora(values["SCRNSAVE.EXE"]) and values["ScreenSaveActive"] == "1", values
+
+    [installed] = installed_folders(wine)
+    uninstall(wine, installed)
+    assert watcher.line().startswith("setting 17 ")
+    assert saver_values(wine) == before, "each value as it was; one that was absent is absent again"
+    watcher.kill()
+
+
+def test_an_upgrade_keeps_the_users_choice_of_screen_saver(wine, version):
+    install(wine, version)
+    [installed] = installed_folders(wine)
+    # Chosen again by the user: Velmora stays chosen, and is told so.
+    watcher = watch_settings(wine)
+    before = saver_values(wine)
+    install(wine, version)
+    assert saver_values(wine) == before
+    assert watcher.line().startswith("setting 17 ")
+    watcher.kill()
+
+    # Another saver chosen since: the upgrade leaves it, and so does the uninstaller.
+    chosen = {"SCRNSAVE.EXE": OTHER, "ScreenSaveActive": "0"}
+    set_saver_values(wine, chosen)
+    install(wine, version)
+    assert saver_values(wine) == chosen
+    assert installed_folders(wine) == [installed]
+    uninstall(wine, installed)
+    assert saver_values(wine) == chosen
+
+
+def test_an_upgrade_goes_to_the_folder_of_the_install_before_and_keeps_the_settings(wine, version):
+    install(wine, version, "/D=" + TOOLS)
+    tools = wine.prefix.unix_path(TOOLS + "\\")
+    assert (tools / "Velmora.scr").is_file() and not installed_folders(wine)
+    assert wine.helper("ini-save", TOOLS, "1", "3", "") == 0
+    settings = (tools / "Velmora.ini").read_bytes()
+
+    install(wine, version)  # as winget upgrade does
+    install(wine, version, r"/D=C:\Elsewhere")  # and with another location asked for
+    assert (tools / "Velmora.ini").read_bytes() == settings
+    assert not installed_folders(wine) and not wine.prefix.unix_path("C:\\Elsewhere\\").exists()
+    entries = wine.prefix.run_quiet(wine.screen, "reg", "query", UNINSTALL_KEYS).stdout.decode(errors="replace")
+    assert len(re.findall(r"\\Velmora\r?$", entries, re.M)) == 1, "one uninstall entry"
+    assert wine.prefix.reg_value(wine.screen, ENTRY, "InstallLocation").lower() == TOOLS.lower()
+    assert is_velmora(saver_values(wine)["SCRNSAVE.EXE"], TOOLS)
+    assert len(list(wine.prefix.drive_c.glob("users/*/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Velmora*"))) == 1
+
+    uninstall(wine, tools)
+    assert not list(wine.prefix.drive_c.glob("users/*/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Velmora*"))
+
+
+def test_an_uninstall_while_a_file_is_in_use_removes_nothing(wine, version):
+    install(wine, version)
+    [installed] = installed_folders(wine)
+    files = sorted(p.name for p in installed.iterdir())
+    values = saver_values(wine)
+    locker = wine.start_helper("lock", wine.prefix.windows_path(installed / "Velmora.dll"), talk=True)
+    assert locker.line() == "locked"
+
+    # In place (_?=), so that the uninstaller's own exit code comes back.
+    assert wine.run(installed / "Uninstall.exe", "/S", "_?=" + wine.prefix.windows_path(installed),
+                    timeout=60) == 2, "a silent uninstall that could not remove says so by its code"
+    assert sorted(p.name for p in installed.iterdir()) == files
+    assert saver_values(wine) == values
+    assert wine.prefix.reg_key_exists(wine.screen, ENTRY)
+    assert wine.prefix.reg_key_exists(wine.screen, r"HKCU\Software\Velmora")
+
+    locker.kill()
+    uninstall(wine, installed)
 
 
 def test_install_use_and_remove_without_a_trace(wine, version, manifests):

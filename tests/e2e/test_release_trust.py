@@ -159,6 +159,22 @@ def test_the_checksums_are_signed_too(releases, signers, tmp_path):
     assert cms_verify(forged, ours) != 0
 
 
+def test_the_read_me_says_that_the_release_is_signed_and_by_whom(releases):
+    for dist in releases:
+        with zipfile.ZipFile(dist / f"Velmora-{product_version()}-win64.zip") as archive:
+            readme = archive.read("Read me.txt").decode()
+        assert "This release is signed" in readme and "CN = Velmora throwaway signer" in readme
+
+
+def test_a_download_address_without_tls_stops_the_release_before_it_builds(checkout):
+    folder = checkout("plain-http")
+    r = run("bash", "scripts/release.sh", "-DVELMORA_DOWNLOAD_URL=http://velmora.example/{version}/",
+            cwd=folder, env=release_env(), timeout=300, check=False)
+    assert r.returncode != 0 and "must be an https:// address" in r.stderr, r.stdout + r.stderr
+    assert not (folder / "dist").exists() and not list(folder.glob("build/*/bin/Velmora.*"))
+    shutil.rmtree(folder)
+
+
 def test_the_installed_uninstaller_is_signed(releases, signers, wine):
     dist, _ = releases
     assert wine.run(dist / f"Velmora-{product_version()}-setup.exe", "/S", timeout=120) == 0

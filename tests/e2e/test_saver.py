@@ -29,6 +29,23 @@ def test_with_nowhere_to_write_another_users_snapshot_is_never_shown(wine):
     end_run(wine, host)
 
 
+def test_with_nowhere_to_write_no_older_picture_of_ours_is_shown(wine):
+    # An earlier run's striped picture, ours but read-only, so that it cannot be removed or replaced...
+    usual = wine.prefix.unix_path(SNAPSHOT)
+    write_picture(usual, 1280, 1024, "stripes")
+    usual.chmod(0o444)
+    # ...and nothing can be written beside it or in the user's own folder.
+    usual.with_name("Velmora.bmp.new").mkdir()
+    [local] = wine.prefix.drive_c.glob("users/*/AppData/Local")
+    (local / "Velmora" / "Velmora.bmp.new").mkdir(parents=True)
+
+    host = saver_run(wine)
+    # Plain layers: one unbroken lit stretch along the middle row, no stripes.
+    assert all(centre_row_transitions(lit_frame(wine.screen)) <= 2 for _ in range(3))
+    end_run(wine, host)
+    assert usual.stat().st_size == 54 + 1280 * 1024 * 3, "what could not be removed is left as it was"
+
+
 def test_a_window_of_another_program_under_the_renderers_title_does_not_keep_the_run_going(wine):
     sim = Simulator(wine)
     save_settings(wine, 2, 0, sound_file(wine, "song.mp3"))

@@ -49,7 +49,9 @@ public:
         files.erase(from);
         return true;
     }
-    void Remove(const std::wstring& path) override { files.erase(path); }
+    void Remove(const std::wstring& path) override {
+        if (!locked.count(path)) files.erase(path);
+    }
 
 private:
     std::wstring open_;
@@ -84,30 +86,40 @@ TEST(SnapshotTest, WhereItGoesAndWhatTheRendererReads) {
          },
          kUserSnapshot, kUserSnapshot},
 
-        // Nowhere to write: the renderer reads the usual place only if it is not another's.
-        {"nowhere to write", [](FakeDisk& d) { d.unwritableFolders = {L"C:\\"}; }, std::nullopt, usual},
-        {"nowhere to write, our old snapshot stays",
+        {"our snapshot left in the user's folder by a killed run is removed",
+         [](FakeDisk& d) {
+             d.files[kUserSnapshot] = kOld;
+             d.files[kUserSnapshot + L".new"] = kOld;
+         },
+         usual, usual},
+        {"our half-written file left in the usual place by a killed run is removed",
+         [](FakeDisk& d) { d.files[saver::kUsualSnapshot + std::wstring(L".new")] = kOld; }, usual, usual},
+
+        // Nowhere to write: the renderer gets no picture, never an older one.
+        {"nowhere to write", [](FakeDisk& d) { d.unwritableFolders = {L"C:\\"}; }, std::nullopt,
+         saver::kNoSnapshot},
+        {"nowhere to write, our old snapshot is removed, not shown",
          [](FakeDisk& d) {
              d.unwritableFolders = {L"C:\\"};
              d.files[saver::kUsualSnapshot] = kOld;
+             d.files[kUserSnapshot] = kOld;
          },
-         std::nullopt, usual},
+         std::nullopt, saver::kNoSnapshot},
         {"nowhere to write, another user's snapshot in the usual place",
          [](FakeDisk& d) {
              d.unwritableFolders = {L"C:\\"};
              d.occupants[saver::kUsualSnapshot] = Occupant::OthersFile;
          },
-         std::nullopt, kUserSnapshot},
+         std::nullopt, saver::kNoSnapshot},
         {"nowhere to write, an owner that cannot be told",
          [](FakeDisk& d) {
              d.unwritableFolders = {L"C:\\"};
              d.occupants[saver::kUsualSnapshot] = Occupant::Unknown;
          },
-         std::nullopt, kUserSnapshot},
-        {"nowhere to write, another user's snapshot, and no folder of the user's own",
+         std::nullopt, saver::kNoSnapshot},
+        {"nowhere to write, and no folder of the user's own",
          [](FakeDisk& d) {
              d.unwritableFolders = {L"C:\\"};
-             d.occupants[saver::kUsualSnapshot] = Occupant::OthersFile;
              d.localAppData = std::nullopt;
          },
          std::nullopt, saver::kNoSnapshot},
@@ -116,19 +128,21 @@ TEST(SnapshotTest, WhereItGoesAndWhatTheRendererReads) {
         SCOPED_TRACE(c.name);
         FakeDisk disk;
         c.arrange(disk);
-        const auto before = disk.files;
+        // What is not ours (another user's, or a file whose owner cannot be
+        // told) stays as it was, and so does what another program holds open.
+        auto others = disk.files;
+        for (const auto& [path, bytes] : disk.files)
+            if (disk.OccupantOf(path) == Occupant::OurFile && !disk.locked.count(path)) others.erase(path);
+
         const auto written = saver::WriteSnapshot(disk, kPicture.data(), kPicture.size());
         EXPECT_EQ(written, c.written);
-        EXPECT_EQ(saver::RendererSnapshot(disk, written), c.read);
-        if (c.written) {
-            EXPECT_EQ(disk.files[*c.written], kPicture);
-        }
-        for (const auto& [path, bytes] : disk.files) {
-            EXPECT_EQ(path.find(L".new"), std::wstring::npos) << "left behind";
-            if (!c.written || path != *c.written) {
-                EXPECT_EQ(bytes, before.at(path)) << "changed";
-            }
-        }
+        EXPECT_EQ(saver::RendererSnapshot(written), c.read);
+        auto during = others;
+        if (c.written) during[*c.written] = kPicture;
+        EXPECT_EQ(disk.files, during) << "during the run: this run's snapshot, and nothing older of ours";
+
+        saver::RemoveSnapshot(disk, written);
+        EXPECT_EQ(disk.files, others) << "after the run: nothing of ours";
     }
 }
 
@@ -137,8 +151,7 @@ TEST(SnapshotTest, AFullDiskLeavesNothingHalfWritten) {
     disk.files[saver::kUsualSnapshot] = kOld;
     disk.spaceLeft = 600;  // room for part of one picture
     EXPECT_EQ(saver::WriteSnapshot(disk, kPicture.data(), kPicture.size()), std::nullopt);
-    EXPECT_EQ(disk.files.size(), 1u) << "no part-written file anywhere";
-    EXPECT_EQ(disk.files[saver::kUsualSnapshot], kOld) << "the last whole snapshot stays";
+    EXPECT_TRUE(disk.files.empty()) << "no part-written file anywhere, and no older picture";
 }
 
 TEST(SnapshotTest, PrivateDescriptor) {

@@ -2,6 +2,8 @@
 //
 //   vtest close TITLE          posts WM_CLOSE to the top-level window TITLE; exit 1 if none
 //   vtest window TITLE         shows a small top-level window titled TITLE until closed
+//   vtest settings             prints "ready", then "setting ACTION AREA" for each
+//                              WM_SETTINGCHANGE that reaches its windows, until ended
 //   vtest pattern [stripes]    covers the screen with four coloured quadrants (or black and
 //                              white stripes 16 pixels wide) until closed
 //   vtest desktop              prints the desktop window's handle as a number
@@ -9,6 +11,7 @@
 //                              running Velmora.scr and Velmora.dll (bytes, counts)
 //   vtest kill NAME            ends every running process of that file name (TerminateProcess)
 //   vtest lock PATH            holds the file open, shared with nobody, until closed
+//   vtest endsession NAME      tells the windows of every running NAME that the session ends
 //   (as Velmora.dll)           with VTEST_AS_RENDERER=quit ends at once, =hang never opens a
 //                              window and never ends: renderers that fail the host
 //   vtest sd PATH              prints the owner and access list of a file (SDDL, SIDs as text)
@@ -38,6 +41,7 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "host/button/command.h"
 #include "host/startup/settings.h"
@@ -147,6 +151,22 @@ int Pattern() {
 
 int Window(const wchar_t* title) {
     MakeWindow(title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200, nullptr, QuitOnDestroy);
+    return MessageLoop();
+}
+
+// A hidden top-level window, so that broadcasts reach it, as they reach every program.
+LRESULT CALLBACK SettingsWatchProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SETTINGCHANGE) {
+        const wchar_t* area = reinterpret_cast<const wchar_t*>(lParam);
+        Print(L"setting " + std::to_wstring(wParam) + L" " + (area ? area : L""));
+        return 0;
+    }
+    return QuitOnDestroy(hwnd, message, wParam, lParam);
+}
+
+int WatchSettings() {
+    if (!MakeWindow(L"vtest settings", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, SettingsWatchProc)) return 1;
+    Print(L"ready");
     return MessageLoop();
 }
 
@@ -317,6 +337,31 @@ int Kill(const wchar_t* name) {
     return killed > 0 ? 0 : 1;
 }
 
+// Tells every top-level window of the named program that the Windows session
+// ends, as the system does at sign-out: the query, then the end.
+int EndSession(const wchar_t* name) {
+    int told = 0;
+    ForEachProcess(name, [&told](DWORD pid) {
+        std::vector<HWND> windows;
+        EnumWindows(
+            [](HWND window, LPARAM list) {
+                reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&windows));
+        for (HWND window : windows) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner != pid) continue;
+            DWORD_PTR answer = 0;
+            SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, &answer);
+            SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, &answer);
+            ++told;
+        }
+    });
+    return told > 0 ? 0 : 1;
+}
+
 int Lock(const wchar_t* path) {
     // Held, never shared, until the test ends this process.
     const win::FileHandle file(
@@ -346,12 +391,14 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"stats" && argc == 2) return Stats();
     if (command == L"kill" && argc == 3) return Kill(argv[2]);
     if (command == L"lock" && argc == 3) return Lock(argv[2]);
+    if (command == L"endsession" && argc == 3) return EndSession(argv[2]);
     if (command == L"close" && argc == 3) {
         HWND window = FindWindowW(nullptr, argv[2]);
         if (!window) return 1;
         return PostMessageW(window, WM_CLOSE, 0, 0) ? 0 : 1;
     }
     if (command == L"window" && argc == 3) return Window(argv[2]);
+    if (command == L"settings" && argc == 2) return WatchSettings();
     if (command == L"pattern" && (argc == 2 || argc == 3)) {
         stripes = argc == 3 && std::wstring(argv[2]) == L"stripes";
         return Pattern();
