@@ -337,18 +337,19 @@ int Kill(const wchar_t* name) {
     return killed > 0 ? 0 : 1;
 }
 
+// A named procedure, not a lambda: a 32-bit callback must be stdcall.
+BOOL CALLBACK AddWindow(HWND window, LPARAM list) {
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+    return TRUE;
+}
+
 // Tells every top-level window of the named program that the Windows session
 // ends, as the system does at sign-out: the query, then the end.
 int EndSession(const wchar_t* name) {
     int told = 0;
     ForEachProcess(name, [&told](DWORD pid) {
         std::vector<HWND> windows;
-        EnumWindows(
-            [](HWND window, LPARAM list) {
-                reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&windows));
+        EnumWindows(AddWindow, reinterpret_cast<LPARAM>(&windows));
         for (HWND window : windows) {
             DWORD owner = 0;
             GetWindowThreadProcessId(window, &owner);
