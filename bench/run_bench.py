@@ -219,7 +219,7 @@ def wineserver_pid(prefix):
     folder = f"server-{info.st_dev:x}-{info.st_ino:x}"
     for proc in Path("/proc").iterdir():
         try:
-            if (proc / "comm").read_text().strip() == "wineserver" and \
+            if (proc / "comm").read_text().startswith("wineserver") and \
                     os.readlink(proc / "cwd").endswith(folder):
                 return int(proc.name)
         except OSError:
@@ -240,6 +240,7 @@ class RestBench:
         wait_until(lambda: self.frames() > 100, TIMEOUT, interval=0.5, what="the renderer's frames")
         self.pids = {"renderer": self.renderer.pid, "X server": screen.server.pid,
                      "wineserver": wineserver_pid(session.prefix)}
+        assert self.pids["wineserver"], "the prefix's wineserver"
 
     def frames(self):
         rc, lines = self.session.helper_output("frames")
@@ -251,7 +252,9 @@ class RestBench:
         return float(lines[0].split()[1])
 
     def resumed(self):
-        return parse(self.log.read_text()).get("frame_after_rest", []) if self.log.exists() else []
+        """The times of every first frame after a rest, in order."""
+        text = self.log.read_text().replace("\r", "") if self.log.exists() else ""
+        return [float(line.split()[1]) for line in text.splitlines() if line.startswith("frame_after_rest ")]
 
     def state(self, begin, end):
         """Processor seconds per second of each process and frames per second
@@ -269,7 +272,7 @@ class RestBench:
             # The benchmark build says the time of its first frame after each rest.
             before = len(self.resumed())
             sent = self.tell(end)
-            wait_until(lambda: len(self.resumed()) > before, 30, what="the first frame after the rest")
+            wait_until(lambda: len(self.resumed()) > before, 30, what=f"the first frame after {end}")
             result["resume ms"] = self.resumed()[-1] - sent
         return result
 
