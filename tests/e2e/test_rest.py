@@ -47,6 +47,19 @@ def wait_for_frames(wine, more_than):
     return wait_until(count, 20, interval=0.3, what=f"frames beyond {more_than}")
 
 
+def settled_count(wine):
+    """The frame count once the message has been read: a frame under way when
+    it came may still be shown, and a busy machine may take a moment."""
+    seen = [frames(wine)]
+
+    def settled():
+        time.sleep(0.5)
+        seen.append(frames(wine))
+        return seen[-1] == seen[-2]
+    wait_until(settled, 15, what="the frame count to stand still")
+    return seen[-1]
+
+
 def tell(wine, what):
     rc, lines = wine.helper_output("tell", RENDERER, what)
     assert rc == 0 and lines[0].startswith("sent "), (rc, lines)
@@ -58,8 +71,7 @@ def test_no_frame_is_drawn_while_nobody_can_see_it(wine, rest, wake):
     drawn = wait_for_frames(wine, 10)
 
     tell(wine, rest)
-    time.sleep(0.5)  # a frame under way when the message came may still be shown
-    resting = frames(wine)
+    resting = settled_count(wine)
     time.sleep(2)
     assert frames(wine) == resting, "frames were drawn while nobody could see them"
     assert resting > drawn
@@ -75,6 +87,6 @@ def test_close_while_resting_ends_the_run(wine):
     host = counted_saver_run(wine)
     wait_for_frames(wine, 10)
     tell(wine, "lock")
-    time.sleep(1)
+    settled_count(wine)
     assert wine.helper("close", RENDERER) == 0
     assert host.wait(15) == 0, "the host sees the renderer gone and ends"
