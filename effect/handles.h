@@ -1,9 +1,11 @@
 // The renderer's own kinds of handle, owned on the template of the shared
 // owners (common/handles.h): its window, its OpenGL rendering context,
-// and memory the system allocated for it.
+// memory the system allocated for it, and its registrations for the
+// display's and the session's notifications.
 #pragma once
 
 #include <windows.h>
+#include <wtsapi32.h>
 
 #include "../common/handles.h"
 
@@ -37,5 +39,21 @@ struct LocalMemoryTraits {
 };
 template <typename T>
 using LocalMemory = win::Unique<LocalMemoryTraits<T>>;
+
+struct PowerNotifyTraits {
+    using Handle = HPOWERNOTIFY;
+    static Handle Empty() { return nullptr; }
+    static void Close(Handle h) { UnregisterPowerSettingNotification(h); }
+};
+using PowerNotify = win::Unique<PowerNotifyTraits>;
+
+// The session's notifications are registered for a window, which stands for
+// the registration; it must be given back before the window goes.
+struct SessionNotifyTraits {
+    using Handle = HWND;
+    static Handle Empty() { return nullptr; }
+    static void Close(Handle h) { WTSUnRegisterSessionNotification(h); }
+};
+using SessionNotify = win::Unique<SessionNotifyTraits>;
 
 }  // namespace effect
