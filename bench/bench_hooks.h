@@ -6,6 +6,9 @@
 // per second over a few seconds, and it closes its window.
 // With VELMORA_BENCH_FPS_LOG naming a file it runs on instead, as the real
 // renderer does, and adds the frames per second of every 10 seconds to it.
+// Either way it keeps the count of frames shown in the shared memory named
+// kFrameCountName, for other programs to read while it runs, and says when
+// its first frame after a rest came ("frame_after_rest").
 #pragma once
 
 #include <windows.h>
@@ -19,6 +22,27 @@
 namespace bench {
 
 inline void ProgramStarted() { Step("main"); }
+
+constexpr wchar_t kFrameCountName[] = L"VelmoraBenchFrames";
+
+// The frames shown so far, in memory other programs can open by name (a
+// count of 0 until the first frame). Held until the process ends.
+inline volatile LONG64* FrameCount() {
+    static LONG64 none = 0;
+    static const win::KernelHandle section(
+        CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(LONG64), kFrameCountName));
+    static const win::MappedView view(
+        section ? MapViewOfFile(section.Get(), FILE_MAP_WRITE, 0, 0, sizeof(LONG64)) : nullptr);
+    return static_cast<volatile LONG64*>(view ? view.Get() : &none);
+}
+
+// A rest ended: the next frame shown is the first after it.
+inline bool& AfterRest() {
+    static bool after = false;
+    return after;
+}
+
+inline void RestChanged(bool resting) { AfterRest() = !resting; }
 
 // The creation time of the process that started this one, or 0.
 inline double ParentCreatedMs() {
@@ -72,6 +96,11 @@ inline void SoakFrameShown() {
 
 // After each frame the renderer has shown in its window.
 inline void FrameShown(HWND window) {
+    ++*FrameCount();
+    if (AfterRest()) {
+        AfterRest() = false;
+        Step("frame_after_rest");
+    }
     if (!FpsLog().empty()) return SoakFrameShown();
     static FrameRate rate;
     static bool first = true;

@@ -14,13 +14,21 @@ public:
     void Start(std::int64_t frequency, std::int64_t now);
     // Seconds since the previous step (or since Start), as the scene's float32 step.
     float Step(std::int64_t now);
-    // Seconds from Start to the last step.
+    // Seconds from Start to the last step, rests left out.
     double ElapsedSeconds() const;
+
+    // While the renderer rests nothing is drawn, and the time does not count:
+    // the first step after Resume goes on from where the last one before Pause
+    // left off, so the animation does not jump. Pausing twice keeps the first.
+    void Pause(std::int64_t now);
+    void Resume(std::int64_t now);
 
 private:
     std::int64_t frequency_ = 0;
     std::int64_t startCount_ = 0;
     std::int64_t lastCount_ = 0;
+    bool paused_ = false;
+    std::int64_t pausedAt_ = 0;
 };
 
 }  // namespace effect

@@ -1,10 +1,12 @@
 // The renderer's own kinds of handle, owned on the template of the shared
-// owners (common/handles.h): its OpenGL rendering context and the texture
-// names made in it.
+// owners (common/handles.h): its OpenGL rendering context, the texture
+// names made in it, and its registrations for the display's and the
+// session's notifications.
 #pragma once
 
 #include <windows.h>
 #include <GL/gl.h>
+#include <wtsapi32.h>
 
 #include "../common/handles.h"
 
@@ -31,5 +33,21 @@ struct GlTextureTraits {
     static void Close(Handle h) { glDeleteTextures(1, &h); }
 };
 using GlTexture = win::Unique<GlTextureTraits>;
+
+struct PowerNotifyTraits {
+    using Handle = HPOWERNOTIFY;
+    static Handle Empty() { return nullptr; }
+    static void Close(Handle h) { UnregisterPowerSettingNotification(h); }
+};
+using PowerNotify = win::Unique<PowerNotifyTraits>;
+
+// The session's notifications are registered for a window, which stands for
+// the registration; it must be given back before the window goes.
+struct SessionNotifyTraits {
+    using Handle = HWND;
+    static Handle Empty() { return nullptr; }
+    static void Close(Handle h) { WTSUnRegisterSessionNotification(h); }
+};
+using SessionNotify = win::Unique<SessionNotifyTraits>;
 
 }  // namespace effect

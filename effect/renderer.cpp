@@ -140,6 +140,7 @@ int Renderer::Run(const std::wstring& snapshotPath) {
         return 0;
     }
     const HWND window = window_.Get();
+    restWatch_.Start(window);
     CoverOtherMonitors(instance_, window, layout.covers);
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
@@ -156,13 +157,16 @@ int Renderer::Run(const std::wstring& snapshotPath) {
     running_ = true;
 
     // Busy loop: whenever the queue is empty, invalidate, so a paint (one
-    // frame) follows at once.
+    // frame) follows at once. While nobody can see a frame, wait for the next
+    // message instead (one sent from another thread wakes it too).
     MSG msg = {};
     PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
     while (msg.message != WM_QUIT) {
         if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
+        } else if (restWatch_.Resting()) {
+            MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         } else {
             InvalidateRect(window, nullptr, FALSE);
         }
@@ -172,6 +176,7 @@ int Renderer::Run(const std::wstring& snapshotPath) {
 }
 
 LRESULT Renderer::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (restWatch_.Notice(message, wParam, lParam)) RestChanged(window);
     switch (message) {
         case WM_CREATE:
             // -1 makes CreateWindowEx fail, and the program says so.
@@ -193,6 +198,12 @@ LRESULT Renderer::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM
             return 0;
         case WM_KEYDOWN:
             keyDown_[wParam & 0xff] = 1;
+            // No paint comes while resting: the key is looked at now instead.
+            if (restWatch_.Resting()) Paint(window);
+            return 0;
+        case WM_POWERBROADCAST:
+            return TRUE;
+        case WM_WTSSESSION_CHANGE:
             return 0;
         case WM_KEYUP:
             keyDown_[wParam & 0xff] = 0;
@@ -225,16 +236,20 @@ void Renderer::Paint(HWND window) {
     HideCursor();
     if (!running_) return;  // the window stays invalid until set-up is done
 
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    const float frameSeconds = clock_.Step(now.QuadPart);
-
     if (keyDown_[kEscape]) {
         Teardown();
         PostQuitMessage(0);
         ShowCursor(TRUE);
         return;
     }
+    if (restWatch_.Resting()) {
+        ValidateRect(window, nullptr);  // nothing drawn, no swap
+        return;
+    }
+
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    const float frameSeconds = clock_.Step(now.QuadPart);
     DrawScene(scene_, frameSeconds);
     SwapBuffers(deviceContext_->Get());
     ValidateRect(window, nullptr);
@@ -243,11 +258,28 @@ void Renderer::Paint(HWND window) {
 #endif
 }
 
+// The animation's clock stands still while the renderer rests; drawing
+// resumes at the loop's next empty queue.
+void Renderer::RestChanged(HWND window) {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    if (restWatch_.Resting()) {
+        clock_.Pause(now.QuadPart);
+    } else {
+        clock_.Resume(now.QuadPart);
+        InvalidateRect(window, nullptr, FALSE);
+    }
+#ifdef VELMORA_BENCH
+    bench::RestChanged(restWatch_.Resting());
+#endif
+}
+
 // Safe to call again: what has been given back is empty. The window itself
 // goes last, with the renderer (or has gone already when this runs from its
 // WM_DESTROY).
 void Renderer::Teardown() {
     running_ = false;
+    restWatch_.Stop();
     texture_.Release();
     renderingContext_.Reset();
     deviceContext_.reset();

@@ -13,6 +13,7 @@
 #include "../common/window_binding.h"
 #include "frame_clock.h"
 #include "handles.h"
+#include "rest_watch.h"
 #include "scene.h"
 #include "texture.h"
 
@@ -36,6 +37,7 @@ private:
     bool Create(HWND window);
     bool SetupPixelFormat(HDC dc);
     void Paint(HWND window);
+    void RestChanged(HWND window);
     void Teardown();
 
     HINSTANCE instance_;
@@ -45,6 +47,7 @@ private:
     int viewWidth_ = 0;
     int viewHeight_ = 0;
     effect::FrameClock clock_;
+    effect::RestWatch restWatch_;  // nothing is drawn while nobody can see it
     effect::Scene scene_;
     PIXELFORMATDESCRIPTOR pixelFormat_;
     bool pixelFormatFilled_ = false;

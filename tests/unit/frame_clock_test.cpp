@@ -36,4 +36,25 @@ TEST(FrameClockTest, ZeroFrequencyGivesStepsOfZero) {
     EXPECT_EQ(clock.ElapsedSeconds(), 0.0);
 }
 
+TEST(FrameClockTest, TimeSpentRestingDoesNotCount) {
+    FrameClock clock;
+    clock.Start(1000, 0);
+    EXPECT_FLOAT_EQ(clock.Step(100), 0.1f);
+    clock.Pause(110);
+    clock.Pause(500);                           // still the same rest
+    clock.Resume(60'110);                       // a minute locked
+    EXPECT_FLOAT_EQ(clock.Step(60'130), 0.03f);  // 10 ms before the rest, 20 after
+    EXPECT_DOUBLE_EQ(clock.ElapsedSeconds(), 0.13);
+    clock.Resume(70'000);                       // not resting: nothing to take out
+    EXPECT_FLOAT_EQ(clock.Step(70'030), 9.9f);   // a stall that is no rest still counts
+}
+
+TEST(FrameClockTest, RestBeforeTheStartCountsFromTheStart) {
+    FrameClock clock;
+    clock.Pause(10);       // told of the display before the scene was set up
+    clock.Start(1000, 5000);
+    clock.Resume(8000);
+    EXPECT_FLOAT_EQ(clock.Step(8040), 0.04f);
+}
+
 }  // namespace

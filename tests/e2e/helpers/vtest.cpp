@@ -31,6 +31,14 @@
 //                              for the program that opens a web address
 //   vtest buttons              a form "vtest buttons" with three of our buttons, "One",
 //                              "Two" and "Off" (disabled); prints "click N" for each Click
+//   vtest tell TITLE WHAT      tells the top-level window TITLE what the system would: WHAT is
+//                              lock, unlock, console-disconnect, console-connect,
+//                              remote-disconnect, remote-connect (a session change),
+//                              display-off, display-on, display-dimmed (the console display's
+//                              state, its record placed in the window's process as the
+//                              system does), minimise or restore; prints "sent MS", the
+//                              wall-clock time it was sent (ms since 1970); exit 1 if no window
+//   vtest frames               prints the frames the renderer's benchmark build has shown
 #include <windows.h>
 #include <aclapi.h>
 #include <psapi.h>
@@ -43,6 +51,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_hooks.h"
 #include "host/button/command.h"
 #include "host/startup/settings.h"
 #include "host/startup/settings_windows.h"
@@ -297,6 +306,69 @@ void ShowButtons() {
     form.Show(false);
 }
 
+// ---- what the system tells the renderer ----------------------------------------
+
+// The display's state goes with a record the receiver reads through lParam, so
+// it is written into the window's own process first, as the system does.
+bool SendDisplayState(HWND window, DWORD state) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    const win::KernelHandle process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid));
+    if (!process) return false;
+    BYTE record[sizeof(POWERBROADCAST_SETTING) + sizeof(DWORD)] = {};
+    auto* setting = reinterpret_cast<POWERBROADCAST_SETTING*>(record);
+    setting->PowerSetting = GUID_CONSOLE_DISPLAY_STATE;
+    setting->DataLength = sizeof state;
+    std::memcpy(setting->Data, &state, sizeof state);
+    void* remote = VirtualAllocEx(process.Get(), nullptr, sizeof record, MEM_COMMIT, PAGE_READWRITE);
+    if (!remote) return false;
+    DWORD_PTR result = 0;
+    const bool sent = WriteProcessMemory(process.Get(), remote, record, sizeof record, nullptr) &&
+                      SendMessageTimeoutW(window, WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE,
+                                          reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG, 5000, &result);
+    VirtualFreeEx(process.Get(), remote, 0, MEM_RELEASE);
+    return sent;
+}
+
+int Tell(const wchar_t* title, const std::wstring& what) {
+    const struct { const wchar_t* name; WPARAM event; } sessions[] = {
+        {L"console-connect", WTS_CONSOLE_CONNECT}, {L"console-disconnect", WTS_CONSOLE_DISCONNECT},
+        {L"remote-connect", WTS_REMOTE_CONNECT},   {L"remote-disconnect", WTS_REMOTE_DISCONNECT},
+        {L"lock", WTS_SESSION_LOCK},               {L"unlock", WTS_SESSION_UNLOCK},
+    };
+    const struct { const wchar_t* name; DWORD state; } displays[] = {
+        {L"display-off", 0}, {L"display-on", 1}, {L"display-dimmed", 2}};
+    HWND window = FindWindowW(nullptr, title);
+    if (!window) return 1;
+    const double sent = bench::NowMs();
+    bool done = false;
+    for (const auto& s : sessions) {
+        if (what != s.name) continue;
+        DWORD session = 0;
+        ProcessIdToSessionId(GetCurrentProcessId(), &session);
+        done = PostMessageW(window, WM_WTSSESSION_CHANGE, s.event, LPARAM(session));
+    }
+    for (const auto& d : displays)
+        if (what == d.name) done = SendDisplayState(window, d.state);
+    // As the taskbar or the window's menu would, through the window's own handling.
+    if (what == L"minimise") done = PostMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    if (what == L"restore") done = PostMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+    if (!done) return 1;
+    wchar_t line[64];
+    std::swprintf(line, 64, L"sent %.3f", sent);
+    Print(line);
+    return 0;
+}
+
+int Frames() {
+    const win::KernelHandle section(OpenFileMappingW(FILE_MAP_READ, FALSE, bench::kFrameCountName));
+    if (!section) return 1;
+    const win::MappedView view(MapViewOfFile(section.Get(), FILE_MAP_READ, 0, 0, sizeof(LONG64)));
+    if (!view) return 1;
+    Print(std::to_wstring(*static_cast<volatile LONG64*>(view.Get())));
+    return 0;
+}
+
 // ---- processes of ours ------------------------------------------------------
 
 template <class Each>
@@ -435,5 +507,7 @@ int wmain(int argc, wchar_t** argv) {
         return 0;
     }
     if (command == L"buttons" && argc == 2) return tk::Run(ShowButtons);
+    if (command == L"tell" && argc == 4) return Tell(argv[2], argv[3]);
+    if (command == L"frames" && argc == 2) return Frames();
     return 2;
 }

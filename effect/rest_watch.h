@@ -1,0 +1,32 @@
+// The window side of resting: registers the renderer's window for the console
+// display's power state and for the session's changes, and reads those
+// notifications and the window's own minimising into the decision (rest.h).
+#pragma once
+
+#include <windows.h>
+
+#include "handles.h"
+#include "rest.h"
+
+namespace effect {
+
+class RestWatch {
+public:
+    // Registers for the notifications sent to `window`; the display's is sent
+    // once at once with its present state. Without them (a system that has
+    // neither) the renderer simply never rests for that reason.
+    void Start(HWND window);
+    // Gives the registrations back; before the window goes.
+    void Stop();
+
+    // Reads a message of the window; true when it changed Resting().
+    bool Notice(UINT message, WPARAM wParam, LPARAM lParam);
+    bool Resting() const { return audience_.Resting(); }
+
+private:
+    Audience audience_;
+    PowerNotify display_;
+    SessionNotify session_;
+};
+
+}  // namespace effect

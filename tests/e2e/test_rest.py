@@ -1,0 +1,92 @@
+"""The renderer rests while nobody can see it: a saver run told what the system
+would tell it (the session locked or disconnected, the display off, the window
+minimised) shows no frame until that ends, then draws again; the run goes on
+meanwhile and ends as always."""
+
+import shutil
+import time
+
+import pytest
+
+from wine_driver import WIN_BIN, end_run, wait_until
+
+RENDERER = "Velmora_VC"
+FPS_LOG = r"C:\Velmora\fps.txt"
+
+# What begins a rest, and what ends it.
+RESTS = [
+    ("lock", "unlock"),
+    ("minimise", "restore"),
+    ("console-disconnect", "console-connect"),
+    ("remote-disconnect", "remote-connect"),
+    ("display-off", "display-on"),
+]
+
+
+def counted_saver_run(wine):
+    """A saver run of the shipped host with the renderer's benchmark build in its
+    place: the same program, which also counts its frames for vtest to read. With
+    a frame-rate log named it runs on, as the shipped one does."""
+    install = wine.install("Velmora.scr")
+    shutil.copy2(WIN_BIN / "VelmoraBench.exe", install / "Velmora.dll")
+    host = wine.start(install / "Velmora.scr", "/s", env={"VELMORA_BENCH_FPS_LOG": FPS_LOG})
+    wine.screen.wait_window(RENDERER, timeout=30)
+    return host
+
+
+def frames(wine):
+    """The frames shown so far; None before the first."""
+    rc, lines = wine.helper_output("frames")
+    return int(lines[0]) if rc == 0 else None
+
+
+def wait_for_frames(wine, more_than):
+    def count():
+        n = frames(wine)
+        return n if n is not None and n > more_than else None
+    return wait_until(count, 20, interval=0.3, what=f"frames beyond {more_than}")
+
+
+def settled_count(wine):
+    """The frame count once the message has been read: a frame under way when
+    it came may still be shown, and a busy machine may take a moment."""
+    seen = [frames(wine)]
+
+    def settled():
+        time.sleep(0.5)
+        seen.append(frames(wine))
+        return seen[-1] == seen[-2]
+    wait_until(settled, 15, what="the frame count to stand still")
+    return seen[-1]
+
+
+def tell(wine, what):
+    rc, lines = wine.helper_output("tell", RENDERER, what)
+    assert rc == 0 and lines[0].startswith("sent "), (rc, lines)
+
+
+@pytest.mark.parametrize("rest, wake", RESTS, ids=[r for r, _ in RESTS])
+def test_no_frame_is_drawn_while_nobody_can_see_it(wine, rest, wake):
+    host = counted_saver_run(wine)
+    drawn = wait_for_frames(wine, 10)
+
+    tell(wine, rest)
+    resting = settled_count(wine)
+    time.sleep(2)
+    assert frames(wine) == resting, "frames were drawn while nobody could see them"
+    assert resting > drawn
+    # The window and its title stay: the host's watch (every 500 ms) keeps the run going.
+    assert host.running()
+
+    tell(wine, wake)
+    wait_for_frames(wine, resting)
+    end_run(wine, host)
+
+
+def test_close_while_resting_ends_the_run(wine):
+    host = counted_saver_run(wine)
+    wait_for_frames(wine, 10)
+    tell(wine, "lock")
+    settled_count(wine)
+    assert wine.helper("close", RENDERER) == 0
+    assert host.wait(15) == 0, "the host sees the renderer gone and ends"
