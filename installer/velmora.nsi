@@ -218,9 +218,14 @@ Section "Uninstall"
   Delete "$INSTDIR\Velmora.ini"
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"
-  ; What the programs keep in the user's own folder: a snapshot left by a run that was killed.
+  ; What the programs keep in the user's own folder: a snapshot left by a run
+  ; that was killed, the log of failed steps and the crash reports.
   Delete "$LOCALAPPDATA\Velmora\Velmora.bmp"
   Delete "$LOCALAPPDATA\Velmora\Velmora.bmp.new"
+  Delete "$LOCALAPPDATA\Velmora\Velmora.log"
+  Delete "$LOCALAPPDATA\Velmora\Velmora.old.log"
+  Delete "$LOCALAPPDATA\Velmora\crashes\*.dmp"
+  RMDir "$LOCALAPPDATA\Velmora\crashes"
   RMDir "$LOCALAPPDATA\Velmora"
   Delete "$SMPROGRAMS\Velmora settings.lnk"
 

@@ -291,12 +291,14 @@ def test_install_use_and_remove_without_a_trace(wine, version, manifests):
     assert wine.helper("close", "<Velmora>") == 0
     assert dialog.wait(15) == 0
 
-    # What the programs leave behind goes too: the settings and the user's snapshot.
+    # What the programs leave behind goes too: the settings, a snapshot of a
+    # killed run, the log and the crash reports.
     assert wine.helper("ini-save", prefix.windows_path(installed), "1", "3", "") == 0
     assert (installed / "Velmora.ini").exists()
     local = installed.parents[1] / "Velmora"
-    local.mkdir(exist_ok=True)
-    (local / "Velmora.bmp").write_bytes(b"BM")
+    (local / "crashes").mkdir(parents=True, exist_ok=True)
+    for name in ("Velmora.bmp", "Velmora.log", "Velmora.old.log", "crashes/Velmora.scr-1.dmp"):
+        (local / name).write_bytes(b"left by a run")
 
     assert wine.run(installed / "Uninstall.exe", "/S", timeout=60) == 0
     # The uninstaller runs on from a copy of itself in the temporary folder.
