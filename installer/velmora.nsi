@@ -77,13 +77,18 @@ Var installedDir
 !macro TellWindows
   ClearErrors
   ReadRegStr $R0 HKCU "${DESKTOP_KEY}" "ScreenSaveActive"
+  StrCpy $R2 0
   ${If} ${Errors}
-    System::Call 'user32::SystemParametersInfoW(i ${SPI_SETSCREENSAVEACTIVE}, i 0, p 0, i ${SPIF_UPDATE_AND_SEND})'
+    StrCpy $R2 1  ; absent
+  ${EndIf}
+  StrCpy $R1 0
+  ${If} $R0 == "1"
+    StrCpy $R1 1
+  ${EndIf}
+  System::Call 'user32::SystemParametersInfoW(i ${SPI_SETSCREENSAVEACTIVE}, i R1, p 0, i ${SPIF_UPDATE_AND_SEND})'
+  ${If} $R2 == 1
     DeleteRegValue HKCU "${DESKTOP_KEY}" "ScreenSaveActive"
-  ${ElseIf} $R0 == "1"
-    System::Call 'user32::SystemParametersInfoW(i ${SPI_SETSCREENSAVEACTIVE}, i 1, p 0, i ${SPIF_UPDATE_AND_SEND})'
-  ${Else}
-    System::Call 'user32::SystemParametersInfoW(i ${SPI_SETSCREENSAVEACTIVE}, i 0, p 0, i ${SPIF_UPDATE_AND_SEND})'
+  ${ElseIf} $R0 != "1"
     WriteRegStr HKCU "${DESKTOP_KEY}" "ScreenSaveActive" $R0
   ${EndIf}
 !macroend

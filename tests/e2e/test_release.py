@@ -25,8 +25,10 @@ SAVER_VALUES = ("SCRNSAVE.EXE", "ScreenSaveActive")
 ENTRY = UNINSTALL_KEYS + r"\Velmora"
 TOOLS = r"C:\Tools\Velmora"
 WINGET_SCHEMAS = ROOT.parent / "shared" / "winget-schema-1.12.0"
-SCHEMA_FILES = {"version": "manifest.version.1.12.0.json", "installer": "manifest.installer.1.12.0.json",
-                "defaultLocale": "manifest.defaultLocale.1.12.0.json"}
+# Each manifest's kind, the ending of its file name, and its schema.
+MANIFEST_FILES = {"version": ("", "manifest.version.1.12.0.json"),
+                  "installer": (".installer", "manifest.installer.1.12.0.json"),
+                  "defaultLocale": (".locale.en-US", "manifest.defaultLocale.1.12.0.json")}
 PUBLISHER = "The Velmora developers"
 LICENCE_LINE = "Copyright (c) 2026 The Velmora developers"
 
@@ -52,8 +54,7 @@ def windows_text(text):
 @pytest.fixture(scope="module")
 def manifests():
     return {kind: yaml.safe_load((WINGET / f"{PACKAGE}{suffix}.yaml").read_text(encoding="utf-8"))
-            for kind, suffix in (("version", ""), ("installer", ".installer"),
-                                 ("defaultLocale", ".locale.en-US"))}
+            for kind, (suffix, _) in MANIFEST_FILES.items()}
 
 
 @pytest.mark.parametrize("arch", ["win64", "win32"])
@@ -90,7 +91,7 @@ def test_checksums_match(version):
 def test_winget_manifests_describe_the_built_installer(version, manifests):
     setup = DIST / f"Velmora-{version}-setup.exe"
     assert sorted(p.name for p in WINGET.iterdir()) == sorted(
-        f"{PACKAGE}{s}.yaml" for s in ("", ".installer", ".locale.en-US"))
+        f"{PACKAGE}{suffix}.yaml" for suffix, _ in MANIFEST_FILES.values())
     for kind, manifest in manifests.items():
         assert manifest["ManifestType"] == kind and manifest["ManifestVersion"] == "1.12.0"
         assert manifest["PackageIdentifier"] == PACKAGE and manifest["PackageVersion"] == version
@@ -117,9 +118,8 @@ def test_winget_manifests_describe_the_built_installer(version, manifests):
 
 
 def test_winget_manifests_are_valid_against_the_published_schemas():
-    for kind, schema_file in SCHEMA_FILES.items():
+    for kind, (suffix, schema_file) in MANIFEST_FILES.items():
         schema = json.loads((WINGET_SCHEMAS / schema_file).read_text(encoding="utf-8"))
-        suffix = {"version": "", "installer": ".installer", "defaultLocale": ".locale.en-US"}[kind]
         text = (WINGET / f"{PACKAGE}{suffix}.yaml").read_text(encoding="utf-8")
         assert text.splitlines()[0] == f"# yaml-language-server: $schema={schema['$id']}", kind
         # Dates as text, as winget reads them: an unquoted date would load as a date and fail.
@@ -130,6 +130,11 @@ def test_winget_manifests_are_valid_against_the_published_schemas():
 
 def installed_folders(wine):
     return list(wine.prefix.drive_c.glob("users/*/AppData/Local/Programs/Velmora"))
+
+
+def shortcuts(wine):
+    return list(wine.prefix.drive_c.glob(
+        "users/*/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Velmora*"))
 
 
 def install(wine, version, *args):
@@ -228,10 +233,10 @@ def test_an_upgrade_goes_to_the_folder_of_the_install_before_and_keeps_the_setti
     assert len(re.findall(r"\\Velmora\r?$", entries, re.M)) == 1, "one uninstall entry"
     assert wine.prefix.reg_value(wine.screen, ENTRY, "InstallLocation").lower() == TOOLS.lower()
     assert is_velmora(saver_values(wine)["SCRNSAVE.EXE"], TOOLS)
-    assert len(list(wine.prefix.drive_c.glob("users/*/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Velmora*"))) == 1
+    assert len(shortcuts(wine)) == 1
 
     uninstall(wine, tools)
-    assert not list(wine.prefix.drive_c.glob("users/*/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Velmora*"))
+    assert not shortcuts(wine)
 
 
 def test_an_uninstall_while_a_file_is_in_use_removes_nothing(wine, version):
@@ -264,7 +269,7 @@ def test_install_use_and_remove_without_a_trace(wine, version, manifests):
 
     setup = DIST / f"Velmora-{version}-setup.exe"
     assert wine.run(setup, *installer["InstallerSwitches"]["Silent"].split(), timeout=120) == 0
-    [installed] = prefix.drive_c.glob("users/*/AppData/Local/Programs/Velmora")
+    [installed] = installed_folders(wine)
     assert sorted(p.name for p in installed.iterdir()) == [
         "LICENSE.txt", "Read me.txt", "Uninstall.exe", "Velmora.dll", "Velmora.scr"]
     with zipfile.ZipFile(DIST / f"Velmora-{version}-win64.zip") as archive:
