@@ -32,22 +32,8 @@ void DrawLayer(effect::Scene& scene, int i, float dt) {
 
 }  // namespace
 
-bool InitScene(effect::Scene& scene, Texture& texture, int viewWidth, int viewHeight,
-               const wchar_t* snapshotPath) {
-    glViewport(0, 0, viewWidth, viewHeight);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(55, double(viewWidth) / double(viewHeight), 1, 20);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(0, 0, -3);
+bool InitScene() {
     glClearColor(0, 0, 0, 0);
-
-    scene.SeedAllLayers();
-
-    texture.LoadBmp(snapshotPath);
-    texture.Bind();
-
     // Every fragment is added at full strength, so the layers' order does not matter.
     glEnable(GL_TEXTURE_2D);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
@@ -55,7 +41,16 @@ bool InitScene(effect::Scene& scene, Texture& texture, int viewWidth, int viewHe
     return true;
 }
 
-void DrawScene(effect::Scene& scene, float frameSeconds) {
+void DrawScene(effect::Scene& scene, const Texture& texture, double aspect, float frameSeconds) {
+    // Each view has its own projection in the one context.
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(55, aspect, 1, 20);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0, 0, -3);
+    texture.Bind();
+
     glClear(GL_COLOR_BUFFER_BIT);
     glPushMatrix();
     glRotatef(scene.sceneAngleX, 1, 0, 0);

@@ -1,14 +1,16 @@
-// The scene as OpenGL draws it; the state lives in effect::Scene, owned with
-// its texture by the renderer.
+// The scene as OpenGL draws it; the state of each monitor's layers lives in
+// its effect::Scene, owned with its texture by the renderer.
 #pragma once
 
 #include "scene.h"
 
 class Texture;
 
-// Viewport, projection, camera, layers, texture and blending. Returns true:
-// a missing or refused snapshot only leaves the squares untextured.
-bool InitScene(effect::Scene& scene, Texture& texture, int viewWidth, int viewHeight,
-               const wchar_t* snapshotPath);
-// One frame into the back buffer, advancing the animation by frameSeconds.
-void DrawScene(effect::Scene& scene, float frameSeconds);
+// What every view shares in the one rendering context: the clear colour,
+// texturing and blending. Returns true; each view's layers are seeded on
+// their own (effect::Scene::SeedAllLayers).
+bool InitScene();
+// One frame of one view into the current back buffer and viewport, with a
+// projection of the view's aspect ratio (its width over its height as it was
+// set up), advancing its animation by frameSeconds.
+void DrawScene(effect::Scene& scene, const Texture& texture, double aspect, float frameSeconds);

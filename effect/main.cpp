@@ -3,11 +3,13 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include <shellapi.h>
 
 #include "../common/crash_report.h"
 #include "../common/handles.h"
+#include "../common/renderer_arguments.h"
 #include "../common/shared_names.h"
 #include "../common/trace.h"
 #include "renderer.h"
@@ -18,12 +20,14 @@
 
 namespace {
 
-// The snapshot the host wrote: the file its one argument names, where the host
-// could not write the usual place, else the usual place.
-std::wstring SnapshotPath() {
+// The snapshot the host wrote and where on the screen it lay (the command
+// line's arguments after the program's name).
+velmora::RendererArguments Arguments() {
     int argc = 0;
     const win::LocalMemory<LPWSTR> argv(CommandLineToArgvW(GetCommandLineW(), &argc));
-    return argv && argc >= 2 ? argv.Get()[1] : velmora::kUsualSnapshot;
+    std::vector<std::wstring> arguments;
+    for (int i = 1; argv && i < argc; ++i) arguments.push_back(argv.Get()[i]);
+    return velmora::ReadRendererArguments(arguments);
 }
 
 }  // namespace
@@ -36,5 +40,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     crash::InstallReports();
     crash::CrashIfAsked();
     Renderer renderer(instance);
-    return renderer.Run(SnapshotPath());
+    return renderer.Run(Arguments());
 }

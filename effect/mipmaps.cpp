@@ -147,4 +147,14 @@ std::vector<MipLevel> BuildMipmaps(const std::uint8_t* bgr, int width, int heigh
     return levels;
 }
 
+std::vector<MipLevel> BuildRegionMipmaps(const std::uint8_t* bgr, int width, int height, std::size_t stride,
+                                         const ScreenRect& region, int maxSide) {
+    if (region.Empty() || region.left < 0 || region.top < 0 || region.right > width || region.bottom > height)
+        return {};
+    // Rows are stored bottom first: the region's lowest row is this many rows up.
+    const std::size_t rowsBelow = std::size_t(height - region.bottom);
+    return BuildMipmaps(bgr + rowsBelow * stride + std::size_t(region.left) * 3, region.Width(), region.Height(),
+                        stride, maxSide);
+}
+
 }  // namespace effect

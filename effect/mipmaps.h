@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "screen_geometry.h"
+
 namespace effect {
 
 struct MipSize {
@@ -36,5 +38,11 @@ struct MipLevel {
 // below 1. May throw std::bad_alloc for a very large picture.
 std::vector<MipLevel> BuildMipmaps(const std::uint8_t* bgr, int width, int height, std::size_t stride,
                                    int maxSide);
+
+// The same for the part `region` of such a picture, `region` given in its
+// pixels with the top row 0 (a monitor's part of the whole desktop). Empty
+// when the region is empty or reaches beyond the picture.
+std::vector<MipLevel> BuildRegionMipmaps(const std::uint8_t* bgr, int width, int height, std::size_t stride,
+                                         const ScreenRect& region, int maxSide);
 
 }  // namespace effect

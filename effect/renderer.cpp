@@ -2,14 +2,18 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "../common/shared_names.h"
 #include "../common/trace.h"
 #include "draw.h"
 #include "screen_geometry.h"
+
+#include "../bench/step.h"
 
 #ifdef VELMORA_BENCH
 #include "../bench/bench_hooks.h"
@@ -18,6 +22,7 @@
 namespace {
 
 constexpr wchar_t kCoverClass[] = L"Velmora_VC_Cover";
+constexpr wchar_t kScreenClass[] = L"Velmora_VC_Screen";
 constexpr int kEscape = VK_ESCAPE;
 
 void DebugPrint(const char* format, ...) {
@@ -64,10 +69,50 @@ std::vector<effect::Monitor> Monitors() {
     return monitors;
 }
 
-// The black windows over the other monitors never take the activation, so
-// the keys always reach the effect's window; should one get the focus all the
-// same, it hands it back to its owner.
-LRESULT CALLBACK CoverWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+// The classes of the windows beside the effect's: black covers, and the other
+// monitors' views, which OpenGL draws (their own DC holds the pixel format).
+bool RegisterSideClasses(HINSTANCE instance) {
+    WNDCLASSW sideClass = {};
+    sideClass.lpfnWndProc = win::BoundWindowProc<SideWindow>;
+    sideClass.hInstance = instance;
+    sideClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    // Black until the first frame, and for good where OpenGL cannot draw.
+    sideClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    sideClass.lpszClassName = kCoverClass;
+    if (!win::RegisterWindowClass(sideClass)) return false;
+    sideClass.style = CS_OWNDC;
+    sideClass.lpszClassName = kScreenClass;
+    return win::RegisterWindowClass(sideClass);
+}
+
+effect::ScreenRect SnapshotPlace(const velmora::RendererArguments& arguments, const bmp::Image& snapshot) {
+    if (snapshot.pixels.empty()) return {};
+    const int height = snapshot.height < 0 ? -snapshot.height : snapshot.height;
+    return {arguments.snapshotLeft, arguments.snapshotTop, arguments.snapshotLeft + snapshot.width,
+            arguments.snapshotTop + height};
+}
+
+double AspectOf(int width, int height) { return double(width) / double(height); }
+
+}  // namespace
+
+SideWindow::~SideWindow() {
+    dc_.reset();
+    window_.Reset();
+}
+
+bool SideWindow::Create(HINSTANCE instance, const wchar_t* className, HWND owner, const effect::ScreenRect& place) {
+    if (!trace::LogIfNull(CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, className, L"",
+                                          WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, place.left, place.top,
+                                          place.Width(), place.Height(), owner, nullptr, instance, this),
+                          L"open a window on a monitor"))
+        return false;
+    dc_.emplace(window_.Get());
+    return true;
+}
+
+// Should one get the focus all the same, it hands it back to its owner.
+LRESULT SideWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_MOUSEACTIVATE:
             return MA_NOACTIVATE;
@@ -78,27 +123,6 @@ LRESULT CALLBACK CoverWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
             return DefWindowProcW(window, message, wParam, lParam);
     }
 }
-
-// Owned by the effect's window: the system destroys them with it.
-void CoverOtherMonitors(HINSTANCE instance, HWND owner, const std::vector<effect::ScreenRect>& covers) {
-    if (covers.empty()) return;
-    WNDCLASSW coverClass = {};
-    coverClass.lpfnWndProc = CoverWndProc;
-    coverClass.hInstance = instance;
-    coverClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    coverClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    coverClass.lpszClassName = kCoverClass;
-    if (!win::RegisterWindowClass(coverClass)) return;
-    for (const effect::ScreenRect& r : covers) {
-        HWND cover = trace::LogIfNull(CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kCoverClass, L"", WS_POPUP,
-                                                      r.left, r.top, r.Width(), r.Height(), owner, nullptr,
-                                                      instance, nullptr),
-                                      L"cover a monitor");
-        if (cover) ShowWindow(cover, SW_SHOWNOACTIVATE);
-    }
-}
-
-}  // namespace
 
 Renderer::Renderer(HINSTANCE instance) : instance_(instance), pixelFormat_{} {
     pixelFormat_.nSize = sizeof(PIXELFORMATDESCRIPTOR);
@@ -115,7 +139,7 @@ Renderer::~Renderer() {
     window_.Reset();
 }
 
-int Renderer::Run(const std::wstring& snapshotPath) {
+int Renderer::Run(const velmora::RendererArguments& arguments) {
     running_ = false;
 
     WNDCLASSW windowClass = {};
@@ -129,31 +153,47 @@ int Renderer::Run(const std::wstring& snapshotPath) {
         return 0;
     }
 
-    // The effect covers the primary monitor; the scene is set up from its size.
-    const effect::ScreenLayout layout = effect::LayOutScreens(Monitors());
+    // The effect's own window covers the primary monitor, every other monitor
+    // gets a window of its own.
+    const std::vector<effect::Monitor> monitors = Monitors();
+    const effect::ScreenLayout layout = effect::LayOutScreens(monitors, {});
+    const effect::ScreenRect& primary = layout.views.front().screen;
     if (!trace::LogIfNull(CreateWindowExW(0, velmora::kRendererTitle, velmora::kRendererTitle,
-                                          WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, layout.effect.left,
-                                          layout.effect.top, layout.effect.Width(), layout.effect.Height(),
-                                          nullptr, nullptr, instance_, this),
+                                          WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, primary.left, primary.top,
+                                          primary.Width(), primary.Height(), nullptr, nullptr, instance_, this),
                           L"create the effect's window")) {
         FatalBlow(nullptr, L"Failed to create the effect window.");
         return 0;
     }
     const HWND window = window_.Get();
     restWatch_.Start(window);
-    CoverOtherMonitors(instance_, window, layout.covers);
+    AddView(primary).drawable = true;
+    for (std::size_t i = 1; i < layout.views.size(); ++i) OpenView(AddView(layout.views[i].screen));
+    OpenCovers(layout.covers);
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
+    // As set up from the window's own size, which WM_SIZE has told by now.
+    views_.front().aspect = AspectOf(viewWidth_, viewHeight_);
 
     LARGE_INTEGER frequency, start;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
     clock_.Start(frequency.QuadPart, start.QuadPart);
 
-    if (!InitScene(scene_, texture_, viewWidth_, viewHeight_, snapshotPath.c_str())) {
+    if (!InitScene()) {
         FatalBlow(window, L"Failed to initialize the visual effect.");
         return 0;
     }
+    {
+        // What each monitor shows depends on where the snapshot lay on the screen.
+        BENCH_STEP("load_begin");
+        bmp::Image snapshot;
+        ReadSnapshot(arguments.snapshot.c_str(), snapshot);
+        BENCH_STEP("read_done");
+        const effect::ScreenLayout shown = effect::LayOutScreens(monitors, SnapshotPlace(arguments, snapshot));
+        for (std::size_t i = 0; i < views_.size(); ++i) views_[i].texture.Load(snapshot, shown.views[i].picture);
+        BENCH_STEP("texture_done");
+    }  // each view holds its part of the snapshot now
     running_ = true;
 
     // Busy loop: whenever the queue is empty, invalidate, so a paint (one
@@ -175,6 +215,69 @@ int Renderer::Run(const std::wstring& snapshotPath) {
     return int(msg.wParam);
 }
 
+MonitorView& Renderer::AddView(const effect::ScreenRect& screen) {
+    MonitorView& view = views_.emplace_back();
+    view.screen = screen;
+    view.aspect = AspectOf(screen.Width(), screen.Height());
+    view.scene.random.state = effect::ViewSeed(viewsMade_++);
+    view.scene.SeedAllLayers();
+    return view;
+}
+
+// A window for another monitor's view, set up for the one rendering context.
+void Renderer::OpenView(MonitorView& view) {
+    if (!RegisterSideClasses(instance_)) return;
+    view.window = std::make_unique<SideWindow>();
+    if (!view.window->Create(instance_, kScreenClass, window_.Get(), view.screen)) return;
+    view.drawable = view.window->Dc() && SetupPixelFormat(view.window->Dc());
+    ShowWindow(view.window->Get(), SW_SHOWNOACTIVATE);
+}
+
+void Renderer::OpenCovers(const std::vector<effect::ScreenRect>& places) {
+    covers_.clear();
+    if (places.empty() || !RegisterSideClasses(instance_)) return;
+    for (const effect::ScreenRect& r : places) {
+        auto cover = std::make_unique<SideWindow>();
+        if (!cover->Create(instance_, kCoverClass, window_.Get(), r)) continue;
+        ShowWindow(cover->Get(), SW_SHOWNOACTIVATE);
+        covers_.push_back(std::move(cover));
+    }
+}
+
+// A monitor switched on, off or moved during the run: the effect's window
+// follows the primary, a monitor still in its place keeps its view, a gone
+// one loses it, and a new one gets plain layers (the snapshot is no longer
+// held, and it may not show that monitor at all).
+void Renderer::LayOutAgain() {
+    wglMakeCurrent(deviceContext_->Get(), renderingContext_.Get());
+    const effect::ScreenLayout layout = effect::LayOutScreens(Monitors(), {});
+    std::vector<MonitorView> before = std::move(views_);
+    views_.clear();
+    views_.push_back(std::move(before.front()));
+    MonitorView& primaryView = views_.front();
+    const effect::ScreenRect& primary = layout.views.front().screen;
+    if (primaryView.screen != primary) {
+        primaryView.screen = primary;
+        primaryView.aspect = AspectOf(primary.Width(), primary.Height());
+        SetWindowPos(window_.Get(), nullptr, primary.left, primary.top, primary.Width(), primary.Height(),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    for (std::size_t i = 1; i < layout.views.size(); ++i) {
+        const effect::ScreenRect& screen = layout.views[i].screen;
+        const auto same = std::find_if(before.begin() + 1, before.end(),
+                                       [&screen](const MonitorView& v) { return v.window && v.screen == screen; });
+        if (same != before.end()) {
+            views_.push_back(std::move(*same));
+            continue;
+        }
+        MonitorView& added = AddView(screen);
+        added.texture.Load({}, {});
+        OpenView(added);
+    }
+    for (MonitorView& gone : before) gone.texture.Release();  // while the context is current
+    OpenCovers(layout.covers);
+}
+
 LRESULT Renderer::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (restWatch_.Notice(message, wParam, lParam)) RestChanged(window);
     switch (message) {
@@ -187,6 +290,9 @@ LRESULT Renderer::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM
             viewHeight_ = HIWORD(lParam);
             ResizeViewport(viewWidth_, viewHeight_);
             return 0;
+        case WM_DISPLAYCHANGE:
+            if (running_) LayOutAgain();
+            return DefWindowProcW(window, message, wParam, lParam);
         case WM_PAINT:
             Paint(window);
             return 0;
@@ -250,8 +356,21 @@ void Renderer::Paint(HWND window) {
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
     const float frameSeconds = clock_.Step(now.QuadPart);
-    DrawScene(scene_, frameSeconds);
-    SwapBuffers(deviceContext_->Get());
+    // One clock for every monitor; the context moves from window to window
+    // only when there is more than one.
+    const HDC primaryDc = deviceContext_->Get();
+    for (MonitorView& view : views_) {
+        const HDC dc = view.window ? view.window->Dc() : primaryDc;
+        if (!view.drawable || !dc) continue;
+        if (views_.size() > 1 && !wglMakeCurrent(dc, renderingContext_.Get())) continue;
+        if (view.window)
+            ResizeViewport(view.screen.Width(), view.screen.Height());
+        else
+            ResizeViewport(viewWidth_, viewHeight_);
+        DrawScene(view.scene, view.texture, view.aspect, frameSeconds);
+        SwapBuffers(dc);
+    }
+    if (views_.size() > 1) wglMakeCurrent(primaryDc, renderingContext_.Get());
     ValidateRect(window, nullptr);
 #ifdef VELMORA_BENCH
     bench::FrameShown(window);
@@ -274,13 +393,16 @@ void Renderer::RestChanged(HWND window) {
 #endif
 }
 
-// Safe to call again: what has been given back is empty. The window itself
-// goes last, with the renderer (or has gone already when this runs from its
-// WM_DESTROY).
+// Safe to call again: what has been given back is empty. The effect's window
+// itself goes last, with the renderer (or has gone already when this runs
+// from its WM_DESTROY, with the windows it owns).
 void Renderer::Teardown() {
     running_ = false;
     restWatch_.Stop();
-    texture_.Release();
+    if (renderingContext_ && deviceContext_) wglMakeCurrent(deviceContext_->Get(), renderingContext_.Get());
+    for (MonitorView& view : views_) view.texture.Release();
     renderingContext_.Reset();
+    views_.clear();
+    covers_.clear();
     deviceContext_.reset();
 }

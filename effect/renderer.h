@@ -1,21 +1,63 @@
 // The renderer: one object with one life. It owns its window, the window's
-// device context, the OpenGL context on it, the snapshot texture, the scene
-// and the black windows over the other monitors, and gives them all back in
-// one teardown, whichever way the program ends: Escape at a paint, WM_CLOSE
-// or any other destruction of its window, or a failed set-up.
+// device context, the OpenGL context on it, and a view for every monitor:
+// the primary's is the effect's own window, every other monitor has a window
+// of its own drawn with the same context, each view with its own scene and
+// its own texture of the snapshot. It gives them all back in one teardown,
+// whichever way the program ends: Escape at a paint, WM_CLOSE or any other
+// destruction of its window, or a failed set-up.
 #pragma once
 
 #include <windows.h>
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "../common/renderer_arguments.h"
 #include "../common/window_binding.h"
 #include "frame_clock.h"
 #include "handles.h"
 #include "rest_watch.h"
 #include "scene.h"
+#include "screen_geometry.h"
 #include "texture.h"
+
+// A window of the renderer's beside the effect's own: the view of another
+// monitor, or a black cover. Owned by the effect's window, so the system
+// destroys it with that one; it never takes the activation, so the keys
+// always reach the effect's window.
+class SideWindow {
+public:
+    SideWindow() = default;
+    SideWindow(const SideWindow&) = delete;
+    SideWindow& operator=(const SideWindow&) = delete;
+    ~SideWindow();
+
+    bool Create(HINSTANCE instance, const wchar_t* className, HWND owner, const effect::ScreenRect& place);
+    HWND Get() const { return window_.Get(); }
+    // The window's own DC (its class has CS_OWNDC), held for its life.
+    HDC Dc() const { return dc_ ? dc_->Get() : nullptr; }
+
+private:
+    friend LRESULT CALLBACK win::BoundWindowProc<SideWindow>(HWND, UINT, WPARAM, LPARAM);
+    void Bind(HWND window) { window_.Reset(window); }
+    void Unbind() { window_.Release(); }  // the system has destroyed it
+    LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    win::Window window_;
+    std::optional<win::WindowDc> dc_;
+};
+
+// One monitor's effect.
+struct MonitorView {
+    effect::ScreenRect screen;
+    std::unique_ptr<SideWindow> window;  // none for the primary's: the effect's own window
+    bool drawable = false;               // its DC took the pixel format
+    double aspect = 1;                   // of the projection, from the monitor's size when laid out
+    effect::Scene scene;
+    Texture texture;
+};
 
 class Renderer {
 public:
@@ -24,9 +66,9 @@ public:
     Renderer& operator=(const Renderer&) = delete;
     ~Renderer();
 
-    // Opens the window, sets up the scene and draws until the program ends.
+    // Opens the windows, sets up the scenes and draws until the program ends.
     // Returns the exit code: 0, also after a failure it has reported.
-    int Run(const std::wstring& snapshotPath);
+    int Run(const velmora::RendererArguments& arguments);
 
 private:
     friend LRESULT CALLBACK win::BoundWindowProc<Renderer>(HWND, UINT, WPARAM, LPARAM);
@@ -36,6 +78,12 @@ private:
 
     bool Create(HWND window);
     bool SetupPixelFormat(HDC dc);
+    // A new view with layers of its own; its window, where it needs one, comes after.
+    MonitorView& AddView(const effect::ScreenRect& screen);
+    void OpenView(MonitorView& view);
+    void OpenCovers(const std::vector<effect::ScreenRect>& places);
+    // Follows a change of the monitors during the run.
+    void LayOutAgain();
     void Paint(HWND window);
     void RestChanged(HWND window);
     void Teardown();
@@ -48,14 +96,15 @@ private:
     int viewHeight_ = 0;
     effect::FrameClock clock_;
     effect::RestWatch restWatch_;  // nothing is drawn while nobody can see it
-    effect::Scene scene_;
     PIXELFORMATDESCRIPTOR pixelFormat_;
     bool pixelFormatFilled_ = false;
+    int viewsMade_ = 0;  // each new view draws layers of its own
 
-    // Given back in the reverse order: the texture while its context is
-    // current, the context, the DC, then the window with the covers it owns.
+    // Given back in the reverse order: the textures while their context is
+    // current, the context, the other windows, the DC, then the window.
     win::Window window_;
     std::optional<win::WindowDc> deviceContext_;
+    std::vector<std::unique_ptr<SideWindow>> covers_;
     effect::GlContext renderingContext_;
-    Texture texture_;
+    std::vector<MonitorView> views_;  // the primary's first
 };

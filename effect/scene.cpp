@@ -7,6 +7,11 @@ int Random::Draw() {
     return int((state >> 16) & 0x7fff);
 }
 
+std::uint32_t ViewSeed(int index) {
+    // Neighbouring states give nearly the same first draws: spread them.
+    return 1u + std::uint32_t(index) * 0x9E3779B9u;
+}
+
 float RandomUpTo(Random& random, float bound) {
     return float(double(random.Draw()) * (1.0 / 32768.0) * double(bound));
 }

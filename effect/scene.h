@@ -19,6 +19,11 @@ public:
 // draw * 2^-15 * bound, worked in double and stored as float32.
 float RandomUpTo(Random& random, float bound);
 
+// Where the random draws of view `index` start. The primary's view (0) starts
+// from 1, as the one view always did; every other monitor's view from a state
+// far from it, so its layers get tints, tilts and timings of their own.
+std::uint32_t ViewSeed(int index);
+
 constexpr int kLayerCount = 4;
 
 struct Scene {

@@ -4,6 +4,12 @@
 
 namespace effect {
 
+ScreenRect Intersection(const ScreenRect& a, const ScreenRect& b) {
+    if (!a.Overlaps(b)) return {};
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+}
+
 namespace {
 
 const Monitor* PrimaryOf(const std::vector<Monitor>& monitors) {
@@ -22,12 +28,6 @@ void AddOutside(const ScreenRect& area, const ScreenRect& hole, std::vector<Scre
     auto add = [&out](ScreenRect r) {
         if (!r.Empty() && std::find(out.begin(), out.end(), r) == out.end()) out.push_back(r);
     };
-    const bool apart = hole.right <= area.left || hole.left >= area.right ||
-                       hole.bottom <= area.top || hole.top >= area.bottom;
-    if (apart) {
-        add(area);
-        return;
-    }
     const int midTop = std::max(area.top, hole.top);
     const int midBottom = std::min(area.bottom, hole.bottom);
     add({area.left, area.top, area.right, midTop});
@@ -36,18 +36,36 @@ void AddOutside(const ScreenRect& area, const ScreenRect& hole, std::vector<Scre
     add({std::min(area.right, hole.right), midTop, area.right, midBottom});
 }
 
+View ViewOf(const ScreenRect& screen, const ScreenRect& snapshot) {
+    ScreenRect picture = Intersection(screen, snapshot);
+    if (!picture.Empty()) {
+        picture.left -= snapshot.left;
+        picture.right -= snapshot.left;
+        picture.top -= snapshot.top;
+        picture.bottom -= snapshot.top;
+    }
+    return {screen, picture};
+}
+
 }  // namespace
 
-ScreenLayout LayOutScreens(const std::vector<Monitor>& monitors) {
+ScreenLayout LayOutScreens(const std::vector<Monitor>& monitors, const ScreenRect& snapshot) {
     ScreenLayout layout;
     const Monitor* primary = PrimaryOf(monitors);
     if (!primary) {
-        layout.effect = {0, 0, kFallbackWidth, kFallbackHeight};
+        layout.views.push_back(ViewOf({0, 0, kFallbackWidth, kFallbackHeight}, snapshot));
         return layout;
     }
-    layout.effect = primary->area;
-    for (const Monitor& m : monitors)
-        if (&m != primary && !m.area.Empty()) AddOutside(m.area, layout.effect, layout.covers);
+    layout.views.push_back(ViewOf(primary->area, snapshot));
+    for (const Monitor& m : monitors) {
+        if (&m == primary || m.area.Empty()) continue;
+        const auto met = std::find_if(layout.views.begin(), layout.views.end(),
+                                      [&m](const View& v) { return v.screen.Overlaps(m.area); });
+        if (met == layout.views.end())
+            layout.views.push_back(ViewOf(m.area, snapshot));
+        else if (met->screen != m.area)
+            AddOutside(m.area, met->screen, layout.covers);
+    }
     return layout;
 }
 

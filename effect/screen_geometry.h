@@ -1,9 +1,9 @@
-// Where the renderer's windows go. The effect's own window covers the primary
-// monitor exactly, so the scene is centred there and set up from that
-// monitor's real size; every other monitor gets a black window of its own for
-// the run, so no part of the live desktop stays in view. All in physical
-// pixels, screen coordinates (the primary's top-left corner is 0, 0; other
-// monitors may lie at negative coordinates).
+// Where the renderer's windows go and what each shows. Every monitor gets a
+// view of its own: a window covering it exactly, with the effect made of that
+// monitor's part of the snapshot, centred on it and set up from its real
+// size. The primary's view is the effect's own window, the one the host
+// watches. All in physical pixels, screen coordinates (the primary's top-left
+// corner is 0, 0; other monitors may lie at negative coordinates).
 #pragma once
 
 #include <vector>
@@ -20,29 +20,48 @@ struct ScreenRect {
     int Height() const { return bottom - top; }
     bool Empty() const { return right <= left || bottom <= top; }
     bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+    bool Overlaps(const ScreenRect& o) const {
+        return !Empty() && !o.Empty() && left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+    }
     friend bool operator==(const ScreenRect& a, const ScreenRect& b) {
         return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
     }
+    friend bool operator!=(const ScreenRect& a, const ScreenRect& b) { return !(a == b); }
 };
+
+// The part both rectangles share; empty when they do not meet.
+ScreenRect Intersection(const ScreenRect& a, const ScreenRect& b);
 
 struct Monitor {
     ScreenRect area;
     bool primary = false;
 };
 
+struct View {
+    ScreenRect screen;   // the monitor: the view's window and viewport
+    ScreenRect picture;  // its part of the snapshot, in the snapshot's pixels (top row 0); empty: plain layers
+    friend bool operator==(const View& a, const View& b) { return a.screen == b.screen && a.picture == b.picture; }
+};
+
 struct ScreenLayout {
-    ScreenRect effect;               // the effect's window; its whole client area is the viewport
-    std::vector<ScreenRect> covers;  // one black window each, none overlapping the effect
+    std::vector<View> views;         // never empty; the primary's first
+    std::vector<ScreenRect> covers;  // black windows, where a monitor overlaps a view without matching it
 };
 
 // The size of the effect's window when no monitor is known at all.
 constexpr int kFallbackWidth = 1024;
 constexpr int kFallbackHeight = 768;
 
+// `snapshot` is where the snapshot lay on the screen when it was taken (its
+// top-left corner and its size; empty when there is none). A monitor shows
+// what the snapshot holds of its rectangle: all of it, the part still inside
+// when the monitor moved or grew since, nothing when it lies outside.
+//
 // The primary is the monitor marked so; failing that the one holding the
-// point 0, 0, then the first. Monitors that overlap the primary (mirrored or
-// badly reported ones) are covered only where they reach beyond it, so no
-// black window ever hides the effect.
-ScreenLayout LayOutScreens(const std::vector<Monitor>& monitors);
+// point 0, 0, then the first. Every other monitor that meets no view so far
+// gets one; a mirror of a view adds nothing, and one that only partly
+// overlaps a view (a badly reported monitor) is covered in black where it
+// reaches beyond it, so no window ever hides an effect.
+ScreenLayout LayOutScreens(const std::vector<Monitor>& monitors, const ScreenRect& snapshot);
 
 }  // namespace effect

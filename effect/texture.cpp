@@ -10,8 +10,6 @@
 #include "../common/trace.h"
 #include "mipmaps.h"
 
-#include "../bench/step.h"
-
 #ifndef GL_BGR_EXT
 #define GL_BGR_EXT 0x80E0
 #endif
@@ -58,10 +56,7 @@ void Texture::Create() {
 
 void Texture::Bind() const { glBindTexture(GL_TEXTURE_2D, name_.Get()); }
 
-bool Texture::LoadBmp(const wchar_t* path) {
-    BENCH_STEP("load_begin");
-    Create();
-
+bool ReadSnapshot(const wchar_t* path, bmp::Image& image) {
     // Shared for deleting too: the host removes the snapshot when its run ends,
     // even while this program still reads it.
     const win::FileHandle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
@@ -71,37 +66,32 @@ bool Texture::LoadBmp(const wchar_t* path) {
         trace::Win32Failure(L"open the snapshot " + std::wstring(path), error);
         return false;
     }
-
-    GLint maxSide = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
-
-    bmp::Image image;
-    bmp::ReadResult result;
-    {
-        FileSource source(file.Get());
-        result = bmp::Read(source, image);
-    }
-    BENCH_STEP("read_done");
+    FileSource source(file.Get());
+    const bmp::ReadResult result = bmp::Read(source, image);
     if (result != bmp::ReadResult::Ok) {
         const char* said = bmp::Describe(result);
         trace::Failure(L"read the snapshot " + std::wstring(path), std::uint32_t(result),
                        std::wstring(said, said + std::strlen(said)));
         return false;
     }
+    return true;
+}
 
-    const std::int32_t imageWidth = image.width;
-    const std::int32_t imageHeight = image.height;
+void Texture::Load(const bmp::Image& snapshot, const effect::ScreenRect& region) {
+    Create();
     // A negative height (rows top first) leaves the texture without an image, as
     // the platform's mipmap builder did; the layers then draw in plain colour.
-    if (imageHeight < 0) return true;
+    if (snapshot.height <= 0 || region.Empty()) return;
 
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
     std::vector<effect::MipLevel> levels;
     try {
-        levels = effect::BuildMipmaps(image.pixels.data(), imageWidth, imageHeight,
-                                      std::size_t(bmp::Stride24(imageWidth)), maxSide);
+        levels = effect::BuildRegionMipmaps(snapshot.pixels.data(), snapshot.width, snapshot.height,
+                                            std::size_t(bmp::Stride24(snapshot.width)), region, maxSide);
     } catch (const std::bad_alloc&) {
         trace::Win32Failure(L"make the snapshot's mipmaps", ERROR_NOT_ENOUGH_MEMORY);
-        return true;  // no memory for it: plain colours, as above
+        return;  // no memory for it: plain colours, as above
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
@@ -110,6 +100,4 @@ bool Texture::LoadBmp(const wchar_t* path) {
     for (std::size_t i = 0; i < levels.size(); ++i)
         glTexImage2D(GL_TEXTURE_2D, GLint(i), 3, levels[i].size.width, levels[i].size.height, 0, GL_BGR_EXT,
                      GL_UNSIGNED_BYTE, levels[i].bgr.data());
-    BENCH_STEP("texture_done");
-    return true;
 }

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "host/toolkit/numbers.h"
+#include "common/numbers.h"
 
 namespace button {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "host/toolkit/numbers.h"
+#include "common/numbers.h"
 
 namespace music {
 namespace {

@@ -1,6 +1,6 @@
 #include "preview_geometry.h"
 
-#include "host/toolkit/numbers.h"
+#include "common/numbers.h"
 
 namespace preview {
 

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "host/toolkit/application.h"
 #include "common/handles.h"
@@ -14,9 +15,9 @@ namespace saver {
 
 class RendererProcess {
 public:
-    // Starts the program as a normal window with the focus, with an optional argument.
-    void Start(const std::wstring& program, const std::wstring& argument) {
-        process_ = tk::Shell(program, 1, argument);
+    // Starts the program as a normal window with the focus.
+    void Start(const std::wstring& program, const std::vector<std::wstring>& arguments) {
+        process_ = tk::Shell(program, 1, arguments);
     }
 
     // True once the process has ended, and when it could not be started.

@@ -1,6 +1,8 @@
-// The primary screen, copied straight into the bytes of a snapshot file (its
-// headers, then the rows the copy fills in), so that they are written as they
-// are, in one call: no conversion and no second copy of a screen-sized picture.
+// The whole virtual screen, every monitor at its place, copied straight into
+// the bytes of a snapshot file (its headers, then the rows the copy fills in),
+// so that they are written as they are, in one call: no conversion and no
+// second copy of a screen-sized picture. With one monitor that is the primary
+// screen, as it always was.
 #pragma once
 
 #include <windows.h>
@@ -14,10 +16,15 @@ namespace saver {
 
 class ScreenCapture {
 public:
-    // Copies the screen's top-left width x height pixels; false when it cannot.
-    bool Take(int width, int height);
+    // Copies every monitor into its place in the bounding rectangle of them
+    // all; what no monitor covers stays black. False when it cannot.
+    bool Take();
     const std::uint8_t* Bytes() const;
     std::size_t Size() const { return size_; }
+    // The copy's top-left corner on the screen (negative when a monitor lies
+    // left of or above the primary).
+    int Left() const { return left_; }
+    int Top() const { return top_; }
 
 private:
     // Given back in reverse: the bitmap, then the view, then the memory both use.
@@ -25,6 +32,8 @@ private:
     win::MappedView view_;
     win::GdiObject<HBITMAP> bitmap_;
     std::size_t size_ = 0;
+    int left_ = 0;
+    int top_ = 0;
 };
 
 }  // namespace saver

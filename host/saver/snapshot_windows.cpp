@@ -3,6 +3,7 @@
 #include <sddl.h>
 
 #include <cstring>
+#include <vector>
 
 #include "common/bitmap.h"
 #include "common/trace.h"
@@ -126,17 +127,35 @@ namespace {
 // A bitmap's rows must start on a 4-byte boundary of its memory, so the file's
 // 54 header bytes start 2 bytes in, and the rows right after them.
 constexpr std::size_t kLead = 2;
+
+BOOL CALLBACK AddMonitorArea(HMONITOR, HDC, LPRECT area, LPARAM list) {
+    reinterpret_cast<std::vector<RECT>*>(list)->push_back(*area);
+    return TRUE;
+}
+
+// Every monitor's rectangle on the screen, in physical pixels (the host is
+// per-monitor DPI aware by its manifest).
+std::vector<RECT> MonitorAreas() {
+    std::vector<RECT> areas;
+    trace::LogIfFalse(EnumDisplayMonitors(nullptr, nullptr, AddMonitorArea, reinterpret_cast<LPARAM>(&areas)),
+                      L"list the monitors");
+    return areas;
+}
 }  // namespace
 
 const std::uint8_t* ScreenCapture::Bytes() const {
     return view_ ? static_cast<const std::uint8_t*>(view_.Get()) + kLead : nullptr;
 }
 
-bool ScreenCapture::Take(int width, int height) {
+bool ScreenCapture::Take() {
     bitmap_.Reset();
     view_.Reset();
     section_.Reset();
     size_ = 0;
+    left_ = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    top_ = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    const int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     if (width <= 0 || height <= 0) return false;
     const std::uint64_t fileSize = bmp::kHeadersSize + bmp::Stride24(width) * std::uint64_t(height);
     const std::uint64_t total = kLead + fileSize;
@@ -163,13 +182,20 @@ bool ScreenCapture::Take(int width, int height) {
     std::memcpy(static_cast<std::uint8_t*>(view_.Get()) + kLead, headers.data(), headers.size());
 
     // A copy that fails leaves the rows black, and the black picture is still
-    // the snapshot, as a failed step of the saver's start is skipped.
+    // the snapshot, as a failed step of the saver's start is skipped. The rows
+    // start black (fresh memory), and each monitor is copied alone, so the
+    // parts of the bounding rectangle between monitors stay black whatever
+    // the system keeps there.
     {
         const win::MemoryDc memory(CreateCompatibleDC(nullptr));
         const win::Selection rowsSelected(memory.Get(), bitmap_.Get());
-        const win::WindowDc screen(GetDesktopWindow());
-        trace::LogIfFalse(BitBlt(memory.Get(), 0, 0, width, height, screen.Get(), 0, 0, SRCCOPY),
-                          L"copy the screen");
+        const win::WindowDc screen(nullptr);  // the virtual screen, in screen coordinates
+        std::vector<RECT> areas = MonitorAreas();
+        if (areas.empty()) areas.push_back({left_, top_, left_ + width, top_ + height});
+        for (const RECT& a : areas)
+            trace::LogIfFalse(BitBlt(memory.Get(), a.left - left_, a.top - top_, a.right - a.left, a.bottom - a.top,
+                                     screen.Get(), a.left, a.top, SRCCOPY),
+                              L"copy the screen");
     }
     GdiFlush();  // the copy must have landed in the rows before they are written
     size_ = std::size_t(fileSize);

@@ -1,6 +1,7 @@
 #include "velmora_s.h"
 
 #include "bench/step.h"
+#include "common/renderer_arguments.h"
 #include "common/shared_names.h"
 #include "host/music/winmm_windows.h"
 #include "screen_capture.h"
@@ -30,22 +31,26 @@ void Velmora_S::Form_Load() {
 }
 
 void Velmora_S::WriteSnapshot() {
-    // The saver is not on screen yet, so the picture is the user's desktop. It
-    // is copied straight into the file's bytes, which are written as they are.
+    // The saver is not on screen yet, so the picture is the user's desktop, on
+    // every monitor. It is copied straight into the file's bytes, which are
+    // written as they are.
     saver::ScreenCapture capture;
-    capture.Take(ScaleWidth(), ScaleHeight());
+    capture.Take();
+    snapshotLeft_ = capture.Left();
+    snapshotTop_ = capture.Top();
     BENCH_STEP("host_captured");
 
     // The snapshot is complete before the renderer starts. The renderer reads
-    // the usual place by itself; any other it is told.
+    // the usual place by itself; any other it is told, and where on the
+    // screen the snapshot's corner lay.
     saver::Disk& disk = saver::WindowsDisk();
     snapshot_ = saver::WriteSnapshot(disk, capture.Bytes(), capture.Size());
     BENCH_STEP("host_written");
 }
 
 void Velmora_S::StartRenderer() {
-    const std::wstring snapshot = saver::RendererSnapshot(snapshot_);
-    renderer_.Start(tk::AppPath() + L"\\Velmora.dll", snapshot != saver::kUsualSnapshot ? snapshot : L"");
+    const velmora::RendererArguments arguments = {saver::RendererSnapshot(snapshot_), snapshotLeft_, snapshotTop_};
+    renderer_.Start(tk::AppPath() + L"\\Velmora.dll", velmora::RendererCommand(arguments));
 }
 
 void Velmora_S::StartMusic() { music::MusicStart(Music(), Velmora_B::Settings, MusicTimers()); }

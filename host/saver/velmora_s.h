@@ -49,6 +49,8 @@ private:
     TimerSwitch timer2Switch_{Timer2};
 
     std::optional<std::wstring> snapshot_;  // the file this run wrote, removed when it ends
+    int snapshotLeft_ = 0;                  // where its top-left corner lay on the screen
+    int snapshotTop_ = 0;
     saver::RendererProcess renderer_;
     saver::RendererWatch watch_;
 };

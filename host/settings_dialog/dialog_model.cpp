@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "host/toolkit/numbers.h"
+#include "common/numbers.h"
 
 namespace dialog {
 

@@ -1,6 +1,6 @@
 #include "command_line.h"
 
-#include "host/toolkit/numbers.h"
+#include "common/numbers.h"
 
 namespace startup {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "host/toolkit/numbers.h"
+#include "common/numbers.h"
 
 namespace settings {
 namespace {

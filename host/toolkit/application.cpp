@@ -57,17 +57,17 @@ void UseSystemScale() {
     if (set) set(DPI_AWARENESS_CONTEXT_SYSTEM_AWARE);
 }
 
-win::KernelHandle Shell(const std::wstring& program, int windowStyle, const std::wstring& argument) {
+win::KernelHandle Shell(const std::wstring& program, int windowStyle, const std::vector<std::wstring>& arguments) {
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = WORD(windowStyle == 1 ? SW_SHOWNORMAL : windowStyle);
     PROCESS_INFORMATION process = {};
     // The program is named by its full path, never looked up; the command line
-    // repeats it, quoted, as the program's own name. A path cannot hold a
-    // quotation mark, so quoting keeps the argument whole.
+    // repeats it, quoted, as the program's own name. Neither a path nor a
+    // number can hold a quotation mark, so quoting keeps each argument whole.
     std::wstring commandLine = L"\"" + program + L"\"";
-    if (!argument.empty()) commandLine += L" \"" + argument + L"\"";
+    for (const std::wstring& argument : arguments) commandLine += L" \"" + argument + L"\"";
     const std::wstring step = L"start " + program;
     if (!trace::LogIfFalse(CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0,
                                           nullptr, nullptr, &startup, &process),

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/handles.h"
 
@@ -42,9 +43,9 @@ int ScreenHeight();  // twips, to the nearest
 void UseSystemScale();
 
 // Starts a program given by its full path (never searched for), with the
-// toolkit's window style (1: normal, with the focus) and an optional single
-// argument. Returns its process, or none when it could not be started (traced).
-win::KernelHandle Shell(const std::wstring& program, int windowStyle, const std::wstring& argument = L"");
+// toolkit's window style (1: normal, with the focus) and its arguments, each
+// passed whole. Returns its process, or none when it could not be started (traced).
+win::KernelHandle Shell(const std::wstring& program, int windowStyle, const std::vector<std::wstring>& arguments = {});
 
 // The application-wide mouse pointer: while it is not the default, it shows
 // over every window of the program, whatever a control asks for.

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "numbers.h"
+#include "common/numbers.h"
 
 namespace tk {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "fuzz_text.h"
-#include "host/toolkit/numbers.h"
+#include "common/numbers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::wstring text = FuzzText(data, size);

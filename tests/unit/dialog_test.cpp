@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/toolkit/numbers.h"
+#include "common/numbers.h"
 
 namespace {
 

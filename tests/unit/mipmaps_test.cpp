@@ -160,4 +160,31 @@ TEST(MipmapsTest, PaddingBytesAreNeverRead) {
             for (int x = 0; x < level.size.width; ++x) ASSERT_EQ(Texel(level, x, y).b + Texel(level, x, y).g, 0);
 }
 
+TEST(MipmapsTest, RegionIsExactlyItsPartOfThePicture) {
+    // Each pixel says where it is: blue its column, green its row counted from the top.
+    const int width = 12, height = 6;
+    const Picture desktop(width, height, [](int x, int y) { return Bgr{std::uint8_t(x), std::uint8_t(height - 1 - y), 0}; });
+    const effect::ScreenRect region = {4, 1, 8, 5};  // 4 x 4: kept as it is on level 0
+    const auto levels = effect::BuildRegionMipmaps(desktop.rows.data(), width, height, desktop.stride, region, 16384);
+    ASSERT_FALSE(levels.empty());
+    ASSERT_EQ(levels[0].size, (MipSize{4, 4}));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const Bgr t = Texel(levels[0], x, y);  // the level's rows are bottom first too
+            EXPECT_EQ(t.b, region.left + x) << x << "," << y;
+            EXPECT_EQ(t.g, region.bottom - 1 - y) << x << "," << y;
+        }
+    EXPECT_EQ(levels.back().size, (MipSize{1, 1}));
+}
+
+TEST(MipmapsTest, RegionOutsideThePictureHasNoLevels) {
+    const Picture desktop(8, 4, [](int, int) { return Bgr{1, 2, 3}; });
+    const effect::ScreenRect outside[] = {{}, {-1, 0, 4, 4}, {0, 0, 9, 4}, {0, 2, 8, 5}, {8, 0, 9, 1}};
+    for (const auto& region : outside)
+        EXPECT_TRUE(effect::BuildRegionMipmaps(desktop.rows.data(), 8, 4, desktop.stride, region, 16384).empty())
+            << region.left << " " << region.top << " " << region.right << " " << region.bottom;
+    EXPECT_EQ(effect::BuildRegionMipmaps(desktop.rows.data(), 8, 4, desktop.stride, {0, 0, 8, 4}, 16384).size(),
+              effect::BuildMipmaps(desktop.rows.data(), 8, 4, desktop.stride, 16384).size());
+}
+
 }  // namespace

@@ -1,4 +1,4 @@
-#include "host/toolkit/numbers.h"
+#include "common/numbers.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using effect::Random;
@@ -67,6 +69,27 @@ TEST(SceneTest, TwoRunsSeeTheSameLayers) {
         EXPECT_EQ(a.colourR[i], b.colourR[i]);
         EXPECT_EQ(a.maxScale[i], b.maxScale[i]);
     }
+}
+
+TEST(SceneTest, ThePrimarysViewStartsAsTheOneViewDidAndEveryOtherViewHasLayersOfItsOwn) {
+    EXPECT_EQ(effect::ViewSeed(0), 1u);
+    constexpr int kViews = 6;
+    Scene views[kViews];
+    for (int v = 0; v < kViews; ++v) {
+        views[v].random.state = effect::ViewSeed(v);
+        views[v].SeedAllLayers();
+    }
+    // Tints as far apart as chance allows: no two views share a layer's colour
+    // to within a few per cent, as neighbouring states of the generator would.
+    for (int v = 0; v < kViews; ++v)
+        for (int w = 0; w < v; ++w) {
+            float apart = 0;
+            for (int i = 0; i < effect::kLayerCount; ++i)
+                apart += std::abs(views[v].colourR[i] - views[w].colourR[i]) +
+                         std::abs(views[v].colourG[i] - views[w].colourG[i]) +
+                         std::abs(views[v].colourB[i] - views[w].colourB[i]);
+            EXPECT_GT(apart, 0.5f) << "views " << w << " and " << v;
+        }
 }
 
 TEST(SceneTest, FirstFrameIsBlackThenAllLayersRestartTogether) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,6 +13,11 @@ namespace effect {
 void PrintTo(const ScreenRect& r, std::ostream* os) {
     *os << "(" << r.left << ", " << r.top << ")-(" << r.right << ", " << r.bottom << ")";
 }
+void PrintTo(const View& v, std::ostream* os) {
+    PrintTo(v.screen, os);
+    *os << " showing ";
+    PrintTo(v.picture, os);
+}
 }  // namespace effect
 
 namespace {
@@ -18,13 +25,33 @@ namespace {
 using effect::LayOutScreens;
 using effect::Monitor;
 using effect::ScreenRect;
+using effect::View;
+
+constexpr ScreenRect kNone = {};
 
 struct Case {
     std::string name;
     std::vector<Monitor> monitors;
-    ScreenRect effect;
+    std::vector<View> views;
     std::vector<ScreenRect> covers;
+    // Where the snapshot lay; by default the bounding rectangle of the
+    // monitors, as the host takes it.
+    std::optional<ScreenRect> snapshot = std::nullopt;
 };
+
+ScreenRect Bounds(const std::vector<Monitor>& monitors) {
+    ScreenRect all;
+    for (const Monitor& m : monitors) {
+        if (m.area.Empty()) continue;
+        if (all.Empty()) {
+            all = m.area;
+            continue;
+        }
+        all = {std::min(all.left, m.area.left), std::min(all.top, m.area.top), std::max(all.right, m.area.right),
+               std::max(all.bottom, m.area.bottom)};
+    }
+    return all;
+}
 
 // A row that fails is shown by its name and its monitors, not as raw bytes.
 void PrintTo(const Case& c, std::ostream* os) {
@@ -37,67 +64,89 @@ void PrintTo(const Case& c, std::ostream* os) {
     if (c.monitors.empty()) *os << " none";
 }
 
-// Rectangles are left, top, right (exclusive), bottom (exclusive), in physical pixels.
+// Rectangles are left, top, right (exclusive), bottom (exclusive), in physical
+// pixels; a view is its monitor on the screen, then its part of the snapshot.
 const Case kCases[] = {
-    {"the screen of the old fixed window", {{{0, 0, 1024, 768}, true}}, {0, 0, 1024, 768}, {}},
-    {"a smaller screen", {{{0, 0, 800, 600}, true}}, {0, 0, 800, 600}, {}},
-    {"a row not a multiple of four bytes", {{{0, 0, 1366, 768}, true}}, {0, 0, 1366, 768}, {}},
-    {"full HD", {{{0, 0, 1920, 1080}, true}}, {0, 0, 1920, 1080}, {}},
-    {"4K", {{{0, 0, 3840, 2160}, true}}, {0, 0, 3840, 2160}, {}},
-    {"second monitor to the right",
+    {"the screen of the old fixed window", {{{0, 0, 1024, 768}, true}}, {{{0, 0, 1024, 768}, {0, 0, 1024, 768}}}, {}},
+    {"a row not a multiple of four bytes", {{{0, 0, 1366, 768}, true}}, {{{0, 0, 1366, 768}, {0, 0, 1366, 768}}}, {}},
+    {"4K", {{{0, 0, 3840, 2160}, true}}, {{{0, 0, 3840, 2160}, {0, 0, 3840, 2160}}}, {}},
+    {"second monitor to the right, shorter",
      {{{0, 0, 1920, 1080}, true}, {{1920, 0, 3200, 1024}, false}},
-     {0, 0, 1920, 1080}, {{1920, 0, 3200, 1024}}},
+     {{{0, 0, 1920, 1080}, {0, 0, 1920, 1080}}, {{1920, 0, 3200, 1024}, {1920, 0, 3200, 1024}}}, {}},
     {"second monitor to the left, at negative coordinates",
      {{{-1280, 0, 0, 1024}, false}, {{0, 0, 1024, 768}, true}},
-     {0, 0, 1024, 768}, {{-1280, 0, 0, 1024}}},
+     {{{0, 0, 1024, 768}, {1280, 0, 2304, 768}}, {{-1280, 0, 0, 1024}, {0, 0, 1280, 1024}}}, {}},
     {"second monitor above, lower edge short of the primary's width",
      {{{0, 0, 2560, 1440}, true}, {{320, -1080, 2240, 0}, false}},
-     {0, 0, 2560, 1440}, {{320, -1080, 2240, 0}}},
-    {"second monitor below and to the left",
-     {{{0, 0, 1366, 768}, true}, {{-200, 768, 1720, 1848}, false}},
-     {0, 0, 1366, 768}, {{-200, 768, 1720, 1848}}},
-    {"three monitors, the primary in the middle",
+     {{{0, 0, 2560, 1440}, {0, 1080, 2560, 2520}}, {{320, -1080, 2240, 0}, {320, 0, 2240, 1080}}}, {}},
+    {"three monitors of different sizes, the primary in the middle",
      {{{-1024, 0, 0, 768}, false}, {{0, 0, 1920, 1080}, true}, {{1920, -200, 3000, 1720}, false}},
-     {0, 0, 1920, 1080}, {{-1024, 0, 0, 768}, {1920, -200, 3000, 1720}}},
-    {"the primary listed last and away from the first",
+     {{{0, 0, 1920, 1080}, {1024, 200, 2944, 1280}},
+      {{-1024, 0, 0, 768}, {0, 200, 1024, 968}},
+      {{1920, -200, 3000, 1720}, {2944, 0, 4024, 1920}}},
+     {}},
+    {"a gap in the virtual screen: the monitors meet nowhere",
+     {{{0, 0, 1280, 1024}, true}, {{1400, 100, 2200, 700}, false}},
+     {{{0, 0, 1280, 1024}, {0, 0, 1280, 1024}}, {{1400, 100, 2200, 700}, {1400, 100, 2200, 700}}}, {}},
+    {"the primary listed last",
      {{{1920, 0, 3840, 1080}, false}, {{0, 0, 1920, 1080}, true}},
-     {0, 0, 1920, 1080}, {{1920, 0, 3840, 1080}}},
+     {{{0, 0, 1920, 1080}, {0, 0, 1920, 1080}}, {{1920, 0, 3840, 1080}, {1920, 0, 3840, 1080}}}, {}},
     {"no monitor marked primary: the one at 0, 0",
      {{{-800, 0, 0, 600}, false}, {{0, 0, 1280, 1024}, false}},
-     {0, 0, 1280, 1024}, {{-800, 0, 0, 600}}},
+     {{{0, 0, 1280, 1024}, {800, 0, 2080, 1024}}, {{-800, 0, 0, 600}, {0, 0, 800, 600}}}, {}},
     {"none marked and none at 0, 0: the first",
      {{{100, 100, 900, 700}, false}, {{900, 100, 1700, 700}, false}},
-     {100, 100, 900, 700}, {{900, 100, 1700, 700}}},
-    {"an empty rectangle is never the primary nor covered",
+     {{{100, 100, 900, 700}, {0, 0, 800, 600}}, {{900, 100, 1700, 700}, {800, 0, 1600, 600}}}, {}},
+    {"an empty rectangle is never the primary nor a view",
      {{{0, 0, 0, 0}, true}, {{0, 0, 1024, 768}, false}, {{5, 5, 5, 9}, false}},
-     {0, 0, 1024, 768}, {}},
-    {"no monitor at all: the old fixed window", {}, {0, 0, 1024, 768}, {}},
-    {"a mirror of the primary is not covered",
+     {{{0, 0, 1024, 768}, {0, 0, 1024, 768}}}, {}},
+    {"no monitor at all: the old fixed window, and no snapshot", {}, {{{0, 0, 1024, 768}, kNone}}, {}},
+    {"no monitor known, a snapshot at 0, 0: its top-left corner",
+     {}, {{{0, 0, 1024, 768}, {0, 0, 1024, 768}}}, {}, ScreenRect{0, 0, 1920, 1080}},
+    {"a mirror of the primary adds nothing",
      {{{0, 0, 1280, 1024}, true}, {{0, 0, 1280, 1024}, false}},
-     {0, 0, 1280, 1024}, {}},
+     {{{0, 0, 1280, 1024}, {0, 0, 1280, 1024}}}, {}},
     {"a larger mirror is covered only beyond the primary",
      {{{0, 0, 1024, 768}, true}, {{0, 0, 1280, 1024}, false}},
-     {0, 0, 1024, 768}, {{0, 768, 1280, 1024}, {1024, 0, 1280, 768}}},
+     {{{0, 0, 1024, 768}, {0, 0, 1024, 768}}}, {{0, 768, 1280, 1024}, {1024, 0, 1280, 768}}},
     {"an overlap on every side leaves a frame of four pieces",
      {{{0, 0, 100, 100}, true}, {{-10, -20, 110, 120}, false}},
-     {0, 0, 100, 100},
+     {{{0, 0, 100, 100}, {10, 20, 110, 120}}},
      {{-10, -20, 110, 0}, {-10, 100, 110, 120}, {-10, 0, 0, 100}, {100, 0, 110, 100}}},
-    {"two monitors with the same place get one cover",
+    {"two monitors with the same place get one view",
      {{{0, 0, 1024, 768}, true}, {{1024, 0, 2048, 768}, false}, {{1024, 0, 2048, 768}, false}},
-     {0, 0, 1024, 768}, {{1024, 0, 2048, 768}}},
+     {{{0, 0, 1024, 768}, {0, 0, 1024, 768}}, {{1024, 0, 2048, 768}, {1024, 0, 2048, 768}}}, {}},
+    // Monitors that changed between the capture and the renderer's start.
+    {"a monitor gone since the capture: the primary keeps its own part",
+     {{{0, 0, 1920, 1080}, true}},
+     {{{0, 0, 1920, 1080}, {1280, 0, 3200, 1080}}}, {}, ScreenRect{-1280, 0, 1920, 1080}},
+    {"a monitor added since the capture: plain layers there",
+     {{{0, 0, 1920, 1080}, true}, {{1920, 0, 3840, 1080}, false}},
+     {{{0, 0, 1920, 1080}, {0, 0, 1920, 1080}}, {{1920, 0, 3840, 1080}, kNone}}, {}, ScreenRect{0, 0, 1920, 1080}},
+    {"a monitor grown since the capture: the part the snapshot holds",
+     {{{0, 0, 1920, 1080}, true}, {{1920, 0, 4480, 1440}, false}},
+     {{{0, 0, 1920, 1080}, {0, 0, 1920, 1080}}, {{1920, 0, 4480, 1440}, {1920, 0, 3200, 1080}}}, {},
+     ScreenRect{0, 0, 3200, 1080}},
+    {"a monitor moved beyond the snapshot: plain layers",
+     {{{0, 0, 1920, 1080}, true}, {{0, 1080, 1280, 2104}, false}},
+     {{{0, 0, 1920, 1080}, {0, 0, 1920, 1080}}, {{0, 1080, 1280, 2104}, kNone}}, {},
+     ScreenRect{0, 0, 3200, 1080}},
+    {"no snapshot at all: plain layers everywhere",
+     {{{0, 0, 1920, 1080}, true}, {{-1280, 0, 0, 1024}, false}},
+     {{{0, 0, 1920, 1080}, kNone}, {{-1280, 0, 0, 1024}, kNone}}, {}, kNone},
 };
 
 class LayOutScreensTest : public testing::TestWithParam<Case> {};
 
-TEST_P(LayOutScreensTest, EffectOnThePrimaryAndTheRestCovered) {
+TEST_P(LayOutScreensTest, EveryMonitorShowsItsOwnPart) {
     const Case& c = GetParam();
-    const auto layout = LayOutScreens(c.monitors);
-    EXPECT_EQ(layout.effect, c.effect);
+    const auto layout = LayOutScreens(c.monitors, c.snapshot ? *c.snapshot : Bounds(c.monitors));
+    EXPECT_EQ(layout.views, c.views);
     EXPECT_EQ(layout.covers, c.covers);
-    for (const ScreenRect& cover : layout.covers) {
-        const bool apart = cover.right <= layout.effect.left || cover.left >= layout.effect.right ||
-                           cover.bottom <= layout.effect.top || cover.top >= layout.effect.bottom;
-        EXPECT_TRUE(apart) << "a cover overlaps the effect";
+    for (std::size_t i = 0; i < layout.views.size(); ++i) {
+        const View& v = layout.views[i];
+        for (const ScreenRect& cover : layout.covers) EXPECT_FALSE(cover.Overlaps(v.screen)) << "a cover hides a view";
+        for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(v.screen.Overlaps(layout.views[j].screen)) << "views overlap";
     }
 }
 

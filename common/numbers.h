@@ -1,4 +1,4 @@
-// Text-to-number rules of the toolkit, in one place.
+// Text-to-number rules of both programs (the toolkit's and the renderer's command line), in one place.
 //
 // Two readings differ on purpose:
 //  - ReadNumber reads as much of a number as it finds: blanks are skipped,
