@@ -24,6 +24,11 @@ namespace {
 constexpr wchar_t kCoverClass[] = L"Velmora_VC_Cover";
 constexpr wchar_t kScreenClass[] = L"Velmora_VC_Screen";
 constexpr int kEscape = VK_ESCAPE;
+// How often the monitors are looked at while frames are drawn: not every
+// system tells of a monitor switched on or off (Wine, for one, sends no
+// WM_DISPLAYCHANGE then), and a new one must not show the live desktop for long.
+constexpr UINT_PTR kMonitorCheck = 1;
+constexpr UINT kMonitorCheckMs = 500;
 
 void DebugPrint(const char* format, ...) {
     char text[1024];
@@ -195,6 +200,7 @@ int Renderer::Run(const velmora::RendererArguments& arguments) {
         BENCH_STEP("texture_done");
     }  // each view holds its part of the snapshot now
     running_ = true;
+    if (!restWatch_.Resting()) SetTimer(window, kMonitorCheck, kMonitorCheckMs, nullptr);
 
     // Busy loop: whenever the queue is empty, invalidate, so a paint (one
     // frame) follows at once. While nobody can see a frame, wait for the next
@@ -248,9 +254,12 @@ void Renderer::OpenCovers(const std::vector<effect::ScreenRect>& places) {
 // follows the primary, a monitor still in its place keeps its view, a gone
 // one loses it, and a new one gets plain layers (the snapshot is no longer
 // held, and it may not show that monitor at all).
-void Renderer::LayOutAgain() {
-    wglMakeCurrent(deviceContext_->Get(), renderingContext_.Get());
+void Renderer::FollowMonitors() {
     const effect::ScreenLayout layout = effect::LayOutScreens(Monitors(), {});
+    bool same = layout.views.size() == views_.size() && layout.covers.size() == covers_.size();
+    for (std::size_t i = 0; same && i < views_.size(); ++i) same = layout.views[i].screen == views_[i].screen;
+    if (same) return;
+    wglMakeCurrent(deviceContext_->Get(), renderingContext_.Get());
     std::vector<MonitorView> before = std::move(views_);
     views_.clear();
     views_.push_back(std::move(before.front()));
@@ -291,8 +300,11 @@ LRESULT Renderer::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM
             ResizeViewport(viewWidth_, viewHeight_);
             return 0;
         case WM_DISPLAYCHANGE:
-            if (running_) LayOutAgain();
+            if (running_) FollowMonitors();
             return DefWindowProcW(window, message, wParam, lParam);
+        case WM_TIMER:
+            if (wParam == kMonitorCheck && running_) FollowMonitors();
+            return 0;
         case WM_PAINT:
             Paint(window);
             return 0;
@@ -382,10 +394,17 @@ void Renderer::Paint(HWND window) {
 void Renderer::RestChanged(HWND window) {
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
+    // Nothing wakes the renderer while it rests; the monitors are looked at
+    // again when it draws again.
     if (restWatch_.Resting()) {
         clock_.Pause(now.QuadPart);
+        KillTimer(window, kMonitorCheck);
     } else {
         clock_.Resume(now.QuadPart);
+        if (running_) {
+            FollowMonitors();
+            SetTimer(window, kMonitorCheck, kMonitorCheckMs, nullptr);
+        }
         InvalidateRect(window, nullptr, FALSE);
     }
 #ifdef VELMORA_BENCH

@@ -83,7 +83,7 @@ private:
     void OpenView(MonitorView& view);
     void OpenCovers(const std::vector<effect::ScreenRect>& places);
     // Follows a change of the monitors during the run.
-    void LayOutAgain();
+    void FollowMonitors();
     void Paint(HWND window);
     void RestChanged(HWND window);
     void Teardown();

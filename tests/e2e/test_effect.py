@@ -40,9 +40,11 @@ def test_window_shows_tinted_copies_of_the_snapshot(wine):
 
 
 @pytest.mark.parametrize("width", [16448, 30000])
-def test_snapshot_wider_than_the_largest_texture_still_shows(wine, width):
-    # llvmpipe takes textures up to 16384 a side; 30000 is scaled past even its power of two.
-    write_picture(wine.prefix.unix_path(SNAPSHOT), width, 64, "bands")
+def test_snapshot_wider_than_the_screen_shows_the_screens_own_part(wine, width):
+    # As after a monitor gone since the capture: the snapshot is wider than
+    # anything the screen shows (and than llvmpipe's largest texture, 16384),
+    # and the screen shows its own part of it, stripes 64 pixels wide.
+    write_picture(wine.prefix.unix_path(SNAPSHOT), width, 64, "stripes")
     program, window = start_renderer(wine)
     assert max(centre_row_transitions(lit_frame(wine.screen)) for _ in range(3)) > 10
     end_with_escape(wine, program)

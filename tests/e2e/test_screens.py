@@ -4,10 +4,11 @@ monitor, the snapshot is the primary's picture, and Escape ends everything."""
 
 import shutil
 import subprocess
+import time
 
 import pytest
 
-from wine_driver import (TwoMonitorScreen, WineSession, XScreen, bmptool, end_run, lit_frame,
+from wine_driver import (TwoMonitorScreen, WineSession, XScreen, bmptool, end_run, is_dark, lit_frame,
                          picture_pixel, save_docs_picture, saver_run, wait_until, write_picture)
 
 TITLE = "Velmora_VC"
@@ -101,27 +102,146 @@ def test_saver_hides_the_whole_screen(own, width, height):
     wait_uncovered(screen, [whole])
 
 
+# Each monitor's desktop in a colour of its own with one channel at zero: the
+# effect draws tinted sums of its monitor's picture, so that channel stays
+# zero there, and a monitor showing another's picture, or plain layers, shows.
+PRIMARY_DESKTOP = (0, 110, 165)    # no red
+OTHER_DESKTOPS = [(165, 80, 0),    # no blue
+                  (150, 0, 120)]   # no green
+ZERO_CHANNEL = {PRIMARY_DESKTOP: 0, OTHER_DESKTOPS[0]: 2, OTHER_DESKTOPS[1]: 1}
+
+
+def paint_desktops(screen, workdir, areas_and_colours):
+    """Sets the root picture: each monitor's area in its own colour, the rest black."""
+    root = screen.geometry("-root")
+    picture = workdir / "desktops.png"
+    command = ["convert", "-size", "%dx%d" % root[2:], "xc:black"]
+    for (left, top, width, height), rgb in areas_and_colours:
+        command += ["-fill", "#%02x%02x%02x" % rgb,
+                    "-draw", f"rectangle {left},{top} {left + width - 1},{top + height - 1}"]
+    subprocess.run(command + [str(picture)], check=True, timeout=60)
+    # display sets the root picture, then exits with 1 all the same.
+    subprocess.run(["display", "-window", "root", str(picture)], env=screen.env, timeout=60)
+
+
+def assert_own_pictures(shots, areas_and_colours):
+    """Every lit pixel of a monitor keeps its desktop's zero channel at zero,
+    and none shows any desktop's colour."""
+    for i, shot in enumerate(shots):
+        for area, rgb in areas_and_colours:
+            zero = ZERO_CHANNEL[rgb]
+            lit = [p for p in shot.region(*area, step=3) if not is_dark(p)]
+            assert len(lit) > 100, f"nothing lit in {area}, shot {i}"
+            wrong = sum(1 for p in lit if p[zero] != 0)
+            assert wrong == 0, f"{wrong} of {len(lit)} lit pixels in {area} are not of its picture, shot {i}"
+            for _, other in areas_and_colours:
+                assert shot.count_colour(other, *area) == 0, f"desktop {other} visible in {area}, shot {i}"
+
+
+def own_picture_shots(screen, areas_and_colours, count=4):
+    """Screenshots once every monitor is lit and no desktop shows anywhere."""
+    areas = [a for a, _ in areas_and_colours]
+
+    def grab():
+        shot = screen.screenshot()
+        for area in areas:
+            if sum(1 for p in shot.region(*area, step=3) if not is_dark(p)) < 300:
+                return None
+            if any(shot.count_colour(rgb, *area) for _, rgb in areas_and_colours):
+                return None
+        return shot
+
+    first = wait_until(grab, 30, interval=0.5, what="every monitor to show its effect")
+    return [first] + [wait_until(grab, 10, interval=0.3, what="a lit frame") for _ in range(count - 1)]
+
+
+def assert_snapshot_holds(wine, screen, areas_and_colours):
+    """The snapshot is the whole virtual screen, each monitor at its place."""
+    snapshot = wine.prefix.unix_path(SNAPSHOT)
+    root = screen.geometry("-root")
+    assert bmptool("info", snapshot).stdout.split() == [str(root[2]), str(root[3])]
+    for (left, top, width, height), rgb in areas_and_colours:
+        for x, y in [(left + 5, top + 5), (left + width - 6, top + height - 6)]:
+            assert picture_pixel(snapshot, x, y) == rgb, (x, y)
+
+
 @pytest.mark.parametrize("place", ["--left-of", "--above"])
-def test_saver_covers_a_second_monitor(own, place):
+def test_every_monitor_shows_the_effect_of_its_own_picture(own, place):
     # The second monitor lies at negative Windows coordinates, left of or above the primary.
     screen = TwoMonitorScreen(own.workdir, primary=(1024, 768), second=(800, 600), place=place)
     wine = own.session(screen)
-    screen.fill_desktop(DESKTOP)
     monitors = screen.monitors()
     primary, second = monitors["DUMMY0"], monitors["DUMMY1"]
     assert primary[0] + primary[1] > 0, "the second monitor is not left of or above the primary"
+    desktops = [(primary, PRIMARY_DESKTOP), (second, OTHER_DESKTOPS[0])]
+    paint_desktops(screen, own.workdir, desktops)
 
     host = saver_run(wine)
     assert screen.geometry(screen.wait_window(TITLE)) == primary
-    assert_centred(covered_shots(screen, [primary, second]), primary)
-    snapshot = wine.prefix.unix_path(SNAPSHOT)
-    assert bmptool("info", snapshot).stdout.split() == ["1024", "768"], "the primary's picture"
+    shots = own_picture_shots(screen, desktops)
+    assert_own_pictures(shots, desktops)
+    for area in (primary, second):
+        assert_centred([lit_frame(screen, area=area) for _ in range(6)], area)
+    assert_snapshot_holds(wine, screen, desktops)
 
     # A click on the second monitor leaves the keys with the effect: Escape still ends it.
     screen.xdotool("mousemove", str(second[0] + 100), str(second[1] + 100), "click", "1")
     screen.escape_window(TITLE, activate=False)
     assert host.wait(10) == 0
-    wait_uncovered(screen, [primary, second])
+    assert not wine.prefix.unix_path(SNAPSHOT).exists(), "the desktop's picture outlived the run"
+
+
+def test_three_monitors_of_different_sizes_each_show_their_own(own):
+    screen = TwoMonitorScreen(own.workdir, primary=(1024, 768), second=(800, 600), place="--left-of",
+                              more=[((1280, 1024), "--right-of")])
+    wine = own.session(screen)
+    monitors = screen.monitors()
+    areas = [monitors["DUMMY0"], monitors["DUMMY1"], monitors["DUMMY2"]]
+    desktops = list(zip(areas, [PRIMARY_DESKTOP, *OTHER_DESKTOPS]))
+    paint_desktops(screen, own.workdir, desktops)
+
+    host = saver_run(wine)
+    shots = own_picture_shots(screen, desktops)
+    assert_own_pictures(shots, desktops)
+    assert_snapshot_holds(wine, screen, desktops)
+    # The part of the root that no monitor shows stays black in the snapshot.
+    snapshot = wine.prefix.unix_path(SNAPSHOT)
+    assert picture_pixel(snapshot, areas[1][0] + 5, areas[1][3] + 50) == (0, 0, 0)
+
+    # Escape pressed while the pointer is on the third monitor.
+    screen.xdotool("mousemove", str(areas[2][0] + 200), str(areas[2][1] + 200))
+    end_run(wine, host)
+
+
+def test_monitors_switched_on_and_off_during_a_run_are_followed(own):
+    # All at positive coordinates: this Wine misplaces every window once the
+    # virtual screen's corner moves (a monitor left of the primary switched
+    # off), whatever the program does.
+    screen = TwoMonitorScreen(own.workdir, primary=(1024, 768), second=(800, 600), place="--right-of")
+    wine = own.session(screen)
+    screen.fill_desktop(DESKTOP)
+    host = saver_run(wine)
+    monitors = screen.monitors()
+    covered_shots(screen, [monitors["DUMMY0"], monitors["DUMMY1"]], count=2)
+
+    # A third monitor switched on, as a laptop docked: covered (effect or black) within two seconds.
+    screen.switch_on("DUMMY2", (1280, 1024), "--below")
+    third = screen.monitors()["DUMMY2"]
+    time.sleep(2)
+    assert screen.screenshot().count_colour(DESKTOP, *third) == 0, "the new monitor shows the live desktop"
+
+    # The second switched off: no window of the effect's is left beyond the remaining screen.
+    screen.switch_off("DUMMY1")
+    root = screen.geometry("-root")
+
+    def inside():
+        places = [screen.geometry(w) for w in screen.program_windows("velmora.dll")]
+        return places and all(0 <= x and 0 <= y and x + w <= root[2] and y + h <= root[3] for x, y, w, h in places)
+
+    wait_until(inside, 10, interval=0.5, what="the windows to keep within the screen")
+    monitors = screen.monitors()
+    covered_shots(screen, [monitors["DUMMY0"], monitors["DUMMY2"]], count=2)
+    end_run(wine, host)
 
 
 def test_the_effect_of_a_desktop_picture_fills_the_screen(own):

@@ -131,6 +131,13 @@ class XScreen:
         r = self.xdotool("search", "--onlyvisible", "--name", f"^{_regex_escape(title)}$")
         return [int(w) for w in r.stdout.split()]
 
+    def program_windows(self, program):
+        """The visible top-level windows of a Windows program (Wine names
+        their class after its file, in lower case)."""
+        r = subprocess.run(["xdotool", "search", "--onlyvisible", "--classname", "^%s$" % _regex_escape(program)],
+                           env=self.env, capture_output=True, text=True, timeout=10)
+        return [int(w) for w in r.stdout.split()]
+
     def wait_window(self, title, timeout=15):
         return wait_until(lambda: self.find_windows(title), timeout,
                           what=f"a window titled {title!r}")[0]
@@ -180,11 +187,15 @@ class XScreen:
         png = save_as or tempfile.mktemp(suffix=".png")
         subprocess.run(["import", "-window", "root", str(png)], env=self.env, check=True,
                        timeout=30, capture_output=True)
-        raw = subprocess.run(["convert", str(png), "-depth", "8", "rgb:-"], check=True,
+        # As a PPM, whose header gives the size: monitors switched on or off
+        # change the screen's size during a test.
+        ppm = subprocess.run(["convert", str(png), "-depth", "8", "ppm:-"], check=True,
                              timeout=30, capture_output=True).stdout
         if not save_as:
             os.unlink(png)
-        return Picture(self.width, len(raw) // (3 * self.width), raw)
+        magic, width, height, _, raw = ppm.split(maxsplit=4)
+        assert magic == b"P6", magic
+        return Picture(int(width), int(height), raw)
 
     def close(self):
         for proc in (self.wm, self.server):
@@ -195,20 +206,31 @@ class XScreen:
 
 
 class TwoMonitorScreen(XScreen):
-    """Xorg with the dummy driver and two outputs placed with xrandr, which Wine
-    takes as two monitors: DUMMY0 the primary, DUMMY1 beside it (`place` is
-    xrandr's --left-of, --right-of, --above or --below)."""
+    """Xorg with the dummy driver and outputs placed with xrandr, which Wine
+    takes as monitors: DUMMY0 the primary, DUMMY1 beside it (`place` is
+    xrandr's --left-of, --right-of, --above or --below), and DUMMY2 on from
+    the `more` monitors, each (size, place), all placed against DUMMY0."""
 
-    def __init__(self, workdir, primary=(1024, 768), second=(800, 600), place="--left-of"):
+    def __init__(self, workdir, primary=(1024, 768), second=(800, 600), place="--left-of", more=()):
         self.server = self.wm = None
         self._start(["Xorg", "-config", str(XORG_DUMMY_CONFIG), "-noreset", "-nolisten", "tcp",
                      "-novtswitch", "-sharevts", "-logfile", str(Path(workdir) / "xorg.log")],
                     "Xorg")
-        first, other = "%dx%d" % primary, "%dx%d" % second
-        self._xrandr("--output", "DUMMY0", "--mode", first, "--primary")
-        self._xrandr("--addmode", "DUMMY1", other)
-        self._xrandr("--output", "DUMMY1", "--mode", other, place, "DUMMY0")
+        self._xrandr("--output", "DUMMY0", "--mode", "%dx%d" % primary, "--primary")
+        for i, (size, where) in enumerate([(second, place), *more], start=1):
+            self.switch_on("DUMMY%d" % i, size, where)
         self._attach(self.display)
+
+    def switch_on(self, output, size, place):
+        """Switches a monitor on beside the primary, as a laptop docked would."""
+        mode = "%dx%d" % size
+        self._xrandr("--addmode", output, mode)
+        self._xrandr("--output", output, "--mode", mode, place, "DUMMY0")
+        self._xrandr("--query")  # the server probes its outputs anew
+
+    def switch_off(self, output):
+        self._xrandr("--output", output, "--off")
+        self._xrandr("--query")
 
     def _xrandr(self, *args):
         r = subprocess.run(["xrandr", *args], env=self.env, capture_output=True, text=True,
