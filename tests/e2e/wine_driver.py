@@ -197,17 +197,23 @@ class XScreen:
 class TwoMonitorScreen(XScreen):
     """Xorg with the dummy driver and two outputs placed with xrandr, which Wine
     takes as two monitors: DUMMY0 the primary, DUMMY1 beside it (`place` is
-    xrandr's --left-of, --right-of, --above or --below)."""
+    xrandr's --left-of, --right-of, --above or --below). With second None,
+    DUMMY1 stays off: one monitor on the same kind of server, to compare with."""
 
     def __init__(self, workdir, primary=(1024, 768), second=(800, 600), place="--left-of"):
         self.server = self.wm = None
         self._start(["Xorg", "-config", str(XORG_DUMMY_CONFIG), "-noreset", "-nolisten", "tcp",
                      "-novtswitch", "-sharevts", "-logfile", str(Path(workdir) / "xorg.log")],
                     "Xorg")
-        first, other = "%dx%d" % primary, "%dx%d" % second
-        self._xrandr("--output", "DUMMY0", "--mode", first, "--primary")
-        self._xrandr("--addmode", "DUMMY1", other)
-        self._xrandr("--output", "DUMMY1", "--mode", other, place, "DUMMY0")
+        try:
+            self._xrandr("--output", "DUMMY0", "--mode", "%dx%d" % primary, "--primary")
+            if second:
+                other = "%dx%d" % second
+                self._xrandr("--addmode", "DUMMY1", other)
+                self._xrandr("--output", "DUMMY1", "--mode", other, place, "DUMMY0")
+        except DriverError:
+            self.close()  # the server and openbox are ours to end
+            raise
         self._attach(self.display)
 
     def _xrandr(self, *args):
