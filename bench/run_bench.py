@@ -422,7 +422,7 @@ def measure_rest(work, pristine, rounds):
 
 def print_rest_table(runs, rounds):
     width, height = REST_SCREEN
-    print(f"Resting, {width} x {height}, {REST_SECONDS} s in each state, {rounds} rounds "
+    print(f"Resting, {width} x {height}, {REST_SECONDS} s in each state, {rounds} round{'s' * (rounds != 1)} "
           "(medians; processor time in seconds per second, 1.00 is one whole core):")
     print()
     print("| state | renderer | X server | wineserver | frames per second | renderer / while drawing "
