@@ -9,7 +9,7 @@ those. --rounds sets how many rounds each takes (3 by default; 1 for a quick
 look that the harness works, not for figures).
 
 Sizes: on one Xvfb screen per size (1024 x 768, 1280 x 1024, 1920 x 1080,
-2560 x 1440, 3840 x 2160), best of three:
+2560 x 1440, 3840 x 2160), best of the rounds:
 
 - floor: VelmoraFloor.exe, a bare Wine OpenGL program of ours that only clears
   and swaps, with the renderer's pixel format in a window of the renderer's
@@ -38,8 +38,11 @@ the floor with a window on every monitor and one context made current on each
 in turn (VelmoraFloor.exe --monitors, the renderer's way of drawing them), and
 a whole saver run; the same tables as for the sizes without the peer, and the
 ratios two monitors / one monitor of the renderer's frames per second and
-first frame. Every program reports the monitors it sees, and the run stops
-when Wine shows it another layout than the server's.
+first frame, and the floor's two / one monitor frames per second. Every
+program reports the monitors it sees. A first floor run on each screen checks
+them against the server's layout; when Wine shows another, the wineserver is
+ended and the start tried again (three tries), and every later run checks the
+count again.
 
 Rest: on one screen of 1920 x 1080, the renderer's benchmark build, kept
 running, is told in turns what the system would tell it (the session locked,
@@ -51,9 +54,10 @@ each rest, the time from the message that ends it to the next frame shown.
 A program's start is the creation of its process as the system records it
 (GetProcessTimes; for the peer, its loading), so loading its DLLs counts.
 Every program reports wall-clock times, which the driver compares across
-processes. The runs go round by round (renderer, floor, peer, whole run), so
-that a busy moment of the machine falls on all of them alike. Best of three:
-the times of the run with the earliest first frame, the highest frame rate.
+processes. The runs go round by round (renderer, floor, peer, whole run; on
+the desk each on both servers in turn), so that a busy moment of the machine
+falls on all of them alike. Best of the rounds: the times of the run with the
+earliest first frame, the highest frame rate, the highest peak memory.
 
 Peak memory is each process's peak working set (GetProcessMemoryInfo, which
 Wine takes from the process's resident high-water mark, VmHWM), said by the
