@@ -2,8 +2,9 @@
 // It reports (bench::Say) when WinMain began and, through bench/step.h, the
 // steps on the way (reading the snapshot, building the texture); at the first
 // frame, its time, when the process was created, the window's size and pixel
-// format and, when the host started it, when the host was created; then frames
-// per second over a few seconds, and it closes its window.
+// format, the monitors and, when the host started it, when the host was created;
+// then frames per second over a few seconds, its own peak memory and the host's,
+// and it closes its window.
 // With VELMORA_BENCH_FPS_LOG naming a file it runs on instead, as the real
 // renderer does, and adds the frames per second of every 10 seconds to it.
 // Either way it keeps the count of frames shown in the shared memory named
@@ -44,21 +45,33 @@ inline bool& AfterRest() {
 
 inline void RestChanged(bool resting) { AfterRest() = !resting; }
 
-// The creation time of the process that started this one, or 0.
-inline double ParentCreatedMs() {
+// The process that started this one (the host in a saver run), or none.
+inline win::KernelHandle ParentProcess() {
     const DWORD self = GetCurrentProcessId();
     DWORD parent = 0;
     {
         const win::FileHandle all(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));  // fails with INVALID_HANDLE_VALUE
-        if (!all) return 0;
+        if (!all) return win::KernelHandle();
         PROCESSENTRY32W entry = {};
         entry.dwSize = sizeof entry;
         for (BOOL more = Process32FirstW(all.Get(), &entry); more; more = Process32NextW(all.Get(), &entry))
             if (entry.th32ProcessID == self) parent = entry.th32ParentProcessID;
     }
-    const win::KernelHandle process(parent ? OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, parent)
-                                          : nullptr);
+    return win::KernelHandle(parent ? OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_VM_READ, FALSE, parent)
+                                    : nullptr);
+}
+
+// The creation time of the process that started this one, or 0.
+inline double ParentCreatedMs() {
+    const win::KernelHandle process = ParentProcess();
     return process ? ProcessCreatedMs(process.Get()) : 0;
+}
+
+// The host's peak memory in a saver run. Read at the renderer's end, while
+// the host waits for it: after that the host only ends.
+inline void SayParentPeakMemory() {
+    const win::KernelHandle process = ParentProcess();
+    if (process) SayPeakMemory("parent_peak_memory", process.Get());
 }
 
 // The soak's log, or empty.
@@ -109,7 +122,10 @@ inline void FrameShown(HWND window) {
         first = false;
         Say("parent_start %.3f", ParentCreatedMs());
     }
-    if (done) PostMessageW(window, WM_CLOSE, 0, 0);
+    if (done) {
+        SayParentPeakMemory();
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    }
 }
 
 }  // namespace bench

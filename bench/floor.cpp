@@ -1,11 +1,17 @@
 // The benchmark's floor: the least a Wine OpenGL program does to show frames.
 // One popup window of the size given (VelmoraFloor.exe WIDTH HEIGHT), the
 // renderer's kind of pixel format, and a loop that only clears and swaps.
-// Reports like the renderer's benchmark build (bench/timing.h), then ends.
+// VelmoraFloor.exe --monitors draws on every monitor as the renderer does on a
+// desk of several: one popup covering each monitor (the primary's first), the
+// same pixel format on each window's DC, and one context made current on each
+// DC in turn every frame. Reports like the renderer's benchmark build
+// (bench/timing.h), for the primary's window, then ends.
 #include <windows.h>
 #include <GL/gl.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "../effect/handles.h"
 #include "timing.h"
@@ -14,8 +20,13 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"VelmoraFloor";
 
-struct Floor {
+struct Surface {
+    HWND window = nullptr;
     HDC dc = nullptr;  // the class's own DC: it lives as long as the window
+};
+
+struct Floor {
+    std::vector<Surface> surfaces;  // in the order made: the first is the main one
     effect::GlContext context;
 } state;
 
@@ -34,28 +45,65 @@ void SetupPixelFormat(HDC dc) {
 
 LRESULT CALLBACK FloorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_CREATE:
-            state.dc = GetDC(window);
-            SetupPixelFormat(state.dc);
-            state.context.Reset(wglCreateContext(state.dc));
-            wglMakeCurrent(state.dc, state.context.Get());
+        case WM_CREATE: {
+            const HDC dc = GetDC(window);
+            SetupPixelFormat(dc);
+            state.surfaces.push_back({window, dc});
+            // One context for every window, made on the first.
+            if (!state.context) {
+                state.context.Reset(wglCreateContext(dc));
+                wglMakeCurrent(dc, state.context.Get());
+            }
             return 0;
+        }
         case WM_DESTROY:
-            state.context.Reset();
-            PostQuitMessage(0);
+            if (window == state.surfaces.front().window) {
+                state.context.Reset();
+                PostQuitMessage(0);
+            }
             return 0;
         default:
             return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
+// Every monitor's area, the primary's first.
+BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoW(monitor, &info)) {
+        auto& areas = *reinterpret_cast<std::vector<RECT>*>(list);
+        const bool primary = (info.dwFlags & MONITORINFOF_PRIMARY) != 0;
+        areas.insert(primary ? areas.begin() : areas.end(), info.rcMonitor);
+    }
+    return TRUE;
+}
+
+std::vector<RECT> MonitorAreas() {
+    std::vector<RECT> areas;
+    EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&areas));
+    return areas;
+}
+
+// The windows on the other monitors never take the activation, as the renderer's don't.
+HWND MakeWindow(HINSTANCE instance, const RECT& area, bool first) {
+    HWND window = CreateWindowExW(first ? 0 : WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kClassName,
+                                  first ? kClassName : L"", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                                  area.left, area.top, area.right - area.left, area.bottom - area.top, nullptr,
+                                  nullptr, instance, nullptr);
+    if (window) {
+        ShowWindow(window, first ? SW_SHOW : SW_SHOWNOACTIVATE);
+        UpdateWindow(window);
+    }
+    return window;
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     const double started = bench::NowMs();
-    if (__argc < 3) return 2;
-    const int width = std::atoi(__argv[1]);
-    const int height = std::atoi(__argv[2]);
+    const bool everyMonitor = __argc == 2 && std::strcmp(__argv[1], "--monitors") == 0;
+    if (__argc < 3 && !everyMonitor) return 2;
 
     WNDCLASSW windowClass = {};
     windowClass.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
@@ -64,12 +112,19 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
     windowClass.lpszClassName = kClassName;
     if (!RegisterClassW(&windowClass)) return 1;
-    HWND window = CreateWindowExW(0, kClassName, kClassName, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                                  0, 0, width, height, nullptr, nullptr, instance, nullptr);
-    if (!window) return 1;
-    ShowWindow(window, SW_SHOW);
-    UpdateWindow(window);
-    glViewport(0, 0, width, height);
+
+    std::vector<RECT> areas;
+    if (everyMonitor) {
+        areas = MonitorAreas();
+        if (areas.empty()) return 1;
+    } else {
+        areas.push_back({0, 0, std::atoi(__argv[1]), std::atoi(__argv[2])});
+    }
+    for (const RECT& area : areas)
+        if (!MakeWindow(instance, area, &area == &areas.front())) return 1;
+    const HWND window = state.surfaces.front().window;
+    const HDC dc = state.surfaces.front().dc;
+    glViewport(0, 0, areas.front().right - areas.front().left, areas.front().bottom - areas.front().top);
     glClearColor(0, 0, 0, 0);
 
     bench::Say("main %.3f", started);
@@ -80,9 +135,22 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
             DispatchMessageW(&msg);
             continue;
         }
-        glClear(GL_COLOR_BUFFER_BIT);
-        SwapBuffers(state.dc);
-        if (rate.Shown(window, state.dc)) DestroyWindow(window);
+        if (everyMonitor) {
+            for (size_t i = 0; i < state.surfaces.size(); ++i) {
+                wglMakeCurrent(state.surfaces[i].dc, state.context.Get());
+                glViewport(0, 0, areas[i].right - areas[i].left, areas[i].bottom - areas[i].top);
+                glClear(GL_COLOR_BUFFER_BIT);
+                SwapBuffers(state.surfaces[i].dc);
+            }
+        } else {
+            glClear(GL_COLOR_BUFFER_BIT);
+            SwapBuffers(dc);
+        }
+        if (rate.Shown(window, dc)) {
+            // The others first: the main window's end ends the loop.
+            for (size_t i = state.surfaces.size(); i-- > 1;) DestroyWindow(state.surfaces[i].window);
+            DestroyWindow(window);
+        }
     }
     return 0;
 }

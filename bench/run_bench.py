@@ -1,7 +1,15 @@
-"""The renderer side by side with the floor and a peer, and a whole saver run
-(a benchmark, not a test). Prints Markdown tables.
+"""The renderer side by side with the floor and a peer, a whole saver run, a
+desk of two monitors, and the renderer at rest (a benchmark, not a test).
+Prints Markdown tables.
 
-On one Xvfb screen per size (1920 x 1080, then 1280 x 1024), best of three:
+    run_bench.py [--sizes] [--desk] [--rest] [--rounds N]
+
+With none of --sizes, --desk and --rest it measures all three; with some, only
+those. --rounds sets how many rounds each takes (3 by default; 1 for a quick
+look that the harness works, not for figures).
+
+Sizes: on one Xvfb screen per size (1024 x 768, 1280 x 1024, 1920 x 1080,
+2560 x 1440, 3840 x 2160), best of the rounds:
 
 - floor: VelmoraFloor.exe, a bare Wine OpenGL program of ours that only clears
   and swaps, with the renderer's pixel format in a window of the renderer's
@@ -14,24 +22,50 @@ On one Xvfb screen per size (1920 x 1080, then 1280 x 1024), best of three:
 - whole saver run: the benchmark builds of the host and the renderer in place
   of Velmora.scr and Velmora.dll, started with /s: from the host's start to
   the renderer's first frame, and the host's share (from its start to the
-  renderer's), with the steps of the host's own code (from its WinMain).
+  renderer's), with the steps of the host's own code (from its WinMain);
+- memory: the peak of the renderer alone, of the renderer and of the host in
+  the whole saver run, and of the floor, the highest of the rounds.
 
-Then resting, on one screen of 1920 x 1080: the renderer's benchmark build,
-kept running, is told in turns what the system would tell it (the session
-locked, its window minimised, the display off, each ended again), and the
-processor time the renderer, the X server and the wineserver take per second
-is read from /proc while it draws and while it rests, with its frames per
-second; after each rest, the time from the message that ends it to the next
-frame shown. `run_bench.py --rest` measures only this.
+Desk: two monitors of 1920 x 1080 side by side (the second right of the
+primary) on Xorg's dummy driver, measured in the same rounds as ONE monitor of
+1920 x 1080 on a second Xorg dummy server of its own, whose second output is
+off, so that the comparison is between like servers. Both servers run the whole
+time, each with its own prefix and warm wineserver (Wine's desktop keeps the
+monitor layout it first saw, so one server whose layout changed between rounds
+would need a fresh wineserver every time). On each: the renderer on a snapshot
+of the whole virtual screen (given its top-left corner when that is not 0, 0),
+the floor with a window on every monitor and one context made current on each
+in turn (VelmoraFloor.exe --monitors, the renderer's way of drawing them), and
+a whole saver run; the same tables as for the sizes without the peer, and the
+ratios two monitors / one monitor of the renderer's frames per second and
+first frame, and the floor's two / one monitor frames per second. Every
+program reports the monitors it sees. A first floor run on each screen checks
+them against the server's layout; when Wine shows another, the wineserver is
+ended and the start tried again (three tries), and every later run checks the
+count again.
+
+Rest: on one screen of 1920 x 1080, the renderer's benchmark build, kept
+running, is told in turns what the system would tell it (the session locked,
+its window minimised, the display off, each ended again), and the processor
+time the renderer, the X server and the wineserver take per second is read
+from /proc while it draws and while it rests, with its frames per second; after
+each rest, the time from the message that ends it to the next frame shown.
 
 A program's start is the creation of its process as the system records it
 (GetProcessTimes; for the peer, its loading), so loading its DLLs counts.
 Every program reports wall-clock times, which the driver compares across
-processes. The runs go round by round (renderer, floor, peer, whole run), so
-that a busy moment of the machine falls on all of them alike. Best of three:
-the times of the run with the earliest first frame, the highest frame rate.
+processes. The runs go round by round (renderer, floor, peer, whole run; on
+the desk each on both servers in turn), so that a busy moment of the machine
+falls on all of them alike. Best of the rounds: the times of the run with the
+earliest first frame, the highest frame rate, the highest peak memory.
+
+Peak memory is each process's peak working set (GetProcessMemoryInfo, which
+Wine takes from the process's resident high-water mark, VmHWM), said by the
+programs themselves at their end; the host's is read by the renderer it
+started, at the renderer's end, while the host waits for it.
 """
 
+import argparse
 import os
 import shutil
 import statistics
@@ -44,17 +78,23 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(ROOT / "tests/e2e"))
 
-from wine_driver import (NATIVE_BIN, WIN_BIN, WinePrefix, WineSession, XScreen,  # noqa: E402
-                         wait_until, write_picture)
+from wine_driver import (NATIVE_BIN, WIN_BIN, DriverError, TwoMonitorScreen, WinePrefix,  # noqa: E402
+                         WineSession, XScreen, wait_until, write_picture)
 
-SCREENS = [(1920, 1080), (1280, 1024)]
+SCREENS = [(1024, 768), (1280, 1024), (1920, 1080), (2560, 1440), (3840, 2160)]
+DESK_MONITOR = (1920, 1080)
 ROUNDS = 3
 PEER = Path("/usr/libexec/xscreensaver/flipscreen3d")
 SWAP_COUNTER = NATIVE_BIN / "libswapcount.so"
 LOG_WIN = r"C:\Velmora\bench.log"
+# The renderer's own snapshot when it runs alone; the host's saver run writes the usual one.
+SNAPSHOT_WIN = r"C:\Velmora\screen.bmp"
 TIMEOUT = 120
+# Wine can take an older monitor layout; the whole start is tried again this often.
+LAYOUT_TRIES = 3
 HOST_SHARE = "host's share"
 OWN_SHARE = "host's own code"
+MEMORY = ("memory", "host memory")
 
 
 def parse(text):
@@ -74,15 +114,48 @@ def single(report, name):
 
 
 class Bench:
-    def __init__(self, session, screen, width, height):
+    """The programs of one screen or desk, run one at a time in its own prefix.
+    monitors: how many Wine must see; every_monitor: the floor draws on each."""
+
+    def __init__(self, session, screen, monitors=1, every_monitor=False):
         self.session, self.screen = session, screen
-        self.width, self.height = width, height
+        self.monitors, self.every_monitor = monitors, every_monitor
         self.install = session.install("VelmoraBench.exe", "VelmoraFloor.exe")
         # The saver run: both programs' benchmark builds under their shipped names.
         shutil.copy2(WIN_BIN / "VelmoraBenchHost.scr", self.install / "Velmora.scr")
         shutil.copy2(WIN_BIN / "VelmoraBench.exe", self.install / "Velmora.dll")
         self.log = self.install / "bench.log"
         self.window = None
+        self.snapshot_args = [SNAPSHOT_WIN]
+
+    def start(self):
+        """A warm wineserver, as on a desktop where programs have run before, and
+        a picture on the screen for the host and the peer to photograph. The
+        picture's program also keeps Wine's desktop process going, as Windows'
+        own desktop always runs: without one, Wine ends it a moment after the
+        last program and the next program waits for it to start again. A first
+        floor run warms up OpenGL and tells the monitors Wine sees; the
+        renderer's snapshot covers them all."""
+        prefix = self.session.prefix
+        for attempt in range(1, LAYOUT_TRIES + 1):
+            if isinstance(self.screen, TwoMonitorScreen):
+                self.screen.monitors()  # xrandr --query: the server probes its outputs before Wine asks
+            subprocess.run(["wineserver", "-p"], env=prefix.env(self.screen), timeout=30)
+            self.session.start_helper("pattern")
+            r = self.run_wine("VelmoraFloor.exe", *(["--monitors"] if self.every_monitor else ["64", "64"]))
+            left, top, width, height = (int(v) for v in r["virtual_screen"])
+            seen = int(single(r, "monitors"))
+            if seen == self.monitors and (width, height) == (self.screen.width, self.screen.height):
+                break
+            print(f"Wine sees {seen} monitor(s) on a virtual screen of {width} x {height}, not "
+                  f"{self.monitors} on {self.screen.width} x {self.screen.height} (try {attempt})",
+                  file=sys.stderr)
+            self.session.close()  # the programs and the wineserver, so that Wine reads the layout again
+            if attempt == LAYOUT_TRIES:
+                raise DriverError("Wine keeps another monitor layout than the X server's")
+        write_picture(self.install / "screen.bmp", width, height, "sample")
+        if (left, top) != (0, 0):
+            self.snapshot_args += [str(left), str(top)]
 
     def run_wine(self, program, *args):
         """Runs a Windows program of ours to its end; its report."""
@@ -91,8 +164,13 @@ class Bench:
         process.wait(TIMEOUT)
         return parse(self.log.read_text()) if self.log.exists() else {}
 
+    def check_monitors(self, r, who):
+        seen = single(r, "monitors")
+        assert seen == self.monitors, f"{who} saw {seen} monitor(s), not {self.monitors}"
+
     def renderer(self):
-        r = self.run_wine("VelmoraBench.exe")
+        r = self.run_wine("VelmoraBench.exe", *self.snapshot_args)
+        self.check_monitors(r, "the renderer")
         self.window = [int(v) for v in r["window"]]
         start = single(r, "process_start")
         return {
@@ -104,10 +182,13 @@ class Bench:
             "first draw": single(r, "first_frame") - single(r, "texture_done"),
             "fps": single(r, "fps"),
             "pixel format": single(r, "pixel_format"),
+            "memory": single(r, "peak_memory"),
         }
 
     def floor(self):
-        r = self.run_wine("VelmoraFloor.exe", *map(str, self.window))
+        args = ["--monitors"] if self.every_monitor else map(str, self.window)
+        r = self.run_wine("VelmoraFloor.exe", *args)
+        self.check_monitors(r, "the floor")
         assert [int(v) for v in r["window"]] == self.window, r["window"]
         start = single(r, "process_start")
         return {
@@ -116,6 +197,7 @@ class Bench:
             "window, context": single(r, "first_frame") - single(r, "main"),
             "fps": single(r, "fps"),
             "pixel format": single(r, "pixel_format"),
+            "memory": single(r, "peak_memory"),
         }
 
     def peer(self):
@@ -140,6 +222,7 @@ class Bench:
 
     def whole_run(self):
         r = self.run_wine("Velmora.scr", "/s")
+        self.check_monitors(r, "the renderer of the saver run")
         host, main = single(r, "parent_start"), single(r, "host_main")
         return {
             "first frame": single(r, "first_frame") - host,
@@ -149,36 +232,35 @@ class Bench:
             "host writing": single(r, "host_written") - single(r, "host_captured"),
             "host starting renderer": single(r, "process_start") - single(r, "host_written"),
             OWN_SHARE: single(r, "process_start") - main,
+            "memory": single(r, "peak_memory"),
+            "host memory": single(r, "parent_peak_memory"),
         }
 
 
 def best(runs):
-    """The run with the earliest first frame, with the highest frame rate of all."""
+    """The run with the earliest first frame, with the highest frame rate of all
+    and the highest peak memory of all."""
     chosen = dict(min(runs, key=lambda r: r["first frame"]))
     rates = [r["fps"] for r in runs if r.get("fps") is not None]
     if rates:
         chosen["fps"] = max(rates)
+    for name in MEMORY:
+        peaks = [r[name] for r in runs if r.get(name) is not None]
+        if peaks:
+            chosen[name] = max(peaks)
     return chosen
 
 
-def measure_screen(work, pristine, width, height):
+def measure_screen(work, pristine, width, height, rounds):
     screen = XScreen(width, height)
     session = None
     try:
         prefix = pristine.copy_to(work / f"prefix-{width}x{height}")
         session = WineSession(screen, prefix, work)
-        # A warm wineserver, as on a desktop where programs have run before, and
-        # a picture on the screen for the host and the peer to photograph. The
-        # picture's program also keeps Wine's desktop process going, as Windows'
-        # own desktop always runs: without one, Wine ends it a moment after the
-        # last program and the next program waits for it to start again.
-        subprocess.run(["wineserver", "-p"], env=prefix.env(screen), timeout=30)
-        session.start_helper("pattern")
-        session.run(WIN_BIN / "VelmoraFloor.exe", "64", "64", timeout=TIMEOUT)
-        write_picture(prefix.unix_path(r"C:\Velmora.bmp"), width, height, "sample")
-        bench = Bench(session, screen, width, height)
+        bench = Bench(session, screen)
+        bench.start()
         runs = {"floor": [], "renderer": [], "peer": [], "whole run": []}
-        for _ in range(ROUNDS):
+        for _ in range(rounds):
             runs["renderer"].append(bench.renderer())
             runs["floor"].append(bench.floor())
             runs["peer"].append(bench.peer())
@@ -190,6 +272,45 @@ def measure_screen(work, pristine, width, height):
         if session:
             session.close()
         screen.close()
+
+
+DESKS = {
+    "two monitors": dict(second=DESK_MONITOR, place="--right-of"),
+    "one monitor": dict(second=None),
+}
+
+
+def measure_desk(work, pristine, rounds):
+    """{desk: (window, results)} for two monitors and for one, in the same rounds."""
+    opened, benches = [], {}
+    try:
+        for name, layout in DESKS.items():
+            folder = work / f"desk-{name.replace(' ', '-')}"
+            folder.mkdir()
+            screen = TwoMonitorScreen(folder, primary=DESK_MONITOR, **layout)
+            opened.append((screen, None))
+            session = WineSession(screen, pristine.copy_to(folder / "prefix"), folder)
+            opened[-1] = (screen, session)
+            benches[name] = Bench(session, screen, monitors=2 if layout["second"] else 1, every_monitor=True)
+        for bench in benches.values():
+            bench.start()
+        runs = {name: {"floor": [], "renderer": [], "whole run": []} for name in benches}
+        for _ in range(rounds):
+            # Each program on both desks in turn, so that a busy moment falls on both alike.
+            for program in ("renderer", "floor", "whole run"):
+                for name, bench in benches.items():
+                    runs[name][program].append(getattr(bench, program.replace(" ", "_"))())
+        measured = {}
+        for name, bench in benches.items():
+            results = {program: best(r) for program, r in runs[name].items()}
+            assert results["floor"]["pixel format"] == results["renderer"]["pixel format"]
+            measured[name] = bench.window, results
+        return measured
+    finally:
+        for screen, session in opened:
+            if session:
+                session.close()
+            screen.close()
 
 
 REST_SCREEN = (1920, 1080)
@@ -281,7 +402,7 @@ class RestBench:
         self.renderer.wait(30)
 
 
-def measure_rest(work, pristine):
+def measure_rest(work, pristine, rounds):
     width, height = REST_SCREEN
     screen = XScreen(width, height)
     session = None
@@ -292,7 +413,7 @@ def measure_rest(work, pristine):
         write_picture(prefix.unix_path(r"C:\Velmora.bmp"), width, height, "sample")
         bench = RestBench(session, screen)
         runs = {}
-        for _ in range(ROUNDS):
+        for _ in range(rounds):
             for name, begin, end in REST_STATES:
                 runs.setdefault(name, []).append(bench.state(begin, end))
         bench.close()
@@ -303,9 +424,9 @@ def measure_rest(work, pristine):
         screen.close()
 
 
-def print_rest_table(runs):
+def print_rest_table(runs, rounds):
     width, height = REST_SCREEN
-    print(f"Resting, {width} x {height}, {REST_SECONDS} s in each state, {ROUNDS} rounds "
+    print(f"Resting, {width} x {height}, {REST_SECONDS} s in each state, {rounds} round{'s' * (rounds != 1)} "
           "(medians; processor time in seconds per second, 1.00 is one whole core):")
     print()
     print("| state | renderer | X server | wineserver | frames per second | renderer / while drawing "
@@ -324,48 +445,111 @@ def ms(value):
     return "" if value is None else f"{value:.0f}"
 
 
-def print_tables(measured):
-    print("| screen | program | window | start to first frame, ms | before WinMain | window, context "
+def mb(value):
+    return "" if value is None else f"{value / 2**20:.1f}"
+
+
+def print_programs(measured, programs, what="screen"):
+    """measured: {label: (window, results)}; programs: [(row name, results' key)]."""
+    print(f"| {what} | program | window | start to first frame, ms | before WinMain | window, context "
           "| snapshot read | texture | first draw | frames per second |")
     print("|---|---|---|---|---|---|---|---|---|---|")
-    for (width, height), (window, r) in measured.items():
-        rows = [
-            ("floor (clear and swap)", r["floor"]),
-            ("renderer", r["renderer"]),
-            ("peer: flipscreen3d", r["peer"]),
-        ]
-        for name, v in rows:
+    for label, (window, r) in measured.items():
+        for name, key in programs:
+            v = r[key]
             fps = v.get("fps")
-            print(f"| {width} x {height} | {name} | {window[0]} x {window[1]} | {ms(v['first frame'])} "
+            print(f"| {label} | {name} | {window[0]} x {window[1]} | {ms(v['first frame'])} "
                   f"| {ms(v.get('before WinMain'))} | {ms(v.get('window, context'))} "
                   f"| {ms(v.get('snapshot read'))} | {ms(v.get('texture'))} | {ms(v.get('first draw'))} "
                   f"| {'' if fps is None else f'{fps:.0f}'} |")
-    print()
-    print("| screen | whole saver run: start to first frame, ms | host: before WinMain | host: WinMain to "
+
+
+def print_whole_runs(measured, what="screen"):
+    print(f"| {what} | whole saver run: start to first frame, ms | host: before WinMain | host: WinMain to "
           "screen captured | writing the snapshot | starting the renderer | host's share (its start to the "
           "renderer's) | of which the host's own code |")
     print("|---|---|---|---|---|---|---|---|")
-    for (width, height), (_window, r) in measured.items():
+    for label, (_window, r) in measured.items():
         w = r["whole run"]
-        print(f"| {width} x {height} | {ms(w['first frame'])} | {ms(w['host before WinMain'])} "
+        print(f"| {label} | {ms(w['first frame'])} | {ms(w['host before WinMain'])} "
               f"| {ms(w['host to capture'])} | {ms(w['host writing'])} | {ms(w['host starting renderer'])} "
               f"| {ms(w[HOST_SHARE])} | {ms(w[OWN_SHARE])} |")
+
+
+def print_memory(measured, what="screen"):
+    print(f"| {what} | renderer alone, MB | whole saver run: renderer, MB | whole saver run: host, MB "
+          "| floor, MB |")
+    print("|---|---|---|---|---|")
+    for label, (_window, r) in measured.items():
+        print(f"| {label} | {mb(r['renderer'].get('memory'))} | {mb(r['whole run'].get('memory'))} "
+              f"| {mb(r['whole run'].get('host memory'))} | {mb(r['floor'].get('memory'))} |")
+
+
+def size_label(width, height):
+    return f"{width} x {height}"
+
+
+def print_tables(measured):
+    """The single screens: {(width, height): (window, results)}."""
+    measured = {size_label(*size): m for size, m in measured.items()}
+    print_programs(measured, [("floor (clear and swap)", "floor"), ("renderer", "renderer"),
+                              ("peer: flipscreen3d", "peer")])
+    print()
+    print_whole_runs(measured)
     print()
     print("| screen | renderer / peer frames (goal >= 5) | renderer / floor first frame (goal <= 1.2) "
           "| whole run / renderer alone | host's own code, ms (goal < 100) |")
     print("|---|---|---|---|---|")
-    for (width, height), (_window, r) in measured.items():
+    for label, (_window, r) in measured.items():
         renderer, floor, peer, whole = r["renderer"], r["floor"], r["peer"], r["whole run"]
-        print(f"| {width} x {height} | {renderer['fps'] / peer['fps']:.1f} "
+        print(f"| {label} | {renderer['fps'] / peer['fps']:.1f} "
               f"| {renderer['first frame'] / floor['first frame']:.2f} "
               f"| {whole['first frame'] / renderer['first frame']:.2f} | {ms(whole[OWN_SHARE])} |")
+    print()
+    print("Peak memory (the highest of the rounds):")
+    print()
+    print_memory(measured)
+
+
+def print_desk_tables(measured):
+    """The desk: {"two monitors": (window, results), "one monitor": ...}."""
+    width, height = DESK_MONITOR
+    two, one = measured["two monitors"][1], measured["one monitor"][1]
+    labels = {"two monitors": f"two monitors, 2 x {width} x {height}",
+              "one monitor": f"one monitor, {width} x {height}"}
+    measured = {labels[name]: m for name, m in measured.items()}
+    what = "desk (Xorg dummy)"
+    print_programs(measured, [("floor (clear and swap, each monitor)", "floor"), ("renderer", "renderer")], what)
+    print()
+    print_whole_runs(measured, what)
+    print()
+    print("| renderer: two / one monitor frames per second (goal >= 0.5) | renderer: two / one monitor "
+          "first frame (goal <= 1.3) | renderer / floor first frame: two monitors | renderer / floor first "
+          "frame: one monitor | floor: two / one monitor frames per second |")
+    print("|---|---|---|---|---|")
+    print(f"| {two['renderer']['fps'] / one['renderer']['fps']:.2f} "
+          f"| {two['renderer']['first frame'] / one['renderer']['first frame']:.2f} "
+          f"| {two['renderer']['first frame'] / two['floor']['first frame']:.2f} "
+          f"| {one['renderer']['first frame'] / one['floor']['first frame']:.2f} "
+          f"| {two['floor']['fps'] / one['floor']['fps']:.2f} |")
+    print()
+    print("Peak memory (the highest of the rounds):")
+    print()
+    print_memory(measured, what)
 
 
 def main():
-    rest_only = sys.argv[1:] == ["--rest"]
-    if len(sys.argv) > 1 and not rest_only:
-        sys.exit("usage: run_bench.py [--rest]")
-    if not PEER.exists() and not rest_only:
+    parser = argparse.ArgumentParser(description="Measures the renderer under Wine; prints Markdown tables.")
+    parser.add_argument("--sizes", action="store_true", help="the single screens of every size")
+    parser.add_argument("--desk", action="store_true", help="two monitors beside one")
+    parser.add_argument("--rest", action="store_true", help="the renderer at rest")
+    parser.add_argument("--rounds", type=int, default=ROUNDS, help=f"rounds of each measurement ({ROUNDS})")
+    args = parser.parse_args()
+    if args.rounds < 1:
+        parser.error("--rounds must be at least 1")
+    if not (args.sizes or args.desk or args.rest):
+        args.sizes = args.desk = args.rest = True
+    if args.sizes and not PEER.exists():
         sys.exit(f"{PEER} is missing: bash scripts/setup.sh installs xscreensaver-gl")
     work = Path(tempfile.mkdtemp(prefix="velmora-bench-"))
     try:
@@ -374,13 +558,17 @@ def main():
             pristine = WinePrefix.create(work / "pristine", setup_screen)
         finally:
             setup_screen.close()
-        if not rest_only:
+        if args.sizes:
             measured = {}
             for width, height in SCREENS:
-                measured[(width, height)] = measure_screen(work, pristine, width, height)
+                measured[(width, height)] = measure_screen(work, pristine, width, height, args.rounds)
             print_tables(measured)
             print()
-        print_rest_table(measure_rest(work, pristine))
+        if args.desk:
+            print_desk_tables(measure_desk(work, pristine, args.rounds))
+            print()
+        if args.rest:
+            print_rest_table(measure_rest(work, pristine, args.rounds), args.rounds)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <windows.h>
+#include <psapi.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -61,17 +62,31 @@ inline void Say(const char* format, ...) {
 inline void Step(const char* name) { Say("%s %.3f", name, NowMs()); }
 
 // The client size and the pixel format a window draws with, for the driver to
-// size the floor's window like the renderer's and to check they share a format.
+// size the floor's window like the renderer's and to check they share a format;
+// and the monitors as this process sees them, for the driver to check that
+// Wine took the X server's layout (it can keep an older one).
 inline void SayWindow(HWND window, HDC dc) {
     RECT client = {};
     GetClientRect(window, &client);
     Say("window %ld %ld", client.right - client.left, client.bottom - client.top);
     Say("pixel_format %d", GetPixelFormat(dc));
+    Say("monitors %d", GetSystemMetrics(SM_CMONITORS));
+    Say("virtual_screen %d %d %d %d", GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+        GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN));
+}
+
+// The most memory a process has held at once, in bytes: its peak working set,
+// which Wine takes from the process's resident high-water mark (VmHWM).
+inline void SayPeakMemory(const char* name, HANDLE process) {
+    PROCESS_MEMORY_COUNTERS memory = {};
+    memory.cb = sizeof memory;
+    if (GetProcessMemoryInfo(process, &memory, sizeof memory)) Say("%s %.0f", name, double(memory.PeakWorkingSetSize));
 }
 
 // Counts frames after the first for a few seconds. Shown() after each swap:
 // at the first frame it reports its time, the process's creation and the
-// window; when the counting is over, the frame rate, and it returns true once.
+// window; when the counting is over, the frame rate and the process's peak
+// memory, and it returns true once.
 class FrameRate {
 public:
     static constexpr double kSeconds = 5.0;
@@ -89,6 +104,7 @@ public:
         const double running = (now - since_) / 1000.0;
         if (running < kSeconds) return false;
         Say("fps %.1f", double(frames_ - 1) / running);
+        SayPeakMemory("peak_memory", GetCurrentProcess());
         frames_ = -1;
         return true;
     }

@@ -208,17 +208,24 @@ class XScreen:
 class TwoMonitorScreen(XScreen):
     """Xorg with the dummy driver and outputs placed with xrandr, which Wine
     takes as monitors: DUMMY0 the primary, DUMMY1 beside it (`place` is
-    xrandr's --left-of, --right-of, --above or --below), and DUMMY2 on from
-    the `more` monitors, each (size, place), all placed against DUMMY0."""
+    xrandr's --left-of, --right-of, --above or --below), then the `more`
+    monitors on the next outputs, each (size, place), all placed against DUMMY0. With
+    second None, DUMMY1 stays off: one monitor on the same kind of server, to
+    compare with."""
 
     def __init__(self, workdir, primary=(1024, 768), second=(800, 600), place="--left-of", more=()):
         self.server = self.wm = None
         self._start(["Xorg", "-config", str(XORG_DUMMY_CONFIG), "-noreset", "-nolisten", "tcp",
                      "-novtswitch", "-sharevts", "-logfile", str(Path(workdir) / "xorg.log")],
                     "Xorg")
-        self._xrandr("--output", "DUMMY0", "--mode", "%dx%d" % primary, "--primary")
-        for i, (size, where) in enumerate([(second, place), *more], start=1):
-            self.switch_on("DUMMY%d" % i, size, where)
+        try:
+            self._xrandr("--output", "DUMMY0", "--mode", "%dx%d" % primary, "--primary")
+            others = ([(second, place)] if second else []) + list(more)
+            for i, (size, where) in enumerate(others, start=1):
+                self.switch_on("DUMMY%d" % i, size, where)
+        except DriverError:
+            self.close()  # the server and openbox are ours to end
+            raise
         self._attach(self.display)
 
     def switch_on(self, output, size, place):
