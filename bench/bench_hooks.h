@@ -24,6 +24,11 @@ namespace bench {
 
 inline void ProgramStarted() { Step("main"); }
 
+// VELMORA_BENCH_SAME_LAYERS=1 gives every monitor the primary's layers, so
+// that two monitors fill exactly twice what one does: the cost of drawing
+// them, apart from what their own layers happen to fill.
+inline bool SameLayers() { return GetEnvironmentVariableA("VELMORA_BENCH_SAME_LAYERS", nullptr, 0) > 0; }
+
 constexpr wchar_t kFrameCountName[] = L"VelmoraBenchFrames";
 
 // The frames shown so far, in memory other programs can open by name (a

@@ -38,7 +38,12 @@ the floor with a window on every monitor and one context made current on each
 in turn (VelmoraFloor.exe --monitors, the renderer's way of drawing them), and
 a whole saver run; the same tables as for the sizes without the peer, and the
 ratios two monitors / one monitor of the renderer's frames per second and
-first frame, and the floor's two / one monitor frames per second. Every
+first frame, and the floor's two / one monitor frames per second. On the desk
+frames are counted for 20 seconds, not 5: each monitor's layers have their own
+times, and only a count over several of their cycles compares like fills;
+even then the second monitor's own layers fill more than the primary's in the
+first 20 seconds, so two monitors are also measured with the primary's layers
+on both (VELMORA_BENCH_SAME_LAYERS=1), where the fill exactly doubles. Every
 program reports the monitors it sees. A first floor run on each screen checks
 them against the server's layout; when Wine shows another, the wineserver is
 ended and the start tried again (three tries), and every later run checks the
@@ -117,9 +122,12 @@ class Bench:
     """The programs of one screen or desk, run one at a time in its own prefix.
     monitors: how many Wine must see; every_monitor: the floor draws on each."""
 
-    def __init__(self, session, screen, monitors=1, every_monitor=False):
+    def __init__(self, session, screen, monitors=1, every_monitor=False, count_seconds=None):
         self.session, self.screen = session, screen
         self.monitors, self.every_monitor = monitors, every_monitor
+        self.env = {"VELMORA_BENCH_LOG": LOG_WIN}
+        if count_seconds:
+            self.env["VELMORA_BENCH_SECONDS"] = str(count_seconds)
         self.install = session.install("VelmoraBench.exe", "VelmoraFloor.exe")
         # The saver run: both programs' benchmark builds under their shipped names.
         shutil.copy2(WIN_BIN / "VelmoraBenchHost.scr", self.install / "Velmora.scr")
@@ -157,10 +165,10 @@ class Bench:
         if (left, top) != (0, 0):
             self.snapshot_args += [str(left), str(top)]
 
-    def run_wine(self, program, *args):
+    def run_wine(self, program, *args, env=None):
         """Runs a Windows program of ours to its end; its report."""
         self.log.unlink(missing_ok=True)
-        process = self.session.start(self.install / program, *args, env={"VELMORA_BENCH_LOG": LOG_WIN})
+        process = self.session.start(self.install / program, *args, env={**self.env, **(env or {})})
         process.wait(TIMEOUT)
         return parse(self.log.read_text()) if self.log.exists() else {}
 
@@ -168,8 +176,13 @@ class Bench:
         seen = single(r, "monitors")
         assert seen == self.monitors, f"{who} saw {seen} monitor(s), not {self.monitors}"
 
-    def renderer(self):
-        r = self.run_wine("VelmoraBench.exe", *self.snapshot_args)
+    def renderer_same_layers(self):
+        """The renderer with the primary's layers on every monitor: the cost of
+        drawing two monitors when the fill exactly doubles."""
+        return self.renderer(env={"VELMORA_BENCH_SAME_LAYERS": "1"})
+
+    def renderer(self, env=None):
+        r = self.run_wine("VelmoraBench.exe", *self.snapshot_args, env=env)
         self.check_monitors(r, "the renderer")
         self.window = [int(v) for v in r["window"]]
         start = single(r, "process_start")
@@ -274,6 +287,10 @@ def measure_screen(work, pristine, width, height, rounds):
         screen.close()
 
 
+# Frames are counted over several cycles of the layers: every monitor's layers
+# grow, fade and start again on their own times, so a short count compares
+# whatever sizes they happen to have then.
+DESK_COUNT_SECONDS = 20
 DESKS = {
     "two monitors": dict(second=DESK_MONITOR, place="--right-of"),
     "one monitor": dict(second=None),
@@ -291,15 +308,18 @@ def measure_desk(work, pristine, rounds):
             opened.append((screen, None))
             session = WineSession(screen, pristine.copy_to(folder / "prefix"), folder)
             opened[-1] = (screen, session)
-            benches[name] = Bench(session, screen, monitors=2 if layout["second"] else 1, every_monitor=True)
+            benches[name] = Bench(session, screen, monitors=2 if layout["second"] else 1, every_monitor=True,
+                                  count_seconds=DESK_COUNT_SECONDS)
         for bench in benches.values():
             bench.start()
         runs = {name: {"floor": [], "renderer": [], "whole run": []} for name in benches}
+        runs["two monitors"]["renderer same layers"] = []
         for _ in range(rounds):
             # Each program on both desks in turn, so that a busy moment falls on both alike.
-            for program in ("renderer", "floor", "whole run"):
+            for program in ("renderer", "renderer same layers", "floor", "whole run"):
                 for name, bench in benches.items():
-                    runs[name][program].append(getattr(bench, program.replace(" ", "_"))())
+                    if program in runs[name]:
+                        runs[name][program].append(getattr(bench, program.replace(" ", "_"))())
         measured = {}
         for name, bench in benches.items():
             results = {program: best(r) for program, r in runs[name].items()}
@@ -523,11 +543,13 @@ def print_desk_tables(measured):
     print()
     print_whole_runs(measured, what)
     print()
-    print("| renderer: two / one monitor frames per second (goal >= 0.5) | renderer: two / one monitor "
-          "first frame (goal <= 1.3) | renderer / floor first frame: two monitors | renderer / floor first "
-          "frame: one monitor | floor: two / one monitor frames per second |")
-    print("|---|---|---|---|---|")
+    print("| renderer: two / one monitor frames per second (goal >= 0.5) | the same, every monitor with the "
+          "primary's layers | renderer: two / one monitor first frame (goal <= 1.3) | renderer / floor first "
+          "frame: two monitors | renderer / floor first frame: one monitor | floor: two / one monitor frames "
+          "per second |")
+    print("|---|---|---|---|---|---|")
     print(f"| {two['renderer']['fps'] / one['renderer']['fps']:.2f} "
+          f"| {two['renderer same layers']['fps'] / one['renderer']['fps']:.2f} "
           f"| {two['renderer']['first frame'] / one['renderer']['first frame']:.2f} "
           f"| {two['renderer']['first frame'] / two['floor']['first frame']:.2f} "
           f"| {one['renderer']['first frame'] / one['floor']['first frame']:.2f} "

@@ -9,6 +9,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 
 #include "../common/handles.h"
 
@@ -89,7 +90,16 @@ inline void SayPeakMemory(const char* name, HANDLE process) {
 // memory, and it returns true once.
 class FrameRate {
 public:
-    static constexpr double kSeconds = 5.0;
+    // How long frames are counted: VELMORA_BENCH_SECONDS, else 5. Each layer
+    // is as large as it gets for a moment of its cycle only, and views with
+    // layers of their own fill unlike amounts of the screen over a short
+    // count: comparing them takes a count of several cycles.
+    static double Seconds() {
+        char text[32];
+        const DWORD length = GetEnvironmentVariableA("VELMORA_BENCH_SECONDS", text, sizeof text);
+        const double seconds = length > 0 && length < sizeof text ? std::atof(text) : 0;
+        return seconds > 0 ? seconds : 5.0;
+    }
 
     bool Shown(HWND window, HDC dc) {
         const double now = NowMs();
@@ -102,7 +112,7 @@ public:
             return false;
         }
         const double running = (now - since_) / 1000.0;
-        if (running < kSeconds) return false;
+        if (running < seconds_) return false;
         Say("fps %.1f", double(frames_ - 1) / running);
         SayPeakMemory("peak_memory", GetCurrentProcess());
         frames_ = -1;
@@ -112,6 +122,7 @@ public:
 private:
     long frames_ = 0;
     double since_ = 0;
+    double seconds_ = Seconds();
 };
 
 }  // namespace bench

@@ -226,6 +226,9 @@ MonitorView& Renderer::AddView(const effect::ScreenRect& screen) {
     view.screen = screen;
     view.aspect = AspectOf(screen.Width(), screen.Height());
     view.scene.random.state = effect::ViewSeed(viewsMade_++);
+#ifdef VELMORA_BENCH
+    if (bench::SameLayers()) view.scene.random.state = effect::ViewSeed(0);
+#endif
     view.scene.SeedAllLayers();
     return view;
 }
@@ -368,13 +371,13 @@ void Renderer::Paint(HWND window) {
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
     const float frameSeconds = clock_.Step(now.QuadPart);
-    // One clock for every monitor; the context moves from window to window
-    // only when there is more than one.
-    const HDC primaryDc = deviceContext_->Get();
+    // One clock for every monitor. The context moves from window to window
+    // only when there is more than one, and stays on the last one drawn until
+    // the next frame: each move costs the driver a flush.
     for (MonitorView& view : views_) {
-        const HDC dc = view.window ? view.window->Dc() : primaryDc;
+        const HDC dc = view.window ? view.window->Dc() : deviceContext_->Get();
         if (!view.drawable || !dc) continue;
-        if (views_.size() > 1 && !wglMakeCurrent(dc, renderingContext_.Get())) continue;
+        if (dc != wglGetCurrentDC() && !wglMakeCurrent(dc, renderingContext_.Get())) continue;
         if (view.window)
             ResizeViewport(view.screen.Width(), view.screen.Height());
         else
@@ -382,7 +385,6 @@ void Renderer::Paint(HWND window) {
         DrawScene(view.scene, view.texture, view.aspect, frameSeconds);
         SwapBuffers(dc);
     }
-    if (views_.size() > 1) wglMakeCurrent(primaryDc, renderingContext_.Get());
     ValidateRect(window, nullptr);
 #ifdef VELMORA_BENCH
     bench::FrameShown(window);
