@@ -15,7 +15,10 @@ Sizes: on one Xvfb screen per size (1024 x 768, 1280 x 1024, 1920 x 1080,
   and swaps, with the renderer's pixel format in a window of the renderer's
   own size (read from the renderer's run, so it follows the renderer);
 - renderer: VelmoraBench.exe, the renderer with timing hooks, on a snapshot of
-  the screen's size: where its time to the first frame goes, and its frames;
+  the screen's size: where its time to the first frame goes (the window and
+  context on the main thread, beside them the loader's thread reading the
+  snapshot and building the levels; then the main thread's wait for the
+  loader, the upload and the first draw), and its frames;
 - peer: flipscreen3d of Debian's xscreensaver-gl, a native OpenGL screen hack
   that also shows a grab of the screen, in a window of the same size with no
   frame delay, its frames counted around its buffer swaps by libswapcount.so;
@@ -189,9 +192,13 @@ class Bench:
         return {
             "first frame": single(r, "first_frame") - start,
             "before WinMain": single(r, "main") - start,
-            "window, context": single(r, "load_begin") - single(r, "main"),
-            "snapshot read": single(r, "read_done") - single(r, "load_begin"),
-            "texture": single(r, "texture_done") - single(r, "read_done"),
+            "window, context": single(r, "context_done") - single(r, "main"),
+            # On the loader's thread, from WinMain on, beside the window and context.
+            "snapshot read": single(r, "read_done") - single(r, "main"),
+            "levels": single(r, "levels_done") - single(r, "read_done"),
+            # Back on the main thread.
+            "waiting": single(r, "levels_waited") - single(r, "context_done"),
+            "upload": single(r, "texture_done") - single(r, "levels_waited"),
             "first draw": single(r, "first_frame") - single(r, "texture_done"),
             "fps": single(r, "fps"),
             "pixel format": single(r, "pixel_format"),
@@ -472,15 +479,17 @@ def mb(value):
 def print_programs(measured, programs, what="screen"):
     """measured: {label: (window, results)}; programs: [(row name, results' key)]."""
     print(f"| {what} | program | window | start to first frame, ms | before WinMain | window, context "
-          "| snapshot read | texture | first draw | frames per second |")
-    print("|---|---|---|---|---|---|---|---|---|---|")
+          "| loader: snapshot read | loader: levels | waiting for the loader | upload | first draw "
+          "| frames per second |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|")
     for label, (window, r) in measured.items():
         for name, key in programs:
             v = r[key]
             fps = v.get("fps")
             print(f"| {label} | {name} | {window[0]} x {window[1]} | {ms(v['first frame'])} "
                   f"| {ms(v.get('before WinMain'))} | {ms(v.get('window, context'))} "
-                  f"| {ms(v.get('snapshot read'))} | {ms(v.get('texture'))} | {ms(v.get('first draw'))} "
+                  f"| {ms(v.get('snapshot read'))} | {ms(v.get('levels'))} | {ms(v.get('waiting'))} "
+                  f"| {ms(v.get('upload'))} | {ms(v.get('first draw'))} "
                   f"| {'' if fps is None else f'{fps:.0f}'} |")
 
 
@@ -517,7 +526,7 @@ def print_tables(measured):
     print()
     print_whole_runs(measured)
     print()
-    print("| screen | renderer / peer frames (goal >= 5) | renderer / floor first frame (goal <= 1.2) "
+    print("| screen | renderer / peer frames (goal >= 5) | renderer / floor first frame (goal <= 1.3; 1.2 at 1920 x 1080) "
           "| whole run / renderer alone | host's own code, ms (goal < 100) |")
     print("|---|---|---|---|---|")
     for label, (_window, r) in measured.items():

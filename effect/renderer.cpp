@@ -90,13 +90,6 @@ bool RegisterSideClasses(HINSTANCE instance) {
     return win::RegisterWindowClass(sideClass);
 }
 
-effect::ScreenRect SnapshotPlace(const velmora::RendererArguments& arguments, const bmp::Image& snapshot) {
-    if (snapshot.pixels.empty()) return {};
-    const int height = snapshot.height < 0 ? -snapshot.height : snapshot.height;
-    return {arguments.snapshotLeft, arguments.snapshotTop, arguments.snapshotLeft + snapshot.width,
-            arguments.snapshotTop + height};
-}
-
 double AspectOf(int width, int height) { return double(width) / double(height); }
 
 }  // namespace
@@ -146,6 +139,9 @@ Renderer::~Renderer() {
 
 int Renderer::Run(const velmora::RendererArguments& arguments) {
     running_ = false;
+    // The snapshot's work starts first and runs beside the window's.
+    const std::vector<effect::Monitor> monitors = Monitors();
+    loader_.Start(arguments, monitors);
 
     WNDCLASSW windowClass = {};
     windowClass.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
@@ -160,7 +156,6 @@ int Renderer::Run(const velmora::RendererArguments& arguments) {
 
     // The effect's own window covers the primary monitor, every other monitor
     // gets a window of its own.
-    const std::vector<effect::Monitor> monitors = Monitors();
     const effect::ScreenLayout layout = effect::LayOutScreens(monitors, {});
     const effect::ScreenRect& primary = layout.views.front().screen;
     if (!trace::LogIfNull(CreateWindowExW(0, velmora::kRendererTitle, velmora::kRendererTitle,
@@ -179,6 +174,7 @@ int Renderer::Run(const velmora::RendererArguments& arguments) {
     UpdateWindow(window);
     // As set up from the window's own size, which WM_SIZE has told by now.
     views_.front().aspect = AspectOf(viewWidth_, viewHeight_);
+    BENCH_STEP("context_done");
 
     LARGE_INTEGER frequency, start;
     QueryPerformanceFrequency(&frequency);
@@ -189,16 +185,13 @@ int Renderer::Run(const velmora::RendererArguments& arguments) {
         FatalBlow(window, L"Failed to initialize the visual effect.");
         return 0;
     }
-    {
-        // What each monitor shows depends on where the snapshot lay on the screen.
-        BENCH_STEP("load_begin");
-        bmp::Image snapshot;
-        ReadSnapshot(arguments.snapshot.c_str(), snapshot);
-        BENCH_STEP("read_done");
-        const effect::ScreenLayout shown = effect::LayOutScreens(monitors, SnapshotPlace(arguments, snapshot));
-        for (std::size_t i = 0; i < views_.size(); ++i) views_[i].texture.Load(snapshot, shown.views[i].picture);
-        BENCH_STEP("texture_done");
-    }  // each view holds its part of the snapshot now
+    loader_.Wait();
+    BENCH_STEP("levels_waited");
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    for (std::size_t i = 0; i < views_.size(); ++i) views_[i].texture.Upload(loader_.TakeLevels(i, maxSide));
+    loader_.Release();  // each view holds its part of the snapshot now
+    BENCH_STEP("texture_done");
     running_ = true;
     if (!restWatch_.Resting()) SetTimer(window, kMonitorCheck, kMonitorCheckMs, nullptr);
 
@@ -283,7 +276,7 @@ void Renderer::FollowMonitors() {
             continue;
         }
         MonitorView& added = AddView(screen);
-        added.texture.Load({}, {});
+        added.texture.Upload({});
         OpenView(added);
     }
     for (MonitorView& gone : before) gone.texture.Release();  // while the context is current

@@ -21,6 +21,7 @@
 #include "rest_watch.h"
 #include "scene.h"
 #include "screen_geometry.h"
+#include "snapshot_loader.h"
 #include "texture.h"
 
 // A window of the renderer's beside the effect's own: the view of another
@@ -89,6 +90,7 @@ private:
     void Teardown();
 
     HINSTANCE instance_;
+    effect::SnapshotLoader loader_;  // done, or waited for, before anything below goes
     bool running_ = false;  // frames are drawn only while set
     bool created_ = false;  // the window made it through WM_CREATE
     unsigned char keyDown_[256] = {};

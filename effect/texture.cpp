@@ -2,13 +2,11 @@
 
 #include <cstdint>
 #include <cstring>
-#include <new>
 #include <string>
 
 #include "../common/bitmap.h"
 #include "../common/handles.h"
 #include "../common/trace.h"
-#include "mipmaps.h"
 
 #ifndef GL_BGR_EXT
 #define GL_BGR_EXT 0x80E0
@@ -77,22 +75,8 @@ bool ReadSnapshot(const wchar_t* path, bmp::Image& image) {
     return true;
 }
 
-void Texture::Load(const bmp::Image& snapshot, const effect::ScreenRect& region) {
+void Texture::Upload(const std::vector<effect::MipLevel>& levels) {
     Create();
-    // A negative height (rows top first) leaves the texture without an image, as
-    // the platform's mipmap builder did; the layers then draw in plain colour.
-    if (snapshot.height <= 0 || region.Empty()) return;
-
-    GLint maxSide = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
-    std::vector<effect::MipLevel> levels;
-    try {
-        levels = effect::BuildRegionMipmaps(snapshot.pixels.data(), snapshot.width, snapshot.height,
-                                            std::size_t(bmp::Stride24(snapshot.width)), region, maxSide);
-    } catch (const std::bad_alloc&) {
-        trace::Win32Failure(L"make the snapshot's mipmaps", ERROR_NOT_ENOUGH_MEMORY);
-        return;  // no memory for it: plain colours, as above
-    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
