@@ -111,6 +111,8 @@ public:
             since_ = NowMs();
             return false;
         }
+        // The first frame is black; the second is the first with the picture.
+        if (frames_ == 2) Say("second_frame %.3f", now);
         const double running = (now - since_) / 1000.0;
         if (running < seconds_) return false;
         Say("fps %.1f", double(frames_ - 1) / running);
