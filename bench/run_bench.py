@@ -17,9 +17,9 @@ Sizes: on one Xvfb screen per size (1024 x 768, 1280 x 1024, 1920 x 1080,
 - renderer: VelmoraBench.exe, the renderer with timing hooks, on a snapshot of
   the screen's size: where its time to the first frame goes (the window and
   context on the main thread, beside them the loader's thread reading the
-  snapshot and building the levels; the first frame, black, needs no
-  texture), then the main thread's wait for the loader, the upload and the
-  first frame with the picture, and its frames;
+  snapshot and building the levels; then the main thread's wait for the
+  loader and the first frame, black, which needs no texture), then the upload
+  and the first frame with the picture, and its frames;
 - peer: flipscreen3d of Debian's xscreensaver-gl, a native OpenGL screen hack
   that also shows a grab of the screen, in a window of the same size with no
   frame delay, its frames counted around its buffer swaps by libswapcount.so;
@@ -194,13 +194,13 @@ class Bench:
             "first frame": single(r, "first_frame") - start,
             "before WinMain": single(r, "main") - start,
             "window, context": single(r, "context_done") - single(r, "main"),
-            "first draw": single(r, "first_frame") - single(r, "context_done"),
             # On the loader's thread, from WinMain on, beside the window and context.
             "snapshot read": single(r, "read_done") - single(r, "main"),
             "levels": single(r, "levels_done") - single(r, "read_done"),
-            # Back on the main thread, after the first (black) frame.
-            "waiting": single(r, "levels_waited") - single(r, "first_frame"),
-            "upload": single(r, "texture_done") - single(r, "levels_waited"),
+            # Back on the main thread.
+            "waiting": single(r, "levels_waited") - single(r, "context_done"),
+            "first draw": single(r, "first_frame") - single(r, "levels_waited"),
+            "upload": single(r, "texture_done") - single(r, "first_frame"),
             "picture first frame": single(r, "second_frame") - single(r, "texture_done"),
             "first frame with the picture": single(r, "second_frame") - start,
             "fps": single(r, "fps"),
@@ -482,7 +482,7 @@ def mb(value):
 def print_programs(measured, programs, what="screen"):
     """measured: {label: (window, results)}; programs: [(row name, results' key)]."""
     print(f"| {what} | program | window | start to first frame, ms | before WinMain | window, context "
-          "| first (black) frame | loader: snapshot read | loader: levels | then waiting for the loader "
+          "| loader: snapshot read | loader: levels | then waiting for the loader | first (black) frame "
           "| upload | the picture's first frame | start to the picture's first frame, ms "
           "| frames per second |")
     print("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|")
@@ -492,8 +492,8 @@ def print_programs(measured, programs, what="screen"):
             fps = v.get("fps")
             print(f"| {label} | {name} | {window[0]} x {window[1]} | {ms(v['first frame'])} "
                   f"| {ms(v.get('before WinMain'))} | {ms(v.get('window, context'))} "
-                  f"| {ms(v.get('first draw'))} "
                   f"| {ms(v.get('snapshot read'))} | {ms(v.get('levels'))} | {ms(v.get('waiting'))} "
+                  f"| {ms(v.get('first draw'))} "
                   f"| {ms(v.get('upload'))} | {ms(v.get('picture first frame'))} "
                   f"| {ms(v.get('first frame with the picture'))} "
                   f"| {'' if fps is None else f'{fps:.0f}'} |")

@@ -185,19 +185,24 @@ int Renderer::Run(const velmora::RendererArguments& arguments) {
         FatalBlow(window, L"Failed to initialize the visual effect.");
         return 0;
     }
+    // The loader has mostly finished by now; the snapshot itself is given
+    // back before the first frame makes the drawing's own buffers.
+    loader_.Wait();
+    BENCH_STEP("levels_waited");
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    std::vector<std::vector<effect::MipLevel>> levels;
+    for (std::size_t i = 0; i < views_.size(); ++i) levels.push_back(loader_.TakeLevels(i, maxSide));
+    loader_.Release();
     running_ = true;
     // The first frame is black (every layer starts beyond its largest size) and
-    // needs no texture: it hides the desktop before the snapshot's upload.
+    // needs no texture: it hides the desktop before the upload.
     Paint(window);
     if (running_) {
-        loader_.Wait();
-        BENCH_STEP("levels_waited");
-        GLint maxSide = 0;
-        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
-        for (std::size_t i = 0; i < views_.size(); ++i) views_[i].texture.Upload(loader_.TakeLevels(i, maxSide));
+        for (std::size_t i = 0; i < views_.size(); ++i) views_[i].texture.Upload(levels[i]);
         BENCH_STEP("texture_done");
     }
-    loader_.Release();  // each view holds its part of the snapshot now
+    levels.clear();  // each view holds its part of the snapshot now
     if (!restWatch_.Resting()) SetTimer(window, kMonitorCheck, kMonitorCheckMs, nullptr);
 
     // Busy loop: whenever the queue is empty, invalidate, so a paint (one

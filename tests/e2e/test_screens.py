@@ -265,6 +265,31 @@ def test_the_effect_of_a_desktop_picture_fills_the_screen(own):
     end_run(wine, host)
 
 
+def test_a_desktop_picture_across_two_monitors_is_photographed_whole_and_shown_on_both(own):
+    """The README's two-monitor picture, redrawn like the one-monitor picture."""
+    screen = TwoMonitorScreen(own.workdir, primary=(1920, 1080), second=(1280, 1024), place="--right-of")
+    wine = own.session(screen)
+    monitors = screen.monitors()
+    primary, second = monitors["DUMMY0"], monitors["DUMMY1"]
+    root = screen.geometry("-root")
+    desktop = own.workdir / "desktop.bmp"
+    write_picture(desktop, root[2], root[3], "sample")
+    # display sets the root picture, then exits with 1 all the same.
+    subprocess.run(["display", "-window", "root", str(desktop)], env=screen.env, timeout=60)
+
+    host = saver_run(wine)
+    snapshot = wine.prefix.unix_path(SNAPSHOT)
+    for left, top, width, height in (primary, second):
+        for x, y in [(left + 10, top + 10), (left + width - 11, top + height - 11), (left + width // 3, top + height // 2)]:
+            assert picture_pixel(snapshot, x, y) == picture_pixel(desktop, x, y), (x, y)
+    shot_file = own.workdir / "effect-two-monitors.png"
+    for area in (primary, second):
+        lit_frame(screen, min_lit=100000, area=area)
+    screen.screenshot(save_as=shot_file)
+    save_docs_picture("effect-two-monitors.png", [[(shot_file, None)]], scale=1 / 4, smooth=True)
+    end_run(wine, host)
+
+
 def test_a_screen_without_opengl_is_reported_and_ends_with_code_0(own):
     # Without GLX no pixel format can be chosen: the window is refused at its creation.
     screen = XScreen(1024, 768, server_args=("-extension", "GLX"))
