@@ -283,10 +283,17 @@ def test_a_desktop_picture_across_two_monitors_is_photographed_whole_and_shown_o
         for x, y in [(left + 10, top + 10), (left + width - 11, top + height - 11), (left + width // 3, top + height // 2)]:
             assert picture_pixel(snapshot, x, y) == picture_pixel(desktop, x, y), (x, y)
     shot_file = own.workdir / "effect-two-monitors.png"
-    for area in (primary, second):
-        lit_frame(screen, min_lit=100000, area=area)
-    screen.screenshot(save_as=shot_file)
-    save_docs_picture("effect-two-monitors.png", [[(shot_file, None)]], scale=1 / 4, smooth=True)
+
+    def both_lit():
+        shot = screen.screenshot(save_as=shot_file)
+        return all(4 * sum(1 for p in shot.region(*area, step=2) if not is_dark(p)) >= 150000
+                   for area in (primary, second))
+
+    wait_until(both_lit, 30, interval=0.3, what="both monitors to show their effect")
+    # Each monitor as it shows, without what lies outside them in the root.
+    crops = ["%dx%d+%d+%d" % (w, h, x, y) for x, y, w, h in (primary, second)]
+    save_docs_picture("effect-two-monitors.png", [[(shot_file, crop) for crop in crops]], scale=1 / 4,
+                      smooth=True)
     end_run(wine, host)
 
 
