@@ -235,7 +235,8 @@ def test_monitors_switched_on_and_off_during_a_run_are_followed(own):
     root = screen.geometry("-root")
 
     def inside():
-        places = [screen.geometry(w) for w in screen.program_windows("velmora.dll")]
+        # A window found may go before its place is read: the gone monitor's.
+        places = [g for g in map(screen.geometry, screen.program_windows("velmora.dll")) if g]
         return places and all(0 <= x and 0 <= y and x + w <= root[2] and y + h <= root[3] for x, y, w, h in places)
 
     wait_until(inside, 10, interval=0.5, what="the windows to keep within the screen")

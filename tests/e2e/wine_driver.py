@@ -148,10 +148,13 @@ class XScreen:
 
     def geometry(self, window):
         """(left, top, width, height) in root coordinates, which equal Windows screen
-        coordinates as long as the primary monitor is at the root's corner; "-root" for the root."""
+        coordinates as long as the primary monitor is at the root's corner; "-root" for the root.
+        None for a window that has gone."""
         r = subprocess.run(["xwininfo", *(["-root"] if window == "-root" else ["-id", str(window)])],
                            env=self.env,
                            capture_output=True, text=True, timeout=10)
+        if r.returncode != 0:
+            return None  # the window has gone
         fields = {}
         for line in r.stdout.splitlines():
             key, _, value = line.strip().partition(":")
