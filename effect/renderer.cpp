@@ -94,11 +94,6 @@ double AspectOf(int width, int height) { return double(width) / double(height); 
 
 }  // namespace
 
-SideWindow::~SideWindow() {
-    dc_.reset();
-    window_.Reset();
-}
-
 bool SideWindow::Create(HINSTANCE instance, const wchar_t* className, HWND owner, const effect::ScreenRect& place) {
     if (!trace::LogIfNull(CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, className, L"",
                                           WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, place.left, place.top,

@@ -33,7 +33,6 @@ public:
     SideWindow() = default;
     SideWindow(const SideWindow&) = delete;
     SideWindow& operator=(const SideWindow&) = delete;
-    ~SideWindow();
 
     bool Create(HINSTANCE instance, const wchar_t* className, HWND owner, const effect::ScreenRect& place);
     HWND Get() const { return window_.Get(); }
@@ -46,6 +45,7 @@ private:
     void Unbind() { window_.Release(); }  // the system has destroyed it
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+    // The DC is given back before its window goes.
     win::Window window_;
     std::optional<win::WindowDc> dc_;
 };
