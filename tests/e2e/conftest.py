@@ -41,6 +41,18 @@ def wine(request, session_dir, screen, pristine_prefix):
     workdir.mkdir()
     prefix = pristine_prefix.copy_to(workdir / "prefix")
     session = WineSession(screen, prefix, workdir)
+    request.node.wine_session = session
     yield session
     session.close()
     shutil.rmtree(workdir, ignore_errors=True)
+
+
+@pytest.hookimpl(hookwrapper=True)
+def pytest_runtest_makereport(item, call):
+    """A failing test's report tells what its Wine programs did, read before
+    the workdir with their output is removed."""
+    outcome = yield
+    report = outcome.get_result()
+    session = getattr(item, "wine_session", None)
+    if report.failed and session is not None and report.when in ("setup", "call"):
+        report.sections.append(("Wine programs", session.describe()))

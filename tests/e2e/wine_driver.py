@@ -131,6 +131,11 @@ class XScreen:
         r = self.xdotool("search", "--onlyvisible", "--name", f"^{_regex_escape(title)}$")
         return [int(w) for w in r.stdout.split()]
 
+    def visible_titles(self):
+        """The titles of all mapped windows that have one."""
+        r = self.xdotool("search", "--onlyvisible", "--name", ".", "getwindowname", "%@")
+        return [t for t in r.stdout.splitlines() if t]
+
     def program_windows(self, program):
         """The visible top-level windows of a Windows program (Wine names
         their class after its file, in lower case)."""
@@ -138,7 +143,9 @@ class XScreen:
                            env=self.env, capture_output=True, text=True, timeout=10)
         return [int(w) for w in r.stdout.split()]
 
-    def wait_window(self, title, timeout=15):
+    def wait_window(self, title, timeout=30):
+        # A program's first window on a fresh prefix usually shows within 3 s,
+        # but a busy machine has been seen to take longer than 15.
         return wait_until(lambda: self.find_windows(title), timeout,
                           what=f"a window titled {title!r}")[0]
 
@@ -578,6 +585,18 @@ class WineSession:
     def start_helper(self, *args, talk=False):
         """Starts vtest.exe and leaves it running (a window, a pattern, a preview box)."""
         return self.start(WIN_BIN / "vtest.exe", *args, talk=talk)
+
+    def describe(self):
+        """What the test's programs did and which windows show: for a failure's report."""
+        lines = []
+        for program in self.programs:
+            code = program.popen.poll()
+            lines.append(f"{program.name}: " + ("running" if code is None else f"ended with {code}"))
+            said = program.stderr().strip()
+            if said:
+                lines.append("  its error output, the end: " + said[-1500:].replace("\n", "\n  "))
+        lines.append("windows shown: " + ", ".join(repr(t) for t in self.screen.visible_titles()))
+        return "\n".join(lines)
 
     def close(self):
         for program in self.programs:
