@@ -2,7 +2,6 @@
 
 #include <GL/gl.h>
 
-#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <utility>
@@ -242,6 +241,7 @@ void Renderer::OpenView(MonitorView& view) {
 
 void Renderer::OpenCovers(const std::vector<effect::ScreenRect>& places) {
     covers_.clear();
+    coverPlaces_ = places;
     if (places.empty() || !RegisterSideClasses(instance_)) return;
     for (const effect::ScreenRect& r : places) {
         auto cover = std::make_unique<SideWindow>();
@@ -257,32 +257,29 @@ void Renderer::OpenCovers(const std::vector<effect::ScreenRect>& places) {
 // held, and it may not show that monitor at all).
 void Renderer::FollowMonitors() {
     const effect::ScreenLayout layout = effect::LayOutScreens(Monitors(), {});
-    bool same = layout.views.size() == views_.size() && layout.covers.size() == covers_.size();
-    for (std::size_t i = 0; same && i < views_.size(); ++i) same = layout.views[i].screen == views_[i].screen;
-    if (same) return;
+    std::vector<effect::ScreenRect> screens;
+    for (const MonitorView& view : views_) screens.push_back(view.screen);
+    const effect::Following following = effect::FollowScreens(screens, coverPlaces_, layout);
+    if (!following.changed) return;
     wglMakeCurrent(deviceContext_->Get(), renderingContext_.Get());
     std::vector<MonitorView> before = std::move(views_);
     views_.clear();
-    views_.push_back(std::move(before.front()));
-    MonitorView& primaryView = views_.front();
+    for (std::size_t i = 0; i < layout.views.size(); ++i) {
+        if (following.kept[i] >= 0) {
+            views_.push_back(std::move(before[std::size_t(following.kept[i])]));
+            continue;
+        }
+        MonitorView& added = AddView(layout.views[i].screen);
+        added.texture.Upload({});
+        OpenView(added);
+    }
+    MonitorView& primaryView = views_.front();  // the effect's own window, kept
     const effect::ScreenRect& primary = layout.views.front().screen;
     if (primaryView.screen != primary) {
         primaryView.screen = primary;
         primaryView.aspect = AspectOf(primary.Width(), primary.Height());
         SetWindowPos(window_.Get(), nullptr, primary.left, primary.top, primary.Width(), primary.Height(),
                      SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    for (std::size_t i = 1; i < layout.views.size(); ++i) {
-        const effect::ScreenRect& screen = layout.views[i].screen;
-        const auto same = std::find_if(before.begin() + 1, before.end(),
-                                       [&screen](const MonitorView& v) { return v.window && v.screen == screen; });
-        if (same != before.end()) {
-            views_.push_back(std::move(*same));
-            continue;
-        }
-        MonitorView& added = AddView(screen);
-        added.texture.Upload({});
-        OpenView(added);
     }
     for (MonitorView& gone : before) gone.texture.Release();  // while the context is current
     OpenCovers(layout.covers);
@@ -423,5 +420,6 @@ void Renderer::Teardown() {
     renderingContext_.Reset();
     views_.clear();
     covers_.clear();
+    coverPlaces_.clear();
     deviceContext_.reset();
 }

@@ -107,6 +107,7 @@ private:
     win::Window window_;
     std::optional<win::WindowDc> deviceContext_;
     std::vector<std::unique_ptr<SideWindow>> covers_;
+    std::vector<effect::ScreenRect> coverPlaces_;  // asked for, whether or not each window opened
     effect::GlContext renderingContext_;
     std::vector<MonitorView> views_;  // the primary's first
 };

@@ -69,4 +69,25 @@ ScreenLayout LayOutScreens(const std::vector<Monitor>& monitors, const ScreenRec
     return layout;
 }
 
+Following FollowScreens(const std::vector<ScreenRect>& views, const std::vector<ScreenRect>& covers,
+                        const ScreenLayout& now) {
+    Following following;
+    following.changed = now.covers != covers || now.views.size() != views.size();
+    std::vector<bool> taken(views.size(), false);
+    for (std::size_t i = 0; i < now.views.size(); ++i) {
+        const ScreenRect& screen = now.views[i].screen;
+        if (i >= views.size() || views[i] != screen) following.changed = true;
+        int keep = -1;
+        if (i == 0) {
+            keep = views.empty() ? -1 : 0;
+        } else {
+            for (std::size_t j = 1; j < views.size() && keep < 0; ++j)
+                if (!taken[j] && views[j] == screen) keep = int(j);
+        }
+        if (keep >= 0) taken[std::size_t(keep)] = true;
+        following.kept.push_back(keep);
+    }
+    return following;
+}
+
 }  // namespace effect

@@ -64,4 +64,19 @@ constexpr int kFallbackHeight = 768;
 // reaches beyond it, so no window ever hides an effect.
 ScreenLayout LayOutScreens(const std::vector<Monitor>& monitors, const ScreenRect& snapshot);
 
+// How the views follow when the monitors change during a run, from the
+// screens of the views and covers shown (the primary's view first) to the
+// new layout.
+struct Following {
+    bool changed = false;  // some view or cover is not where it was
+    // For each view of the new layout, the view shown before that it keeps
+    // (its window, scene and texture), or -1 for a new one. The primary's view
+    // always keeps the effect's window, moved if need be; any other keeps only
+    // a view on exactly its rectangle, and no view is kept twice.
+    std::vector<int> kept;
+};
+
+Following FollowScreens(const std::vector<ScreenRect>& views, const std::vector<ScreenRect>& covers,
+                        const ScreenLayout& now);
+
 }  // namespace effect

@@ -29,6 +29,13 @@ using effect::View;
 
 constexpr ScreenRect kNone = {};
 
+// A row's name as a test's name: letters and digits, the rest underscores.
+std::string Identifier(const std::string& name) {
+    std::string id;
+    for (char ch : name) id += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return id;
+}
+
 struct Case {
     std::string name;
     std::vector<Monitor> monitors;
@@ -151,11 +158,53 @@ TEST_P(LayOutScreensTest, EveryMonitorShowsItsOwnPart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LayOutScreensTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) {
-                             std::string name;
-                             for (char ch : info.param.name)
-                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             return name;
-                         });
+                         [](const testing::TestParamInfo<Case>& info) { return Identifier(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+using effect::FollowScreens;
+using effect::ScreenLayout;
+
+struct FollowCase {
+    std::string name;
+    std::vector<ScreenRect> views, covers;  // shown before
+    std::vector<ScreenRect> nowViews, nowCovers;
+    bool changed;
+    std::vector<int> kept;
+};
+
+constexpr ScreenRect kPrimary = {0, 0, 1920, 1080};
+constexpr ScreenRect kRight = {1920, 0, 3840, 1080};
+constexpr ScreenRect kLeft = {-1280, 0, 0, 1024};
+constexpr ScreenRect kBand = {0, 1080, 1920, 1200};
+
+const FollowCase kFollowCases[] = {
+    {"nothing changed", {kPrimary, kRight}, {kBand}, {kPrimary, kRight}, {kBand}, false, {0, 1}},
+    {"a monitor switched on", {kPrimary}, {}, {kPrimary, kRight}, {}, true, {0, -1}},
+    {"the middle one of three switched off", {kPrimary, kLeft, kRight}, {}, {kPrimary, kRight}, {}, true, {0, 2}},
+    {"listed in another order", {kPrimary, kLeft, kRight}, {}, {kPrimary, kRight, kLeft}, {}, true, {0, 2, 1}},
+    {"a monitor moved", {kPrimary, kRight}, {}, {kPrimary, {1920, 200, 3840, 1280}}, {}, true, {0, -1}},
+    {"the primary grew", {kPrimary, kLeft}, {}, {{0, 0, 2560, 1440}, kLeft}, {}, true, {0, 1}},
+    {"the primary is now the other monitor", {kPrimary, kRight}, {}, {kRight, kPrimary}, {}, true, {0, -1}},
+    {"only a cover moved", {kPrimary}, {kBand}, {kPrimary}, {{0, -120, 1920, 0}}, true, {0}},
+    {"a cover went", {kPrimary}, {kBand}, {kPrimary}, {}, true, {0}},
+};
+
+class FollowScreensTest : public testing::TestWithParam<FollowCase> {};
+
+TEST_P(FollowScreensTest, KeepsWhatStillStandsInItsPlace) {
+    const FollowCase& c = GetParam();
+    ScreenLayout now;
+    for (const ScreenRect& r : c.nowViews) now.views.push_back({r, kNone});
+    now.covers = c.nowCovers;
+    const auto following = FollowScreens(c.views, c.covers, now);
+    EXPECT_EQ(following.changed, c.changed);
+    EXPECT_EQ(following.kept, c.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Monitors, FollowScreensTest, testing::ValuesIn(kFollowCases),
+                         [](const testing::TestParamInfo<FollowCase>& info) { return Identifier(info.param.name); });
 
 }  // namespace
