@@ -234,8 +234,8 @@ class Bench:
         try:
             wait_until(lambda: log.exists() and "fps" in log.read_text(), TIMEOUT, interval=0.2,
                        what="the peer's frame count")
-            shown = self.screen.xdotool("search", "--onlyvisible", "--classname", "flipscreen3d").stdout.split()
-            size = list(self.screen.geometry(int(shown[0]))[2:]) if shown else None
+            shown = self.screen.program_windows(PEER.name)
+            size = list(self.screen.geometry(shown[0])[2:]) if shown else None
         finally:
             peer.terminate()
             peer.wait(10)

@@ -9,7 +9,7 @@ import time
 import pytest
 
 from test_button import LOOK_BAND, OUTLINE_BLUE
-from wine_driver import (SCREEN_H, SCREEN_W, SIMULATED, DriverError, Simulator, end_run,
+from wine_driver import (SCREEN_H, SCREEN_W, SIMULATED, Simulator, end_run,
                          save_docs_picture, save_settings, saver_run, sound_file, wait_until)
 
 TITLE = "<Velmora>"

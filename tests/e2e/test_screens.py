@@ -8,7 +8,7 @@ import time
 
 import pytest
 
-from wine_driver import (TwoMonitorScreen, WineSession, XScreen, bmptool, end_run, is_dark, lit_frame,
+from wine_driver import (TwoMonitorScreen, WineSession, XScreen, bmptool, end_run, lit_frame,
                          picture_pixel, save_docs_picture, saver_run, wait_until, write_picture)
 
 TITLE = "Velmora_VC"
@@ -120,8 +120,7 @@ def paint_desktops(screen, workdir, areas_and_colours):
         command += ["-fill", "#%02x%02x%02x" % rgb,
                     "-draw", f"rectangle {left},{top} {left + width - 1},{top + height - 1}"]
     subprocess.run(command + [str(picture)], check=True, timeout=60)
-    # display sets the root picture, then exits with 1 all the same.
-    subprocess.run(["display", "-window", "root", str(picture)], env=screen.env, timeout=60)
+    screen.show_desktop_picture(picture)
 
 
 def assert_own_pictures(shots, areas_and_colours):
@@ -130,7 +129,7 @@ def assert_own_pictures(shots, areas_and_colours):
     for i, shot in enumerate(shots):
         for area, rgb in areas_and_colours:
             zero = ZERO_CHANNEL[rgb]
-            lit = [p for p in shot.region(*area, step=3) if not is_dark(p)]
+            lit = shot.lit(*area, step=3)
             assert len(lit) > 100, f"nothing lit in {area}, shot {i}"
             wrong = sum(1 for p in lit if p[zero] != 0)
             assert wrong == 0, f"{wrong} of {len(lit)} lit pixels in {area} are not of its picture, shot {i}"
@@ -145,7 +144,7 @@ def own_picture_shots(screen, areas_and_colours, count=4):
     def grab():
         shot = screen.screenshot()
         for area in areas:
-            if sum(1 for p in shot.region(*area, step=3) if not is_dark(p)) < 300:
+            if len(shot.lit(*area, step=3)) < 300:
                 return None
             if any(shot.count_colour(rgb, *area) for _, rgb in areas_and_colours):
                 return None
@@ -253,8 +252,7 @@ def test_the_effect_of_a_desktop_picture_fills_the_screen(own):
     wine = own.session(screen)
     desktop = own.workdir / "desktop.bmp"
     write_picture(desktop, 1920, 1080, "sample")
-    # display sets the root picture, then exits with 1 all the same.
-    subprocess.run(["display", "-window", "root", str(desktop)], env=screen.env, timeout=60)
+    screen.show_desktop_picture(desktop)
 
     host = saver_run(wine)
     snapshot = wine.prefix.unix_path(SNAPSHOT)
@@ -275,8 +273,7 @@ def test_a_desktop_picture_across_two_monitors_is_photographed_whole_and_shown_o
     root = screen.geometry("-root")
     desktop = own.workdir / "desktop.bmp"
     write_picture(desktop, root[2], root[3], "sample")
-    # display sets the root picture, then exits with 1 all the same.
-    subprocess.run(["display", "-window", "root", str(desktop)], env=screen.env, timeout=60)
+    screen.show_desktop_picture(desktop)
 
     host = saver_run(wine)
     snapshot = wine.prefix.unix_path(SNAPSHOT)
@@ -287,7 +284,7 @@ def test_a_desktop_picture_across_two_monitors_is_photographed_whole_and_shown_o
 
     def both_lit():
         shot = screen.screenshot(save_as=shot_file)
-        return all(4 * sum(1 for p in shot.region(*area, step=2) if not is_dark(p)) >= 150000
+        return all(4 * len(shot.lit(*area, step=2)) >= 150000
                    for area in (primary, second))
 
     wait_until(both_lit, 30, interval=0.3, what="both monitors to show their effect")

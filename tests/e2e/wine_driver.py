@@ -117,6 +117,11 @@ class XScreen:
         subprocess.run(["xsetroot", "-solid", "#%02x%02x%02x" % tuple(rgb)], env=self.env,
                        check=True, timeout=10)
 
+    def show_desktop_picture(self, path):
+        """Makes a picture file the desktop (the root window's picture), from its top-left corner."""
+        # display sets the root picture, then exits with 1 all the same.
+        subprocess.run(["display", "-window", "root", str(path)], env=self.env, timeout=60)
+
     def _wm_ready(self):
         r = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
                            capture_output=True, text=True, timeout=5)
@@ -137,10 +142,9 @@ class XScreen:
         return [t for t in r.stdout.splitlines() if t]
 
     def program_windows(self, program):
-        """The visible top-level windows of a Windows program (Wine names
-        their class after its file, in lower case)."""
-        r = subprocess.run(["xdotool", "search", "--onlyvisible", "--classname", "^%s$" % _regex_escape(program)],
-                           env=self.env, capture_output=True, text=True, timeout=10)
+        """The visible top-level windows of a program, by the instance name of
+        their class (Wine names it after the Windows program's file, in lower case)."""
+        r = self.xdotool("search", "--onlyvisible", "--classname", "^%s$" % _regex_escape(program))
         return [int(w) for w in r.stdout.split()]
 
     def wait_window(self, title, timeout=30):
@@ -289,6 +293,10 @@ class Picture:
             for x in range(left, left + width, step):
                 yield self.pixel(x, y)
 
+    def lit(self, left, top, width, height, step=1):
+        """The area's pixels that are not dark, sampled every `step` pixels."""
+        return [p for p in self.region(left, top, width, height, step) if not is_dark(p)]
+
     def count_colour(self, rgb, left=0, top=0, width=None, height=None):
         """How many pixels of the area are exactly rgb (the whole picture by default)."""
         width = self.width - left if width is None else width
@@ -370,7 +378,7 @@ def lit_frame(screen, min_lit=3000, timeout=20, save_as=None, area=None):
     def grab():
         shot = screen.screenshot(save_as)
         where = area or (0, 0, shot.width, shot.height)
-        lit = 4 * sum(1 for p in shot.region(*where, step=2) if not is_dark(p))
+        lit = 4 * len(shot.lit(*where, step=2))
         return shot if lit >= min_lit else None
     return wait_until(grab, timeout, interval=0.5, what="the squares to grow")
 
@@ -590,8 +598,8 @@ class WineSession:
         """What the test's programs did and which windows show: for a failure's report."""
         lines = []
         for program in self.programs:
-            code = program.popen.poll()
-            lines.append(f"{program.name}: " + ("running" if code is None else f"ended with {code}"))
+            lines.append(f"{program.name}: " + ("running" if program.running()
+                                                else f"ended with {program.popen.returncode}"))
             said = program.stderr().strip()
             if said:
                 lines.append("  its error output, the end: " + said[-1500:].replace("\n", "\n  "))
