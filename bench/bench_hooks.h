@@ -29,6 +29,10 @@ inline void ProgramStarted() { Step("main"); }
 // them, apart from what their own layers happen to fill.
 inline bool SameLayers() { return GetEnvironmentVariableA("VELMORA_BENCH_SAME_LAYERS", nullptr, 0) > 0; }
 
+// VELMORA_BENCH_UNPACED=1 draws as fast as frames come, as the renderer did
+// before it kept to the display's refresh: its raw speed.
+inline bool Unpaced() { return GetEnvironmentVariableA("VELMORA_BENCH_UNPACED", nullptr, 0) > 0; }
+
 constexpr wchar_t kFrameCountName[] = L"VelmoraBenchFrames";
 
 // The frames shown so far, in memory other programs can open by name (a

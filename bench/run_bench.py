@@ -2,10 +2,10 @@
 desk of two monitors, and the renderer at rest (a benchmark, not a test).
 Prints Markdown tables.
 
-    run_bench.py [--sizes] [--desk] [--rest] [--rounds N]
+    run_bench.py [--sizes] [--desk] [--rest] [--pacing] [--rounds N]
 
-With none of --sizes, --desk and --rest it measures all three; with some, only
-those. --rounds sets how many rounds each takes (3 by default; 1 for a quick
+With none of --sizes, --desk, --rest and --pacing it measures all four; with
+some, only those. --rounds sets how many rounds each takes (3 by default; 1 for a quick
 look that the harness works, not for figures).
 
 Sizes: on one Xvfb screen per size (1024 x 768, 1280 x 1024, 1920 x 1080,
@@ -60,6 +60,19 @@ time the renderer, the X server and the wineserver take per second is read
 from /proc while it draws and while it rests, with its frames per second; after
 each rest, the time from the message that ends it to the next frame shown.
 
+The renderer keeps to the display's refresh. The tables of the sizes and the
+desk measure what it can draw, so it runs there as fast as frames come
+(VELMORA_BENCH_UNPACED=1); the whole saver run and the rest run it as it ships.
+
+Pacing: on one Xvfb screen per size (1024 x 768, 1920 x 1080, 3840 x 2160)
+and on the desk of two 1920 x 1080 monitors, the renderer paced (as it ships)
+and unpaced, in turns, frames counted for 10 s: frames per second, the
+intervals between frames from the first with the picture on (median, 95th and
+99th percentile) and the processor time it takes per second (GetProcessTimes,
+all its threads, llvmpipe's among them), each from the round with the median
+frame rate; and docs/frame-intervals.png, the histogram of the intervals at
+1920 x 1080 paced and unpaced.
+
 A program's start is the creation of its process as the system records it
 (GetProcessTimes; for the peer, its loading), so loading its DLLs counts.
 Every program reports wall-clock times, which the driver compares across
@@ -104,6 +117,8 @@ LAYOUT_TRIES = 3
 HOST_SHARE = "host's share"
 OWN_SHARE = "host's own code"
 MEMORY = ("memory", "host memory")
+# The renderer keeps to the display's refresh; the speed tables compare what it can draw.
+UNPACED = {"VELMORA_BENCH_UNPACED": "1"}
 
 
 def parse(text):
@@ -183,7 +198,7 @@ class Bench:
     def renderer_same_layers(self):
         """The renderer with the primary's layers on every monitor: the cost of
         drawing two monitors when the fill exactly doubles."""
-        return self.renderer(env={"VELMORA_BENCH_SAME_LAYERS": "1"})
+        return self.renderer(env={"VELMORA_BENCH_SAME_LAYERS": "1", **UNPACED})
 
     def renderer(self, env=None):
         r = self.run_wine("VelmoraBench.exe", *self.snapshot_args, env=env)
@@ -206,7 +221,15 @@ class Bench:
             "fps": single(r, "fps"),
             "pixel format": single(r, "pixel_format"),
             "memory": single(r, "peak_memory"),
+            "refresh": single(r, "refresh_hz"),
+            "intervals": r.get("interval_ms"),
+            "histogram": r.get("interval_histogram"),
+            "processor": single(r, "processor_per_second"),
         }
+
+    def renderer_unpaced(self):
+        """The renderer drawing as fast as frames come: its raw speed."""
+        return self.renderer(env=UNPACED)
 
     def floor(self):
         args = ["--monitors"] if self.every_monitor else map(str, self.window)
@@ -284,7 +307,7 @@ def measure_screen(work, pristine, width, height, rounds):
         bench.start()
         runs = {"floor": [], "renderer": [], "peer": [], "whole run": []}
         for _ in range(rounds):
-            runs["renderer"].append(bench.renderer())
+            runs["renderer"].append(bench.renderer_unpaced())
             runs["floor"].append(bench.floor())
             runs["peer"].append(bench.peer())
             runs["whole run"].append(bench.whole_run())
@@ -329,7 +352,9 @@ def measure_desk(work, pristine, rounds):
             for program in ("renderer", "renderer same layers", "floor", "whole run"):
                 for name, bench in benches.items():
                     if program in runs[name]:
-                        runs[name][program].append(getattr(bench, program.replace(" ", "_"))())
+                        measure = bench.renderer_unpaced if program == "renderer" else \
+                            getattr(bench, program.replace(" ", "_"))
+                        runs[name][program].append(measure())
         measured = {}
         for name, bench in benches.items():
             results = {program: best(r) for program, r in runs[name].items()}
@@ -341,6 +366,109 @@ def measure_desk(work, pristine, rounds):
             if session:
                 session.close()
             screen.close()
+
+
+PACING_SCREENS = [(1024, 768), (1920, 1080), (3840, 2160)]
+PACING_COUNT_SECONDS = 10
+PACINGS = {"paced": "renderer", "unpaced": "renderer_unpaced"}
+HISTOGRAM_SCREEN = "1920 x 1080"
+HISTOGRAM = ROOT / "docs/frame-intervals.png"
+FONTS = [Path("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
+         Path("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf")]
+
+
+def median_run(runs):
+    """The round with the median frame rate, whole, so that its figures belong together."""
+    return sorted(runs, key=lambda r: r["fps"])[(len(runs) - 1) // 2]
+
+
+def pace_runs(bench, rounds):
+    """{paced/unpaced: the median round} of the renderer on one screen or desk, in turns."""
+    bench.start()
+    runs = {name: [] for name in PACINGS}
+    for _ in range(rounds):
+        for name, program in PACINGS.items():
+            runs[name].append(getattr(bench, program)())
+    return {name: median_run(r) for name, r in runs.items()}
+
+
+def measure_pacing(work, pristine, rounds):
+    """{label: {paced/unpaced: figures}} on the single screens and the two-monitor desk."""
+    measured = {}
+    for width, height in PACING_SCREENS:
+        screen, session = XScreen(width, height), None
+        try:
+            session = WineSession(screen, pristine.copy_to(work / f"prefix-pacing-{width}x{height}"), work)
+            bench = Bench(session, screen, count_seconds=PACING_COUNT_SECONDS)
+            measured[size_label(width, height)] = pace_runs(bench, rounds)
+        finally:
+            if session:
+                session.close()
+            screen.close()
+    folder = work / "desk-pacing"
+    folder.mkdir()
+    screen, session = TwoMonitorScreen(folder, primary=DESK_MONITOR, **DESKS["two monitors"]), None
+    try:
+        session = WineSession(screen, pristine.copy_to(folder / "prefix"), folder)
+        bench = Bench(session, screen, monitors=2, every_monitor=True, count_seconds=PACING_COUNT_SECONDS)
+        width, height = DESK_MONITOR
+        measured[f"two monitors, 2 x {width} x {height} (Xorg dummy)"] = pace_runs(bench, rounds)
+    finally:
+        if session:
+            session.close()
+        screen.close()
+    return measured
+
+
+def print_pacing_table(measured, rounds):
+    print(f"Pacing: the renderer alone, frames counted for {PACING_COUNT_SECONDS} s after the first, "
+          f"{rounds} round{'s' * (rounds != 1)}, the round with the median frame rate (processor time "
+          "in seconds per second, 1.00 is one whole core):")
+    print()
+    print("| screen | refresh seen, Hz | pacing | frames per second | interval median, ms | 95th percentile "
+          "| 99th percentile | renderer's processor time | paced / unpaced frames | paced / unpaced "
+          "processor time |")
+    print("|---|---|---|---|---|---|---|---|---|---|")
+    for label, runs in measured.items():
+        paced, unpaced = runs["paced"], runs["unpaced"]
+        for name, r in runs.items():
+            p50, p95, p99 = r["intervals"] or (None, None, None)
+            ratios = (f"| {paced['fps'] / unpaced['fps']:.2f} | {paced['processor'] / unpaced['processor']:.2f} |"
+                      if name == "paced" else "| | |")
+            print(f"| {label} | {ms(r['refresh'])} | {name} | {r['fps']:.1f} | {p50:.1f} | {p95:.1f} "
+                  f"| {p99:.1f} | {r['processor']:.2f} {ratios}")
+
+
+def draw_histogram(measured, path):
+    """The frame intervals at 1920 x 1080, paced and unpaced, side by side:
+    the share of frames in each millisecond, 50 ms and over in the last bar."""
+    font = next((f for f in FONTS if f.exists()), None)
+    panel_w, panel_h, margin = 420, 200, 40
+    bar = panel_w / 51
+    draw = []
+    for i, name in enumerate(PACINGS):
+        counts = measured[HISTOGRAM_SCREEN][name]["histogram"]
+        left, bottom = margin + i * (panel_w + margin), margin + panel_h
+        total = sum(counts) or 1
+        draw += ["-fill", "#3b6ea5" if name == "paced" else "#c0504d"]
+        for b, n in enumerate(counts):
+            if n:
+                top = bottom - panel_h * n / total
+                draw += ["-draw", f"rectangle {left + b * bar:.1f},{top:.1f} {left + (b + 1) * bar - 1:.1f},{bottom}"]
+        draw += ["-fill", "none", "-stroke", "#444444", "-draw",
+                 f"rectangle {left},{margin} {left + panel_w},{bottom}", "-stroke", "none", "-fill", "#222222"]
+        if font:
+            fps = measured[HISTOGRAM_SCREEN][name]["fps"]
+            draw += ["-font", str(font), "-pointsize", "14",
+                     "-draw", f"text {left},{margin - 12} '{name}: {fps:.0f} frames a second'"]
+            for tick in range(0, 51, 10):
+                draw += ["-draw", f"text {left + tick * bar - 4:.0f},{bottom + 16} '{tick}{'+' if tick == 50 else ''}'"]
+    width = 2 * panel_w + 3 * margin
+    if font:
+        draw += ["-draw", f"text {margin},{margin + panel_h + 34} 'milliseconds between frames; bar height: "
+                 f"share of the frames (whole panel: all of them), {HISTOGRAM_SCREEN}'"]
+    subprocess.run(["convert", "-size", f"{width}x{panel_h + 2 * margin + 10}", "xc:white", *draw, str(path)],
+                   check=True, timeout=60)
 
 
 REST_SCREEN = (1920, 1080)
@@ -582,12 +710,14 @@ def main():
     parser.add_argument("--sizes", action="store_true", help="the single screens of every size")
     parser.add_argument("--desk", action="store_true", help="two monitors beside one")
     parser.add_argument("--rest", action="store_true", help="the renderer at rest")
+    parser.add_argument("--pacing", action="store_true",
+                        help=f"the renderer paced and unpaced, with the histogram in {HISTOGRAM.relative_to(ROOT)}")
     parser.add_argument("--rounds", type=int, default=ROUNDS, help=f"rounds of each measurement ({ROUNDS})")
     args = parser.parse_args()
     if args.rounds < 1:
         parser.error("--rounds must be at least 1")
-    if not (args.sizes or args.desk or args.rest):
-        args.sizes = args.desk = args.rest = True
+    if not (args.sizes or args.desk or args.rest or args.pacing):
+        args.sizes = args.desk = args.rest = args.pacing = True
     if args.sizes and not PEER.exists():
         sys.exit(f"{PEER} is missing: bash scripts/setup.sh installs xscreensaver-gl")
     work = Path(tempfile.mkdtemp(prefix="velmora-bench-"))
@@ -608,6 +738,11 @@ def main():
             print()
         if args.rest:
             print_rest_table(measure_rest(work, pristine, args.rounds), args.rounds)
+            print()
+        if args.pacing:
+            measured = measure_pacing(work, pristine, args.rounds)
+            print_pacing_table(measured, args.rounds)
+            draw_histogram(measured, HISTOGRAM)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

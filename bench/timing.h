@@ -7,9 +7,12 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "../common/handles.h"
 
@@ -37,7 +40,7 @@ inline double ProcessCreatedMs(HANDLE process) {
 // One "name value" line for the driver: to the file VELMORA_BENCH_LOG names
 // (a renderer started by the host has nowhere else to write), else standard error.
 inline void Say(const char* format, ...) {
-    char line[256];
+    char line[512];
     va_list args;
     va_start(args, format);
     int n = std::vsnprintf(line, sizeof line - 1, format, args);
@@ -84,6 +87,33 @@ inline void SayPeakMemory(const char* name, HANDLE process) {
     if (GetProcessMemoryInfo(process, &memory, sizeof memory)) Say("%s %.0f", name, double(memory.PeakWorkingSetSize));
 }
 
+// Processor seconds the process has used, all its threads together.
+inline double ProcessorSeconds() {
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0;
+    auto seconds = [](const FILETIME& t) { return double(ULONGLONG(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 1e7; };
+    return seconds(kernel) + seconds(user);
+}
+
+// The times between frames, in milliseconds: their median, 95th and 99th
+// percentiles (nearest rank), and a histogram in buckets of one millisecond
+// from 0 to 49 with a last bucket for 50 and over.
+inline void SayIntervals(std::vector<double> intervals) {
+    if (intervals.empty()) return;
+    std::sort(intervals.begin(), intervals.end());
+    auto rank = [&](double p) {
+        const std::size_t i = std::size_t(p * double(intervals.size()) + 0.999999);
+        return intervals[std::min(intervals.size(), std::max<std::size_t>(i, 1)) - 1];
+    };
+    Say("interval_ms %.2f %.2f %.2f", rank(0.50), rank(0.95), rank(0.99));
+    constexpr int kBuckets = 51;
+    int counts[kBuckets] = {};
+    for (double ms : intervals) ++counts[std::min(kBuckets - 1, std::max(0, int(ms)))];
+    std::string line = "interval_histogram";
+    for (int n : counts) line += " " + std::to_string(n);
+    Say("%s", line.c_str());
+}
+
 // Counts frames after the first for a few seconds. Shown() after each swap:
 // at the first frame it reports its time, the process's creation and the
 // window; when the counting is over, the frame rate and the process's peak
@@ -108,14 +138,20 @@ public:
             Say("first_frame %.3f", now);
             Say("process_start %.3f", ProcessCreatedMs(GetCurrentProcess()));
             SayWindow(window, dc);
-            since_ = NowMs();
+            since_ = last_ = NowMs();
+            processorSince_ = ProcessorSeconds();
             return false;
         }
+        // From the second frame on: the first with the picture follows the upload.
+        if (frames_ > 2) intervals_.push_back(now - last_);
+        last_ = now;
         // The first frame is black; the second is the first with the picture.
         if (frames_ == 2) Say("second_frame %.3f", now);
         const double running = (now - since_) / 1000.0;
         if (running < seconds_) return false;
         Say("fps %.1f", double(frames_ - 1) / running);
+        Say("processor_per_second %.3f", (ProcessorSeconds() - processorSince_) / running);
+        SayIntervals(std::move(intervals_));
         SayPeakMemory("peak_memory", GetCurrentProcess());
         frames_ = -1;
         return true;
@@ -124,6 +160,9 @@ public:
 private:
     long frames_ = 0;
     double since_ = 0;
+    double last_ = 0;
+    double processorSince_ = 0;
+    std::vector<double> intervals_;
     double seconds_ = Seconds();
 };
 

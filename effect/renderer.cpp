@@ -91,6 +91,12 @@ bool RegisterSideClasses(HINSTANCE instance) {
 
 double AspectOf(int width, int height) { return double(width) / double(height); }
 
+std::int64_t Now() {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return now.QuadPart;
+}
+
 }  // namespace
 
 bool SideWindow::Create(HINSTANCE instance, const wchar_t* className, HWND owner, const effect::ScreenRect& place) {
@@ -174,6 +180,9 @@ int Renderer::Run(const velmora::RendererArguments& arguments) {
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
     clock_.Start(frequency.QuadPart, start.QuadPart);
+    counterFrequency_ = frequency.QuadPart;
+    swapControl_.Load();
+    FollowRefresh();
 
     if (!InitScene()) {
         FatalBlow(window, L"Failed to initialize the visual effect.");
@@ -199,9 +208,11 @@ int Renderer::Run(const velmora::RendererArguments& arguments) {
     levels.clear();  // each view holds its part of the snapshot now
     if (!restWatch_.Resting()) SetTimer(window, kMonitorCheck, kMonitorCheckMs, nullptr);
 
-    // Busy loop: whenever the queue is empty, invalidate, so a paint (one
-    // frame) follows at once. While nobody can see a frame, wait for the next
-    // message instead (one sent from another thread wakes it too).
+    // Whenever the queue is empty and the next frame is due, invalidate, so a
+    // paint (one frame) follows at once; until it is due, wait for it or for
+    // the next message, whichever comes first. While nobody can see a frame,
+    // wait for the next message only (one sent from another thread wakes it too).
+    // Escape held down is looked at by the next paint, without waiting.
     MSG msg = {};
     PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
     while (msg.message != WM_QUIT) {
@@ -210,6 +221,8 @@ int Renderer::Run(const velmora::RendererArguments& arguments) {
             DispatchMessageW(&msg);
         } else if (restWatch_.Resting()) {
             MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        } else if (const std::int64_t wait = keyDown_[kEscape] ? 0 : pacer_.Wait(Now())) {
+            frameWait_.ForMessagesOr(wait, counterFrequency_);
         } else {
             InvalidateRect(window, nullptr, FALSE);
         }
@@ -298,10 +311,16 @@ LRESULT Renderer::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM
             ResizeViewport(viewWidth_, viewHeight_);
             return 0;
         case WM_DISPLAYCHANGE:
-            if (running_) FollowMonitors();
+            if (running_) {
+                FollowMonitors();
+                FollowRefresh();
+            }
             return DefWindowProcW(window, message, wParam, lParam);
         case WM_TIMER:
-            if (wParam == kMonitorCheck && running_) FollowMonitors();
+            if (wParam == kMonitorCheck && running_) {
+                FollowMonitors();
+                FollowRefresh();
+            }
             return 0;
         case WM_PAINT:
             Paint(window);
@@ -363,9 +382,9 @@ void Renderer::Paint(HWND window) {
         return;
     }
 
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    const float frameSeconds = clock_.Step(now.QuadPart);
+    const std::int64_t now = Now();
+    pacer_.Begin(now);
+    const float frameSeconds = clock_.Step(now);
     // One clock for every monitor. The context moves from window to window
     // only when there is more than one, and stays on the last one drawn until
     // the next frame: each move costs the driver a flush.
@@ -373,6 +392,7 @@ void Renderer::Paint(HWND window) {
         const HDC dc = view.window ? view.window->Dc() : deviceContext_->Get();
         if (!view.drawable || !dc) continue;
         if (dc != wglGetCurrentDC() && !wglMakeCurrent(dc, renderingContext_.Get())) continue;
+        if (!view.swapIntervalSet) SetSwapInterval(view);
         if (view.window)
             ResizeViewport(view.screen.Width(), view.screen.Height());
         else
@@ -391,6 +411,7 @@ void Renderer::Paint(HWND window) {
 void Renderer::RestChanged(HWND window) {
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
+    pacer_.Forget();  // the first frame after a rest is not held
     // Nothing wakes the renderer while it rests; the monitors are looked at
     // again when it draws again.
     if (restWatch_.Resting()) {
@@ -407,6 +428,34 @@ void Renderer::RestChanged(HWND window) {
 #ifdef VELMORA_BENCH
     bench::RestChanged(restWatch_.Resting());
 #endif
+}
+
+// The primary's refresh as a frame period for the loop's pacing, and as the
+// swap interval of the effect's own window, where the driver syncs swaps to
+// the display. Every other monitor's window swaps without waiting: one
+// context drawing them in turn would otherwise wait for a refresh once per
+// window, and the rate would fall with every monitor added.
+void Renderer::FollowRefresh() {
+    const int refreshHz = effect::PrimaryRefreshHz();
+    if (refreshHz == refreshHz_) return;
+    refreshHz_ = refreshHz;
+    const effect::FramePeriod period = effect::PeriodForRefresh(refreshHz);
+    pacer_.SetPeriod(period.Counts(counterFrequency_));
+    swapInterval_ = period.divisor;
+#ifdef VELMORA_BENCH
+    bench::Say("refresh_hz %d", refreshHz);
+    if (bench::Unpaced()) {
+        pacer_.SetPeriod(0);
+        swapInterval_ = 0;
+    }
+#endif
+    for (MonitorView& view : views_) view.swapIntervalSet = false;
+}
+
+// While the context is current on the view's window.
+void Renderer::SetSwapInterval(MonitorView& view) {
+    swapControl_.Set(view.window ? 0 : swapInterval_);
+    view.swapIntervalSet = true;
 }
 
 // Safe to call again: what has been given back is empty. The effect's window

@@ -16,6 +16,7 @@
 
 #include "../common/renderer_arguments.h"
 #include "../common/window_binding.h"
+#include "display_pacing.h"
 #include "frame_clock.h"
 #include "handles.h"
 #include "rest_watch.h"
@@ -55,6 +56,7 @@ struct MonitorView {
     effect::ScreenRect screen;
     std::unique_ptr<SideWindow> window;  // none for the primary's: the effect's own window
     bool drawable = false;               // its DC took the pixel format
+    bool swapIntervalSet = false;        // for the refresh the renderer follows now
     double aspect = 1;                   // of the projection, from the monitor's size when laid out
     effect::Scene scene;
     Texture texture;
@@ -85,6 +87,9 @@ private:
     void OpenCovers(const std::vector<effect::ScreenRect>& places);
     // Follows a change of the monitors during the run.
     void FollowMonitors();
+    // Follows the primary monitor's refresh: the frame period, and vertical sync.
+    void FollowRefresh();
+    void SetSwapInterval(MonitorView& view);
     void Paint(HWND window);
     void RestChanged(HWND window);
     void Teardown();
@@ -98,6 +103,13 @@ private:
     int viewHeight_ = 0;
     effect::FrameClock clock_;
     effect::RestWatch restWatch_;  // nothing is drawn while nobody can see it
+    // At most one frame per refresh of the primary monitor.
+    std::int64_t counterFrequency_ = 0;
+    int refreshHz_ = -1;  // what the pacing was made from; -1 before the first look
+    int swapInterval_ = 0;
+    effect::FramePacer pacer_;
+    effect::SwapControl swapControl_;
+    effect::FrameWait frameWait_;
     PIXELFORMATDESCRIPTOR pixelFormat_;
     bool pixelFormatFilled_ = false;
     int viewsMade_ = 0;  // each new view draws layers of its own
