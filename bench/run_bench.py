@@ -465,9 +465,9 @@ def draw_histogram(measured, path):
                 draw += ["-draw", f"text {left + tick * bar - 4:.0f},{bottom + 16} '{tick}{'+' if tick == 50 else ''}'"]
     width = 2 * panel_w + 3 * margin
     if font:
-        draw += ["-draw", f"text {margin},{margin + panel_h + 34} 'milliseconds between frames; bar height: "
+        draw += ["-draw", f"text {margin},{margin + panel_h + 40} 'milliseconds between frames; bar height: "
                  f"share of the frames (whole panel: all of them), {HISTOGRAM_SCREEN}'"]
-    subprocess.run(["convert", "-size", f"{width}x{panel_h + 2 * margin + 10}", "xc:white", *draw, str(path)],
+    subprocess.run(["convert", "-size", f"{width}x{panel_h + 2 * margin + 16}", "xc:white", *draw, str(path)],
                    check=True, timeout=60)
 
 
