@@ -13,4 +13,8 @@ constexpr wchar_t kRendererTitle[] = L"Velmora_VC";
 // the host names another place on the renderer's command line.
 constexpr wchar_t kUsualSnapshot[] = L"C:\\Velmora.bmp";
 
+// Named instead when no place could be written: the null device, an empty
+// file. The renderer then draws plain layers by design, and reads nothing.
+constexpr wchar_t kNoSnapshot[] = L"NUL";
+
 }  // namespace velmora

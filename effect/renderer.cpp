@@ -97,6 +97,21 @@ std::int64_t Now() {
     return now.QuadPart;
 }
 
+// Where a window really is; empty when there is none.
+effect::ScreenRect PlaceOf(HWND window) {
+    RECT r;
+    if (!window || !GetWindowRect(window, &r)) return {};
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+// Puts a window back on its monitor, wherever it was moved (the system moves
+// windows by itself when the virtual screen's corner moves).
+void PutInPlace(HWND window, const effect::ScreenRect& screen) {
+    if (!window || PlaceOf(window) == screen) return;
+    SetWindowPos(window, nullptr, screen.left, screen.top, screen.Width(), screen.Height(),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace
 
 bool SideWindow::Create(HINSTANCE instance, const wchar_t* className, HWND owner, const effect::ScreenRect& place) {
@@ -167,11 +182,12 @@ int Renderer::Run(const velmora::RendererArguments& arguments) {
     }
     const HWND window = window_.Get();
     restWatch_.Start(window);
-    AddView(primary).drawable = true;
+    AddView(primary).drawable = drawing_;
     for (std::size_t i = 1; i < layout.views.size(); ++i) OpenView(AddView(layout.views[i].screen));
     OpenCovers(layout.covers);
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
+    FillBlack();
     // As set up from the window's own size, which WM_SIZE has told by now.
     views_.front().aspect = AspectOf(viewWidth_, viewHeight_);
     BENCH_STEP("context_done");
@@ -184,7 +200,7 @@ int Renderer::Run(const velmora::RendererArguments& arguments) {
     swapControl_.Load();
     FollowRefresh();
 
-    if (!InitScene()) {
+    if (drawing_ && !InitScene()) {
         FatalBlow(window, L"Failed to initialize the visual effect.");
         return 0;
     }
@@ -193,15 +209,15 @@ int Renderer::Run(const velmora::RendererArguments& arguments) {
     loader_.Wait();
     BENCH_STEP("levels_waited");
     GLint maxSide = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    if (drawing_) glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
     std::vector<std::vector<effect::MipLevel>> levels;
-    for (std::size_t i = 0; i < views_.size(); ++i) levels.push_back(loader_.TakeLevels(i, maxSide));
+    for (std::size_t i = 0; drawing_ && i < views_.size(); ++i) levels.push_back(loader_.TakeLevels(i, maxSide));
     loader_.Release();
     running_ = true;
     // The first frame is black (every layer starts beyond its largest size) and
     // needs no texture: it hides the desktop before the upload.
     Paint(window);
-    if (running_) {
+    if (running_ && drawing_) {
         for (std::size_t i = 0; i < views_.size(); ++i) views_[i].texture.Upload(levels[i]);
         BENCH_STEP("texture_done");
     }
@@ -248,7 +264,7 @@ void Renderer::OpenView(MonitorView& view) {
     if (!RegisterSideClasses(instance_)) return;
     view.window = std::make_unique<SideWindow>();
     if (!view.window->Create(instance_, kScreenClass, window_.Get(), view.screen)) return;
-    view.drawable = view.window->Dc() && SetupPixelFormat(view.window->Dc());
+    view.drawable = drawing_ && view.window->Dc() && SetupPixelFormat(view.window->Dc());
     ShowWindow(view.window->Get(), SW_SHOWNOACTIVATE);
 }
 
@@ -258,44 +274,54 @@ void Renderer::OpenCovers(const std::vector<effect::ScreenRect>& places) {
     if (places.empty() || !RegisterSideClasses(instance_)) return;
     for (const effect::ScreenRect& r : places) {
         auto cover = std::make_unique<SideWindow>();
-        if (!cover->Create(instance_, kCoverClass, window_.Get(), r)) continue;
-        ShowWindow(cover->Get(), SW_SHOWNOACTIVATE);
+        if (cover->Create(instance_, kCoverClass, window_.Get(), r)) ShowWindow(cover->Get(), SW_SHOWNOACTIVATE);
         covers_.push_back(std::move(cover));
     }
 }
 
-// A monitor switched on, off or moved during the run: the effect's window
-// follows the primary, a monitor still in its place keeps its view, a gone
-// one loses it, and a new one gets plain layers (the snapshot is no longer
-// held, and it may not show that monitor at all).
+// A monitor switched on, off or moved during the run, or a window moved by
+// the system: every monitor is covered again by its own window, in its place.
+// A monitor keeps its view (scene and texture) wherever it now lies and
+// whichever monitor is now the primary; the effect's window goes to the
+// primary and shows the primary's view. A new monitor gets plain layers (the
+// snapshot is no longer held, and it may not show that monitor at all).
 void Renderer::FollowMonitors() {
     const effect::ScreenLayout layout = effect::LayOutScreens(Monitors(), {});
-    std::vector<effect::ScreenRect> screens;
-    for (const MonitorView& view : views_) screens.push_back(view.screen);
-    const effect::Following following = effect::FollowScreens(screens, coverPlaces_, layout);
+    std::vector<effect::Shown> shown, covers;
+    for (const MonitorView& view : views_)
+        shown.push_back({view.screen, PlaceOf(view.window ? view.window->Get() : window_.Get())});
+    for (std::size_t i = 0; i < coverPlaces_.size() && i < covers_.size(); ++i)
+        covers.push_back({coverPlaces_[i], PlaceOf(covers_[i]->Get())});
+    const effect::Following following = effect::FollowScreens(shown, covers, layout);
     if (!following.changed) return;
-    wglMakeCurrent(deviceContext_->Get(), renderingContext_.Get());
+    if (drawing_) wglMakeCurrent(deviceContext_->Get(), renderingContext_.Get());
     std::vector<MonitorView> before = std::move(views_);
     views_.clear();
     for (std::size_t i = 0; i < layout.views.size(); ++i) {
+        const effect::ScreenRect& screen = layout.views[i].screen;
         if (following.kept[i] >= 0) {
             views_.push_back(std::move(before[std::size_t(following.kept[i])]));
-            continue;
+            views_.back().screen = screen;
+            views_.back().aspect = AspectOf(screen.Width(), screen.Height());
+        } else if (drawing_) {
+            AddView(screen).texture.Upload({});
+        } else {
+            AddView(screen);
         }
-        MonitorView& added = AddView(layout.views[i].screen);
-        added.texture.Upload({});
-        OpenView(added);
-    }
-    MonitorView& primaryView = views_.front();  // the effect's own window, kept
-    const effect::ScreenRect& primary = layout.views.front().screen;
-    if (primaryView.screen != primary) {
-        primaryView.screen = primary;
-        primaryView.aspect = AspectOf(primary.Width(), primary.Height());
-        SetWindowPos(window_.Get(), nullptr, primary.left, primary.top, primary.Width(), primary.Height(),
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+        MonitorView& view = views_.back();
+        if (i == 0) {
+            view.window.reset();  // the effect's own window shows the primary's view
+            view.drawable = drawing_;
+            PutInPlace(window_.Get(), screen);
+        } else if (view.window && view.window->Get()) {
+            PutInPlace(view.window->Get(), screen);
+        } else {
+            OpenView(view);
+        }
     }
     for (MonitorView& gone : before) gone.texture.Release();  // while the context is current
     OpenCovers(layout.covers);
+    FillBlack();
 }
 
 LRESULT Renderer::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -349,22 +375,45 @@ LRESULT Renderer::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM
 }
 
 // The window's DC (the class's own, held for the window's life), its pixel
-// format and a current rendering context; false when any of them cannot be made.
+// format and a current rendering context. Without OpenGL the window still
+// opens, and every monitor is covered in black: false only without a DC.
 bool Renderer::Create(HWND window) {
-    const HDC dc = deviceContext_.emplace(window).Get();
-    if (!dc || !SetupPixelFormat(dc)) return false;
-    renderingContext_.Reset(wglCreateContext(dc));
-    return renderingContext_ && wglMakeCurrent(dc, renderingContext_.Get());
+    const HDC dc = trace::LogIfNull(deviceContext_.emplace(window).Get(), L"get the effect window's DC");
+    if (!dc) return false;
+    drawing_ = SetupPixelFormat(dc) && MakeContext(dc);
+    return true;
 }
 
+// Each call's failure is traced with its own code: the code is cleared first,
+// as some drivers fail without setting one.
 bool Renderer::SetupPixelFormat(HDC dc) {
     if (!pixelFormatFilled_) {
         pixelFormat_.cColorBits = BYTE(GetDeviceCaps(dc, BITSPIXEL));
         pixelFormatFilled_ = true;
     }
-    const int index = ChoosePixelFormat(dc, &pixelFormat_);
+    SetLastError(ERROR_SUCCESS);
+    const int index = trace::LogIfNull(ChoosePixelFormat(dc, &pixelFormat_), L"choose a pixel format");
     DebugPrint("PixelFormat Selected: %d\nBPP: %d\n", index, GetDeviceCaps(dc, BITSPIXEL));
-    return index != 0 && SetPixelFormat(dc, index, &pixelFormat_);
+    if (index == 0) return false;
+    SetLastError(ERROR_SUCCESS);
+    return trace::LogIfFalse(SetPixelFormat(dc, index, &pixelFormat_), L"set the pixel format");
+}
+
+bool Renderer::MakeContext(HDC dc) {
+    SetLastError(ERROR_SUCCESS);
+    renderingContext_.Reset(trace::LogIfNull(wglCreateContext(dc), L"create the OpenGL context"));
+    if (!renderingContext_) return false;
+    SetLastError(ERROR_SUCCESS);
+    return trace::LogIfFalse(wglMakeCurrent(dc, renderingContext_.Get()), L"make the OpenGL context current");
+}
+
+// Painted once with GDI after each placement: the system keeps what was drawn
+// on a window that no OpenGL draws on, and no frame ever paints over it.
+void Renderer::FillBlack() {
+    if (drawing_ || !deviceContext_ || !deviceContext_->Get()) return;
+    RECT r;
+    if (GetClientRect(window_.Get(), &r))
+        FillRect(deviceContext_->Get(), &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 }
 
 void Renderer::Paint(HWND window) {

@@ -81,6 +81,10 @@ private:
 
     bool Create(HWND window);
     bool SetupPixelFormat(HDC dc);
+    // A rendering context on the DC, made current; false (traced) when none can be had.
+    bool MakeContext(HDC dc);
+    // Where OpenGL cannot draw, the effect's window is black, painted with GDI.
+    void FillBlack();
     // A new view with layers of its own; its window, where it needs one, comes after.
     MonitorView& AddView(const effect::ScreenRect& screen);
     void OpenView(MonitorView& view);
@@ -98,6 +102,7 @@ private:
     effect::SnapshotLoader loader_;  // done, or waited for, before anything below goes
     bool running_ = false;  // frames are drawn only while set
     bool created_ = false;  // the window made it through WM_CREATE
+    bool drawing_ = false;  // OpenGL draws on the effect's window; else every monitor is black
     unsigned char keyDown_[256] = {};
     int viewWidth_ = 0;
     int viewHeight_ = 0;
@@ -118,8 +123,8 @@ private:
     // current, the context, the other windows, the DC, then the window.
     win::Window window_;
     std::optional<win::WindowDc> deviceContext_;
-    std::vector<std::unique_ptr<SideWindow>> covers_;
-    std::vector<effect::ScreenRect> coverPlaces_;  // asked for, whether or not each window opened
+    std::vector<std::unique_ptr<SideWindow>> covers_;  // one for each place, opened or not
+    std::vector<effect::ScreenRect> coverPlaces_;
     effect::GlContext renderingContext_;
     std::vector<MonitorView> views_;  // the primary's first
 };

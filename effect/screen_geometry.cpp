@@ -69,24 +69,73 @@ ScreenLayout LayOutScreens(const std::vector<Monitor>& monitors, const ScreenRec
     return layout;
 }
 
-Following FollowScreens(const std::vector<ScreenRect>& views, const std::vector<ScreenRect>& covers,
-                        const ScreenLayout& now) {
+namespace {
+
+bool SameSize(const ScreenRect& a, const ScreenRect& b) {
+    return a.Width() == b.Width() && a.Height() == b.Height();
+}
+
+ScreenRect Shifted(const ScreenRect& r, int dx, int dy) {
+    return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
+bool Misplaced(const Shown& shown) { return !shown.place.Empty() && shown.place != shown.screen; }
+
+// How many monitors now lie exactly where a view was, shifted by dx, dy.
+int Survivors(const std::vector<Shown>& views, const ScreenLayout& now, int dx, int dy) {
+    int count = 0;
+    for (const View& v : now.views)
+        for (const Shown& shown : views)
+            if (Shifted(shown.screen, dx, dy) == v.screen) {
+                ++count;
+                break;
+            }
+    return count;
+}
+
+}  // namespace
+
+Following FollowScreens(const std::vector<Shown>& views, const std::vector<Shown>& covers, const ScreenLayout& now) {
     Following following;
-    following.changed = now.covers != covers || now.views.size() != views.size();
-    std::vector<bool> taken(views.size(), false);
-    for (std::size_t i = 0; i < now.views.size(); ++i) {
-        const ScreenRect& screen = now.views[i].screen;
-        if (i >= views.size() || views[i] != screen) following.changed = true;
-        int keep = -1;
-        if (i == 0) {
-            keep = views.empty() ? -1 : 0;
-        } else {
-            for (std::size_t j = 1; j < views.size() && keep < 0; ++j)
-                if (!taken[j] && views[j] == screen) keep = int(j);
+    following.changed = now.views.size() != views.size() || now.covers.size() != covers.size();
+    for (std::size_t i = 0; i < now.views.size(); ++i)
+        if (i >= views.size() || views[i].screen != now.views[i].screen) following.changed = true;
+    for (std::size_t i = 0; i < now.covers.size(); ++i)
+        if (i >= covers.size() || covers[i].screen != now.covers[i]) following.changed = true;
+    for (const auto* shown : {&views, &covers})
+        for (const Shown& s : *shown)
+            if (Misplaced(s)) following.changed = true;
+
+    int dx = 0, dy = 0;
+    int best = Survivors(views, now, 0, 0);
+    for (const Shown& before : views)
+        for (const View& v : now.views) {
+            if (!SameSize(before.screen, v.screen)) continue;
+            const int x = v.screen.left - before.screen.left, y = v.screen.top - before.screen.top;
+            const int survivors = Survivors(views, now, x, y);
+            if (survivors > best) {
+                best = survivors;
+                dx = x;
+                dy = y;
+            }
         }
-        if (keep >= 0) taken[std::size_t(keep)] = true;
-        following.kept.push_back(keep);
-    }
+
+    std::vector<bool> taken(views.size(), false);
+    following.kept.assign(now.views.size(), -1);
+    auto keep = [&](std::size_t i, std::size_t j) {
+        following.kept[i] = int(j);
+        taken[j] = true;
+    };
+    for (std::size_t i = 0; i < now.views.size(); ++i)
+        for (std::size_t j = 0; j < views.size(); ++j)
+            if (!taken[j] && Shifted(views[j].screen, dx, dy) == now.views[i].screen) {
+                keep(i, j);
+                break;
+            }
+    if (!now.views.empty() && !views.empty() && following.kept[0] < 0 && !taken[0]) keep(0, 0);
+    for (std::size_t i = 0; i < now.views.size(); ++i)
+        for (std::size_t j = 0; j < views.size() && following.kept[i] < 0; ++j)
+            if (!taken[j] && SameSize(views[j].screen, now.views[i].screen)) keep(i, j);
     return following;
 }
 

@@ -64,19 +64,33 @@ constexpr int kFallbackHeight = 768;
 // reaches beyond it, so no window ever hides an effect.
 ScreenLayout LayOutScreens(const std::vector<Monitor>& monitors, const ScreenRect& snapshot);
 
-// How the views follow when the monitors change during a run, from the
-// screens of the views and covers shown (the primary's view first) to the
-// new layout.
+// A view or a black cover as shown: the monitor's rectangle it was made for,
+// and where its window really is now (the system may move windows by itself
+// when the monitors change); an empty place when it has no window.
+struct Shown {
+    ScreenRect screen;
+    ScreenRect place;
+};
+
+// How the views follow when the monitors change during a run, from what is
+// shown (the primary's view first) to the new layout. A view belongs to its
+// monitor, not to a window: it keeps its scene and its texture wherever that
+// monitor now lies and whichever monitor is now the primary.
 struct Following {
-    bool changed = false;  // some view or cover is not where it was
-    // For each view of the new layout, the view shown before that it keeps
-    // (its window, scene and texture), or -1 for a new one. The primary's view
-    // always keeps the effect's window, moved if need be; any other keeps only
-    // a view on exactly its rectangle, and no view is kept twice.
+    // Some view or cover is not where the new layout puts it, or some window
+    // is not where it belongs.
+    bool changed = false;
+    // For each view of the new layout, the view shown before that it keeps,
+    // or -1 for a new one; no view is kept twice. A monitor is known again,
+    // in this order: at the shift of the whole screen that brings the most
+    // views exactly onto a monitor now (none at all on a tie: as the system
+    // moves every monitor together when the virtual screen's corner moves
+    // or another monitor becomes the primary); the primary still the primary
+    // when its size changed; else a monitor of the same size that lost its
+    // place.
     std::vector<int> kept;
 };
 
-Following FollowScreens(const std::vector<ScreenRect>& views, const std::vector<ScreenRect>& covers,
-                        const ScreenLayout& now);
+Following FollowScreens(const std::vector<Shown>& views, const std::vector<Shown>& covers, const ScreenLayout& now);
 
 }  // namespace effect

@@ -52,7 +52,7 @@ DWORD WINAPI SnapshotLoader::Work(void* loader) {
 }
 
 void SnapshotLoader::Load() {
-    ReadSnapshot(arguments_.snapshot.c_str(), snapshot_);
+    if (arguments_.snapshot != velmora::kNoSnapshot) ReadSnapshot(arguments_.snapshot.c_str(), snapshot_);
     BENCH_STEP("read_done");
     views_ = LayOutScreens(monitors_, SnapshotPlace(arguments_, snapshot_)).views;
     for (const View& view : views_) levels_.push_back(Build(snapshot_, view.picture, kAnySide));

@@ -74,7 +74,7 @@ void RemoveSnapshot(Disk& disk, const std::optional<std::wstring>& written);
 // picture and draws plain layers, never an older picture of anybody's desktop.
 std::wstring RendererSnapshot(const std::optional<std::wstring>& written);
 
-constexpr wchar_t kNoSnapshot[] = L"NUL";
+using velmora::kNoSnapshot;
 
 // The real disk of the running program.
 Disk& WindowsDisk();

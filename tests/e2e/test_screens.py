@@ -244,6 +244,59 @@ def test_monitors_switched_on_and_off_during_a_run_are_followed(own):
     end_run(wine, host)
 
 
+def in_own_places(screen, primary, others):
+    """The effect's window exactly on the primary, and a window of the
+    renderer's exactly on each other monitor."""
+    effect = screen.find_windows(TITLE)
+    if not effect or screen.geometry(effect[0]) != primary:
+        return False
+    places = [screen.geometry(w) for w in screen.program_windows("velmora.dll")]
+    return all(area in places for area in others)
+
+
+def test_a_monitor_moved_across_the_primary_is_covered_again_in_its_place(own):
+    # From left of the primary to its right: the virtual screen's corner
+    # moves, and the system moves the renderer's windows by itself.
+    screen = TwoMonitorScreen(own.workdir, primary=(1024, 768), second=(800, 600), place="--left-of")
+    wine = own.session(screen)
+    screen.fill_desktop(DESKTOP)
+    host = saver_run(wine)
+    monitors = screen.monitors()
+    covered_shots(screen, [monitors["DUMMY0"], monitors["DUMMY1"]], count=2)
+
+    screen.move("DUMMY1", "--right-of")
+    monitors = screen.monitors()
+    primary, second = monitors["DUMMY0"], monitors["DUMMY1"]
+    assert second[0] == primary[0] + primary[2], monitors
+    wait_until(lambda: in_own_places(screen, primary, [second]), 10, interval=0.5,
+               what="every monitor to be covered by its own window")
+    covered_shots(screen, [primary, second], count=3)
+    assert in_own_places(screen, primary, [second])
+    end_run(wine, host)
+
+
+def test_the_primary_switched_off_leaves_the_other_monitor_its_own_picture(own):
+    screen = TwoMonitorScreen(own.workdir, primary=(1024, 768), second=(800, 600), place="--right-of")
+    wine = own.session(screen)
+    monitors = screen.monitors()
+    primary, second = monitors["DUMMY0"], monitors["DUMMY1"]
+    desktops = [(primary, PRIMARY_DESKTOP), (second, OTHER_DESKTOPS[0])]
+    paint_desktops(screen, own.workdir, desktops)
+    host = saver_run(wine)
+    assert_own_pictures(own_picture_shots(screen, desktops), desktops)
+
+    # The other monitor becomes the primary; the effect's window goes there,
+    # and the monitor goes on showing the effect of its own picture.
+    screen.switch_off("DUMMY0")
+    left = screen.monitors()["DUMMY1"]
+    remaining = [(left, OTHER_DESKTOPS[0])]
+    paint_desktops(screen, own.workdir, remaining)
+    wait_until(lambda: in_own_places(screen, left, []), 10, interval=0.5,
+               what="the effect's window to cover the new primary")
+    assert_own_pictures(own_picture_shots(screen, remaining), remaining)
+    end_run(wine, host)
+
+
 def test_the_effect_of_a_desktop_picture_fills_the_screen(own):
     """The whole screen as the README shows it. No two runs draw the same
     frame, so the README's picture is redrawn only when it is missing or
@@ -295,18 +348,37 @@ def test_a_desktop_picture_across_two_monitors_is_photographed_whole_and_shown_o
     end_run(wine, host)
 
 
-def test_a_screen_without_opengl_is_reported_and_ends_with_code_0(own):
-    # Without GLX no pixel format can be chosen: the window is refused at its creation.
-    screen = XScreen(1024, 768, server_args=("-extension", "GLX"))
+@pytest.mark.parametrize("monitors,how", [(1, "Escape"), (1, "WM_CLOSE"), (2, "Escape")])
+def test_a_screen_without_opengl_is_covered_in_black_and_the_run_ends_as_always(own, monitors, how):
+    # Without GLX no pixel format can be chosen: every monitor is hidden all the same.
+    no_glx = ("-extension", "GLX")
+    if monitors == 1:
+        screen = XScreen(1024, 768, server_args=no_glx)
+        areas = [(0, 0, 1024, 768)]
+    else:
+        screen = TwoMonitorScreen(own.workdir, place="--right-of", server_args=no_glx)
+        areas = [screen.monitors()["DUMMY0"], screen.monitors()["DUMMY1"]]
     wine = own.session(screen)
-    wine.install("Velmora.dll")
-    renderer = wine.start(wine.install_dir / "Velmora.dll")
-    box = screen.wait_window("Fatal Blow", timeout=30)
-    rc, texts = wine.helper_output("texts", "Fatal Blow")
-    assert rc == 0 and "Failed to create the effect window." in texts, texts
-    assert not screen.find_windows(TITLE)
-    assert renderer.running(), "the message box is modal"
+    screen.fill_desktop(DESKTOP)
 
-    screen.activate(box)
-    screen.xdotool("key", "Return")
-    assert renderer.wait(10) == 0
+    host = saver_run(wine)
+    assert screen.geometry(screen.wait_window(TITLE)) == areas[0]
+
+    def black():
+        shot = screen.screenshot()
+        return all(shot.count_colour((0, 0, 0), *a) == a[2] * a[3] for a in areas)
+
+    wait_until(black, 15, interval=0.5, what="every monitor to turn black")
+    time.sleep(1)
+    assert black(), "the black cover did not stay"
+    assert not screen.find_windows("Fatal Blow")
+    # The step that failed, with its own code: Wine sets none for it.
+    assert "choose a pixel format: 0" in wine.prefix.wait_trace("pixel format")
+    assert not any("effect's window" in line for line in wine.prefix.trace())
+
+    if how == "Escape":
+        end_run(wine, host)
+    else:
+        assert wine.helper("close", TITLE) == 0
+        assert host.wait(15) == 0
+    wait_uncovered(screen, areas)

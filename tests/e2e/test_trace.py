@@ -11,7 +11,7 @@ import shutil
 import pytest
 
 from test_dialog import FILE_BUTTON, Dialog, dismiss_message, message, read_ini
-from wine_driver import WIN_BIN, dll_overrides, end_run, save_settings, saver_run, sound_file
+from wine_driver import WIN_BIN, dll_overrides, end_run, lit_frame, save_settings, saver_run, sound_file
 
 RENDERER = "Velmora_VC"
 
@@ -53,6 +53,16 @@ def test_the_settings_dialog_opens_and_saves_without_a_system_library(wine, dll)
 def test_a_run_without_failures_writes_no_log(wine):
     host = saver_run(wine)
     end_run(wine, host)
+    assert wine.prefix.trace() == []
+
+
+def test_a_renderer_handed_no_picture_by_design_writes_no_log(wine):
+    # The host names the null device when no place could be written: plain layers, no failure.
+    wine.install("Velmora.dll")
+    renderer = wine.start(wine.install_dir / "Velmora.dll", "NUL")
+    lit_frame(wine.screen)
+    wine.screen.escape_window(RENDERER)
+    assert renderer.wait(15) == 0
     assert wine.prefix.trace() == []
 
 

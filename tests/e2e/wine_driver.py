@@ -225,12 +225,13 @@ class TwoMonitorScreen(XScreen):
     xrandr's --left-of, --right-of, --above or --below), then the `more`
     monitors on the next outputs, each (size, place), all placed against DUMMY0. With
     second None, DUMMY1 stays off: one monitor on the same kind of server, to
-    compare with."""
+    compare with. server_args go to Xorg, as for XScreen."""
 
-    def __init__(self, workdir, primary=(1024, 768), second=(800, 600), place="--left-of", more=()):
+    def __init__(self, workdir, primary=(1024, 768), second=(800, 600), place="--left-of", more=(),
+                 server_args=()):
         self.server = self.wm = None
         self._start(["Xorg", "-config", str(XORG_DUMMY_CONFIG), "-noreset", "-nolisten", "tcp",
-                     "-novtswitch", "-sharevts", "-logfile", str(Path(workdir) / "xorg.log")],
+                     "-novtswitch", "-sharevts", "-logfile", str(Path(workdir) / "xorg.log"), *server_args],
                     "Xorg")
         try:
             self._xrandr("--output", "DUMMY0", "--mode", "%dx%d" % primary, "--primary")
@@ -248,6 +249,11 @@ class TwoMonitorScreen(XScreen):
         self._xrandr("--addmode", output, mode)
         self._xrandr("--output", output, "--mode", mode, place, "DUMMY0")
         self._xrandr("--query")  # the server probes its outputs anew
+
+    def move(self, output, place):
+        """Moves a monitor that is on to another side of the primary."""
+        self._xrandr("--output", output, place, "DUMMY0")
+        self._xrandr("--query")
 
     def switch_off(self, output):
         self._xrandr("--output", output, "--off")

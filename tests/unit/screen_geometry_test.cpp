@@ -166,6 +166,7 @@ namespace {
 
 using effect::FollowScreens;
 using effect::ScreenLayout;
+using effect::Shown;
 
 struct FollowCase {
     std::string name;
@@ -173,24 +174,53 @@ struct FollowCase {
     std::vector<ScreenRect> nowViews, nowCovers;
     bool changed;
     std::vector<int> kept;
+    // Where the views' and the covers' windows really are, when not where
+    // they were put (kNone: no window); by default all in place.
+    std::vector<ScreenRect> viewPlaces = {}, coverPlaces = {};
 };
 
 constexpr ScreenRect kPrimary = {0, 0, 1920, 1080};
 constexpr ScreenRect kRight = {1920, 0, 3840, 1080};
 constexpr ScreenRect kLeft = {-1280, 0, 0, 1024};
 constexpr ScreenRect kBand = {0, 1080, 1920, 1200};
+constexpr ScreenRect kSmallRight = {1920, 0, 3200, 1024};
 
 const FollowCase kFollowCases[] = {
     {"nothing changed", {kPrimary, kRight}, {kBand}, {kPrimary, kRight}, {kBand}, false, {0, 1}},
     {"a monitor switched on", {kPrimary}, {}, {kPrimary, kRight}, {}, true, {0, -1}},
     {"the middle one of three switched off", {kPrimary, kLeft, kRight}, {}, {kPrimary, kRight}, {}, true, {0, 2}},
     {"listed in another order", {kPrimary, kLeft, kRight}, {}, {kPrimary, kRight, kLeft}, {}, true, {0, 2, 1}},
-    {"a monitor moved", {kPrimary, kRight}, {}, {kPrimary, {1920, 200, 3840, 1280}}, {}, true, {0, -1}},
+    {"a monitor moved keeps its own", {kPrimary, kRight}, {}, {kPrimary, {1920, 200, 3840, 1280}}, {}, true, {0, 1}},
+    {"a monitor left of the primary moved to its right", {kPrimary, kLeft}, {}, {kPrimary, kSmallRight}, {}, true,
+     {0, 1}},
     {"the primary grew", {kPrimary, kLeft}, {}, {{0, 0, 2560, 1440}, kLeft}, {}, true, {0, 1}},
-    {"the primary is now the other monitor", {kPrimary, kRight}, {}, {kRight, kPrimary}, {}, true, {0, -1}},
+    {"the primary is now the other monitor", {kPrimary, kRight}, {}, {kRight, kPrimary}, {}, true, {1, 0}},
+    {"the primary switched off: the other, now the primary at 0, 0, keeps its own", {kPrimary, kSmallRight}, {},
+     {{0, 0, 1280, 1024}}, {}, true, {1}},
+    {"the primary switched over: every monitor keeps its own where the screen moved", {kPrimary, kSmallRight}, {},
+     {{0, 0, 1280, 1024}, {-1920, 0, 0, 1080}}, {}, true, {1, 0}},
+    {"of three, the primary switched off", {kPrimary, kLeft, kSmallRight}, {},
+     {{0, 0, 1280, 1024}, {-3200, 0, -1920, 1024}}, {}, true, {2, 1}},
     {"only a cover moved", {kPrimary}, {kBand}, {kPrimary}, {{0, -120, 1920, 0}}, true, {0}},
     {"a cover went", {kPrimary}, {kBand}, {kPrimary}, {}, true, {0}},
+    {"windows the system moved go back to their monitors", {kPrimary, kLeft}, {}, {kPrimary, kLeft}, {}, true, {0, 1},
+     {{-1280, 0, 640, 1080}, {0, 0, 1280, 1024}}},
+    {"the effect's window alone moved", {kPrimary, kRight}, {}, {kPrimary, kRight}, {}, true, {0, 1},
+     {{1920, 0, 3840, 1080}, kRight}},
+    {"a cover the system moved", {kPrimary}, {kBand}, {kPrimary}, {kBand}, true, {0}, {kPrimary}, {kPrimary}},
+    {"a window that could not be opened is not looked for", {kPrimary, kRight}, {kBand}, {kPrimary, kRight}, {kBand},
+     false, {0, 1}, {kPrimary, kNone}, {kNone}},
 };
+
+// A row that fails is shown by its name.
+void PrintTo(const FollowCase& c, std::ostream* os) { *os << "\"" << c.name << "\""; }
+
+std::vector<Shown> ShownAt(const std::vector<ScreenRect>& screens, const std::vector<ScreenRect>& places) {
+    std::vector<Shown> shown;
+    for (std::size_t i = 0; i < screens.size(); ++i)
+        shown.push_back({screens[i], i < places.size() ? places[i] : screens[i]});
+    return shown;
+}
 
 class FollowScreensTest : public testing::TestWithParam<FollowCase> {};
 
@@ -199,7 +229,7 @@ TEST_P(FollowScreensTest, KeepsWhatStillStandsInItsPlace) {
     ScreenLayout now;
     for (const ScreenRect& r : c.nowViews) now.views.push_back({r, kNone});
     now.covers = c.nowCovers;
-    const auto following = FollowScreens(c.views, c.covers, now);
+    const auto following = FollowScreens(ShownAt(c.views, c.viewPlaces), ShownAt(c.covers, c.coverPlaces), now);
     EXPECT_EQ(following.changed, c.changed);
     EXPECT_EQ(following.kept, c.kept);
 }
