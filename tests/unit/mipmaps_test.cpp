@@ -164,17 +164,21 @@ TEST(MipmapsTest, RegionIsExactlyItsPartOfThePicture) {
     // Each pixel says where it is: blue its column, green its row counted from the top.
     const int width = 12, height = 6;
     const Picture desktop(width, height, [](int x, int y) { return Bgr{std::uint8_t(x), std::uint8_t(height - 1 - y), 0}; });
-    const effect::ScreenRect region = {4, 1, 8, 5};  // 4 x 4: kept as it is on level 0
-    const auto levels = effect::BuildRegionMipmaps(desktop.rows.data(), width, height, desktop.stride, region, 16384);
-    ASSERT_FALSE(levels.empty());
-    ASSERT_EQ(levels[0].size, (MipSize{4, 4}));
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) {
-            const Bgr t = Texel(levels[0], x, y);  // the level's rows are bottom first too
-            EXPECT_EQ(t.b, region.left + x) << x << "," << y;
-            EXPECT_EQ(t.g, region.bottom - 1 - y) << x << "," << y;
-        }
-    EXPECT_EQ(levels.back().size, (MipSize{1, 1}));
+    // 4 x 4, kept as they are on level 0; the second nearer the top than the bottom.
+    for (const effect::ScreenRect& region : {effect::ScreenRect{4, 1, 8, 5}, effect::ScreenRect{4, 0, 8, 4}}) {
+        SCOPED_TRACE(region.top);
+        const auto levels =
+            effect::BuildRegionMipmaps(desktop.rows.data(), width, height, desktop.stride, region, 16384);
+        ASSERT_FALSE(levels.empty());
+        ASSERT_EQ(levels[0].size, (MipSize{4, 4}));
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) {
+                const Bgr t = Texel(levels[0], x, y);  // the level's rows are bottom first too
+                EXPECT_EQ(t.b, region.left + x) << x << "," << y;
+                EXPECT_EQ(t.g, region.bottom - 1 - y) << x << "," << y;
+            }
+        EXPECT_EQ(levels.back().size, (MipSize{1, 1}));
+    }
 }
 
 TEST(MipmapsTest, RegionOutsideThePictureHasNoLevels) {
