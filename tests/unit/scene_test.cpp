@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -89,6 +90,10 @@ TEST(SceneTest, ThePrimarysViewStartsAsTheOneViewDidAndEveryOtherViewHasLayersOf
                          std::abs(views[v].colourG[i] - views[w].colourG[i]) +
                          std::abs(views[v].colourB[i] - views[w].colourB[i]);
             EXPECT_GT(apart, 0.5f) << "views " << w << " and " << v;
+            // The first layer's turn, the first draw of all, which neighbouring
+            // states would set within a tenth of a degree of each other.
+            const float turn = std::abs(views[v].spinDegrees[0] - views[w].spinDegrees[0]);
+            EXPECT_GT(std::min(turn, 360 - turn), 1.0f) << "views " << w << " and " << v;
         }
 }
 
