@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <functional>
 
@@ -189,6 +190,40 @@ TEST(MipmapsTest, RegionOutsideThePictureHasNoLevels) {
             << region.left << " " << region.top << " " << region.right << " " << region.bottom;
     EXPECT_EQ(effect::BuildRegionMipmaps(desktop.rows.data(), 8, 4, desktop.stride, {0, 0, 8, 4}, 16384).size(),
               effect::BuildMipmaps(desktop.rows.data(), 8, 4, desktop.stride, 16384).size());
+}
+
+TEST(MipmapsTest, LevelsBuiltAheadAreBuiltAgainForASmallerLimit) {
+    const Picture desktop(1260, 540, [](int x, int y) { return Bgr{std::uint8_t(x), std::uint8_t(y), std::uint8_t(x * y)}; });
+    const auto build = [&](const effect::ScreenRect& region, int maxSide) {
+        return effect::BuildRegionMipmaps(desktop.rows.data(), desktop.width, desktop.height, desktop.stride, region,
+                                          maxSide);
+    };
+    const effect::ScreenRect wide = {0, 0, 960, 540};     // level 0 1024 x 512 for any size
+    const effect::ScreenRect tall = {960, 40, 1260, 540};  // level 0 256 x 512 for any size
+    const struct {
+        effect::ScreenRect region;
+        int maxSide;
+        bool rebuilt;
+    } cases[] = {
+        {wide, 16384, false}, {wide, 1024, false},  // level 0 fits: kept
+        {wide, 512, true},    {wide, 256, true},     // too wide
+        {tall, 256, true},                           // too tall only
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.region.left << " at " << c.maxSide);
+        bool rebuilt = false;
+        const auto taken = effect::FitToLimit(build(c.region, INT_MAX), c.maxSide, [&](int side) {
+            rebuilt = true;
+            return build(c.region, side);
+        });
+        EXPECT_EQ(rebuilt, c.rebuilt);
+        const auto expected = build(c.region, c.maxSide);
+        ASSERT_EQ(taken.size(), expected.size());
+        for (std::size_t i = 0; i < taken.size(); ++i) {
+            EXPECT_EQ(taken[i].size, expected[i].size) << "level " << i;
+            EXPECT_TRUE(taken[i].bgr == expected[i].bgr) << "level " << i;
+        }
+    }
 }
 
 }  // namespace
