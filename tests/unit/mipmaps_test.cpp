@@ -193,24 +193,24 @@ TEST(MipmapsTest, RegionOutsideThePictureHasNoLevels) {
 }
 
 TEST(MipmapsTest, LevelsBuiltAheadAreBuiltAgainForASmallerLimit) {
-    const Picture desktop(1260, 540, [](int x, int y) { return Bgr{std::uint8_t(x), std::uint8_t(y), std::uint8_t(x * y)}; });
+    const Picture desktop(630, 270, [](int x, int y) { return Bgr{std::uint8_t(x), std::uint8_t(y), std::uint8_t(x * y)}; });
     const auto build = [&](const effect::ScreenRect& region, int maxSide) {
         return effect::BuildRegionMipmaps(desktop.rows.data(), desktop.width, desktop.height, desktop.stride, region,
                                           maxSide);
     };
-    const effect::ScreenRect wide = {0, 0, 960, 540};     // level 0 1024 x 512 for any size
-    const effect::ScreenRect tall = {960, 40, 1260, 540};  // level 0 256 x 512 for any size
+    const effect::ScreenRect wide = {0, 0, 480, 270};    // level 0 512 x 256 for any size
+    const effect::ScreenRect tall = {480, 20, 630, 270};  // level 0 128 x 256 for any size
     const struct {
         effect::ScreenRect region;
         int maxSide;
         bool rebuilt;
     } cases[] = {
-        {wide, 16384, false}, {wide, 1024, false},  // level 0 fits: kept
-        {wide, 512, true},    {wide, 256, true},     // too wide
-        {tall, 256, true},                           // too tall only
+        {wide, 16384, false}, {wide, 512, false},  // level 0 fits: kept
+        {wide, 256, true},    {wide, 64, true},     // too wide
+        {tall, 128, true},                          // too tall only
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.region.left << " at " << c.maxSide);
+        SCOPED_TRACE(testing::Message() << (c.region == wide ? "wide" : "tall") << " at " << c.maxSide);
         bool rebuilt = false;
         const auto taken = effect::FitToLimit(build(c.region, INT_MAX), c.maxSide, [&](int side) {
             rebuilt = true;
