@@ -7,9 +7,10 @@
 // and it closes its window.
 // With VELMORA_BENCH_FPS_LOG naming a file it runs on instead, as the real
 // renderer does, and adds the frames per second of every 10 seconds to it.
-// Either way it keeps the count of frames shown in the shared memory named
-// kFrameCountName, for other programs to read while it runs, and says when
-// its first frame after a rest came ("frame_after_rest").
+// Either way it keeps the count of frames shown, and the animation's seconds
+// at the last of them, in the shared memory named kFrameCountName, for other
+// programs to read while it runs, and says when its first frame after a rest
+// came ("frame_after_rest").
 #pragma once
 
 #include <windows.h>
@@ -35,15 +36,21 @@ inline bool Unpaced() { return GetEnvironmentVariableA("VELMORA_BENCH_UNPACED", 
 
 constexpr wchar_t kFrameCountName[] = L"VelmoraBenchFrames";
 
-// The frames shown so far, in memory other programs can open by name (a
-// count of 0 until the first frame). Held until the process ends.
-inline volatile LONG64* FrameCount() {
-    static LONG64 none = 0;
+struct Shown {
+    LONG64 frames;
+    // The animation's time at the last frame: its clock stands still while nothing is drawn.
+    double animationSeconds;
+};
+
+// The frames shown so far, in memory other programs can open by name (all 0
+// until the first frame). Held until the process ends.
+inline volatile Shown* ShownSoFar() {
+    static Shown none = {};
     static const win::KernelHandle section(
-        CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(LONG64), kFrameCountName));
+        CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(Shown), kFrameCountName));
     static const win::MappedView view(
-        section ? MapViewOfFile(section.Get(), FILE_MAP_WRITE, 0, 0, sizeof(LONG64)) : nullptr);
-    return static_cast<volatile LONG64*>(view ? view.Get() : &none);
+        section ? MapViewOfFile(section.Get(), FILE_MAP_WRITE, 0, 0, sizeof(Shown)) : nullptr);
+    return static_cast<volatile Shown*>(view ? view.Get() : &none);
 }
 
 // A rest ended: the next frame shown is the first after it.
@@ -117,8 +124,10 @@ inline void SoakFrameShown() {
 }
 
 // After each frame the renderer has shown in its window.
-inline void FrameShown(HWND window) {
-    ++*FrameCount();
+inline void FrameShown(HWND window, double animationSeconds) {
+    volatile Shown* shown = ShownSoFar();
+    shown->animationSeconds = animationSeconds;
+    ++shown->frames;
     if (AfterRest()) {
         AfterRest() = false;
         Step("frame_after_rest");

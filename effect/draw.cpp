@@ -18,10 +18,9 @@ void DrawLayer(effect::Scene& scene, int i, float dt) {
     glRotatef(spin, 1, 0, 0);
     glRotatef(spin, 0, 1, 0);
     glRotatef(spin, 0, 0, 1);
-    // A layer at or beyond its largest size is black, and black adds nothing
-    // to the blend: it is not drawn. That is every layer of the first frame,
-    // which thus needs neither the texture nor a square filled.
-    if (fade > 0) {
+    // Every layer of the first frame is beyond its largest size: that frame
+    // needs neither the texture nor a square filled.
+    if (scene.Drawn(i)) {
         glColor3f(fade * scene.colourR[i], fade * scene.colourG[i], fade * scene.colourB[i]);
         glBegin(GL_QUADS);
         glTexCoord2f(0, 0); glVertex3f(-1, -1, 0);

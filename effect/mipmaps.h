@@ -45,4 +45,14 @@ std::vector<MipLevel> BuildMipmaps(const std::uint8_t* bgr, int width, int heigh
 std::vector<MipLevel> BuildRegionMipmaps(const std::uint8_t* bgr, int width, int height, std::size_t stride,
                                          const ScreenRect& region, int maxSide);
 
+// Levels built ahead for any size, as a texture of at most maxSide a side
+// takes them: as they are while their level 0 fits, else rebuild(maxSide),
+// built again from their picture for that limit (their own smaller levels
+// are box averages, not the picture scaled as a build for the limit makes it).
+template <class Rebuild>
+std::vector<MipLevel> FitToLimit(std::vector<MipLevel> levels, int maxSide, Rebuild&& rebuild) {
+    if (levels.empty() || (levels[0].size.width <= maxSide && levels[0].size.height <= maxSide)) return levels;
+    return rebuild(maxSide);
+}
+
 }  // namespace effect

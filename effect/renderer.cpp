@@ -451,7 +451,7 @@ void Renderer::Paint(HWND window) {
     }
     ValidateRect(window, nullptr);
 #ifdef VELMORA_BENCH
-    bench::FrameShown(window);
+    bench::FrameShown(window, clock_.ElapsedSeconds());
 #endif
 }
 

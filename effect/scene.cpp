@@ -55,6 +55,8 @@ float Scene::FadeFactor(int i) const {
     return m - s;
 }
 
+bool Scene::Drawn(int i) const { return FadeFactor(i) > 0; }
+
 void Scene::GrowLayer(int i, float dt) {
     layerScale[i] = layerScale[i] + dt * growthRate[i];
     if (layerScale[i] > maxScale[i]) SeedLayer(i);

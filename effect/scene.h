@@ -52,6 +52,9 @@ struct Scene {
     // Brightness of layer i at its current scale: 1 until one unit below its
     // maximum, then falling linearly to 0 at the maximum (negative beyond).
     float FadeFactor(int i) const;
+    // Whether layer i adds light to a frame: not at or beyond its maximum,
+    // where it is black and black adds nothing to the blend.
+    bool Drawn(int i) const;
     // Grows layer i by dt seconds and re-seeds it once it passes its maximum.
     void GrowLayer(int i, float dt);
 };

@@ -67,10 +67,8 @@ void SnapshotLoader::Wait() {
 
 std::vector<MipLevel> SnapshotLoader::TakeLevels(std::size_t index, int maxSide) {
     if (index >= levels_.size()) return {};
-    std::vector<MipLevel> levels = std::move(levels_[index]);
-    if (!levels.empty() && (levels[0].size.width > maxSide || levels[0].size.height > maxSide))
-        levels = Build(snapshot_, views_[index].picture, maxSide);
-    return levels;
+    return FitToLimit(std::move(levels_[index]), maxSide,
+                      [&](int side) { return Build(snapshot_, views_[index].picture, side); });
 }
 
 void SnapshotLoader::Release() {

@@ -1,7 +1,7 @@
 """The renderer rests while nobody can see it: a saver run told what the system
 would tell it (the session locked or disconnected, the display off, the window
-minimised) shows no frame until that ends, then draws again; the run goes on
-meanwhile and ends as always."""
+minimised) shows no frame until that ends, and its animation stands still,
+then draws again; the run goes on meanwhile and ends as always."""
 
 import shutil
 import time
@@ -40,6 +40,13 @@ def frames(wine):
     return int(lines[0]) if rc == 0 else None
 
 
+def animation_seconds(wine):
+    """The animation's time at the last frame shown."""
+    rc, lines = wine.helper_output("frames")
+    assert rc == 0, lines
+    return float(lines[1])
+
+
 def wait_for_frames(wine, more_than):
     def count():
         n = frames(wine)
@@ -61,8 +68,10 @@ def settled_count(wine):
 
 
 def tell(wine, what):
+    """Returns when it was sent, in seconds."""
     rc, lines = wine.helper_output("tell", RENDERER, what)
     assert rc == 0 and lines[0].startswith("sent "), (rc, lines)
+    return float(lines[0].split()[1]) / 1000
 
 
 @pytest.mark.parametrize("rest, wake", RESTS, ids=[r for r, _ in RESTS])
@@ -70,17 +79,32 @@ def test_no_frame_is_drawn_while_nobody_can_see_it(wine, rest, wake):
     host = counted_saver_run(wine)
     drawn = wait_for_frames(wine, 10)
 
-    tell(wine, rest)
+    began = tell(wine, rest)
     resting = settled_count(wine)
+    animated = animation_seconds(wine)
     time.sleep(2)
     assert frames(wine) == resting, "frames were drawn while nobody could see them"
     assert resting > drawn
     # The window and its title stay: the host's watch (every 500 ms) keeps the run going.
     assert host.running()
 
-    tell(wine, wake)
+    ended = tell(wine, wake)
     wait_for_frames(wine, resting)
+    # It goes on where it stood: only the moments around the rest count.
+    grew = animation_seconds(wine) - animated
+    assert grew < ended - began, f"the animation went on during the rest: {grew:.2f} s in {ended - began:.2f} s"
     end_run(wine, host)
+
+
+@pytest.mark.parametrize("rest", ["lock", "display-off"])
+def test_escape_while_resting_ends_the_run(wine, rest):
+    host = counted_saver_run(wine)
+    wait_for_frames(wine, 10)
+    tell(wine, rest)
+    settled_count(wine)
+    # No paint comes while it rests: the key itself must end it.
+    wine.screen.escape_window(RENDERER)
+    assert host.wait(15) == 0, "the host sees the renderer gone and ends"
 
 
 def test_close_while_resting_ends_the_run(wine):

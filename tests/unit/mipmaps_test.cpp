@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <functional>
 
@@ -164,17 +165,21 @@ TEST(MipmapsTest, RegionIsExactlyItsPartOfThePicture) {
     // Each pixel says where it is: blue its column, green its row counted from the top.
     const int width = 12, height = 6;
     const Picture desktop(width, height, [](int x, int y) { return Bgr{std::uint8_t(x), std::uint8_t(height - 1 - y), 0}; });
-    const effect::ScreenRect region = {4, 1, 8, 5};  // 4 x 4: kept as it is on level 0
-    const auto levels = effect::BuildRegionMipmaps(desktop.rows.data(), width, height, desktop.stride, region, 16384);
-    ASSERT_FALSE(levels.empty());
-    ASSERT_EQ(levels[0].size, (MipSize{4, 4}));
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) {
-            const Bgr t = Texel(levels[0], x, y);  // the level's rows are bottom first too
-            EXPECT_EQ(t.b, region.left + x) << x << "," << y;
-            EXPECT_EQ(t.g, region.bottom - 1 - y) << x << "," << y;
-        }
-    EXPECT_EQ(levels.back().size, (MipSize{1, 1}));
+    // 4 x 4, kept as they are on level 0; the second nearer the top than the bottom.
+    for (const effect::ScreenRect& region : {effect::ScreenRect{4, 1, 8, 5}, effect::ScreenRect{4, 0, 8, 4}}) {
+        SCOPED_TRACE(region.top);
+        const auto levels =
+            effect::BuildRegionMipmaps(desktop.rows.data(), width, height, desktop.stride, region, 16384);
+        ASSERT_FALSE(levels.empty());
+        ASSERT_EQ(levels[0].size, (MipSize{4, 4}));
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) {
+                const Bgr t = Texel(levels[0], x, y);  // the level's rows are bottom first too
+                EXPECT_EQ(t.b, region.left + x) << x << "," << y;
+                EXPECT_EQ(t.g, region.bottom - 1 - y) << x << "," << y;
+            }
+        EXPECT_EQ(levels.back().size, (MipSize{1, 1}));
+    }
 }
 
 TEST(MipmapsTest, RegionOutsideThePictureHasNoLevels) {
@@ -185,6 +190,40 @@ TEST(MipmapsTest, RegionOutsideThePictureHasNoLevels) {
             << region.left << " " << region.top << " " << region.right << " " << region.bottom;
     EXPECT_EQ(effect::BuildRegionMipmaps(desktop.rows.data(), 8, 4, desktop.stride, {0, 0, 8, 4}, 16384).size(),
               effect::BuildMipmaps(desktop.rows.data(), 8, 4, desktop.stride, 16384).size());
+}
+
+TEST(MipmapsTest, LevelsBuiltAheadAreBuiltAgainForASmallerLimit) {
+    const Picture desktop(630, 270, [](int x, int y) { return Bgr{std::uint8_t(x), std::uint8_t(y), std::uint8_t(x * y)}; });
+    const auto build = [&](const effect::ScreenRect& region, int maxSide) {
+        return effect::BuildRegionMipmaps(desktop.rows.data(), desktop.width, desktop.height, desktop.stride, region,
+                                          maxSide);
+    };
+    const effect::ScreenRect wide = {0, 0, 480, 270};    // level 0 512 x 256 for any size
+    const effect::ScreenRect tall = {480, 20, 630, 270};  // level 0 128 x 256 for any size
+    const struct {
+        effect::ScreenRect region;
+        int maxSide;
+        bool rebuilt;
+    } cases[] = {
+        {wide, 16384, false}, {wide, 512, false},  // level 0 fits: kept
+        {wide, 256, true},    {wide, 64, true},     // too wide
+        {tall, 128, true},                          // too tall only
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.region == wide ? "wide" : "tall") << " at " << c.maxSide);
+        bool rebuilt = false;
+        const auto taken = effect::FitToLimit(build(c.region, INT_MAX), c.maxSide, [&](int side) {
+            rebuilt = true;
+            return build(c.region, side);
+        });
+        EXPECT_EQ(rebuilt, c.rebuilt);
+        const auto expected = build(c.region, c.maxSide);
+        ASSERT_EQ(taken.size(), expected.size());
+        for (std::size_t i = 0; i < taken.size(); ++i) {
+            EXPECT_EQ(taken[i].size, expected[i].size) << "level " << i;
+            EXPECT_TRUE(taken[i].bgr == expected[i].bgr) << "level " << i;
+        }
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -89,6 +90,10 @@ TEST(SceneTest, ThePrimarysViewStartsAsTheOneViewDidAndEveryOtherViewHasLayersOf
                          std::abs(views[v].colourG[i] - views[w].colourG[i]) +
                          std::abs(views[v].colourB[i] - views[w].colourB[i]);
             EXPECT_GT(apart, 0.5f) << "views " << w << " and " << v;
+            // The first layer's turn, the first draw of all, which neighbouring
+            // states would set within a tenth of a degree of each other.
+            const float turn = std::abs(views[v].spinDegrees[0] - views[w].spinDegrees[0]);
+            EXPECT_GT(std::min(turn, 360 - turn), 1.0f) << "views " << w << " and " << v;
         }
 }
 
@@ -112,12 +117,16 @@ TEST(SceneTest, FirstFrameIsBlackThenAllLayersRestartTogether) {
 TEST(SceneTest, FadeHoldsFullBrightnessUntilOneUnitBelowTheMaximum) {
     Scene scene;
     scene.maxScale[0] = 1.2f;
-    const struct { float scale, fade; } cases[] = {
-        {0.0f, 1.0f}, {0.2f, 1.0f}, {0.7f, 0.5f}, {1.0f, 0.2f}, {1.2f, 0.0f},
+    const struct { float scale, fade; bool drawn; } cases[] = {
+        {0.0f, 1.0f, true}, {0.2f, 1.0f, true}, {0.7f, 0.5f, true}, {1.0f, 0.2f, true},
+        {1.199f, 0.001f, true},   // just below the largest size: still adds a little light
+        {1.2f, 0.0f, false},      // black from its largest size on
+        {1.25f, -0.05f, false},
     };
     for (const auto& c : cases) {
         scene.layerScale[0] = c.scale;
         EXPECT_NEAR(scene.FadeFactor(0), c.fade, 1e-6) << "scale " << c.scale;
+        EXPECT_EQ(scene.Drawn(0), c.drawn) << "scale " << c.scale;
     }
 }
 

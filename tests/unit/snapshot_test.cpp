@@ -23,6 +23,12 @@ public:
     std::set<std::wstring> folders;
     std::optional<std::wstring> localAppData = kLocal;
 
+    // A file that is not ours (or whose owner cannot be told), with contents.
+    void Occupy(const std::wstring& path, Occupant occupant) {
+        occupants[path] = occupant;
+        files[path] = {0x07, 0x07, 0x07};
+    }
+
     Occupant OccupantOf(const std::wstring& path) override {
         if (occupants.count(path)) return occupants[path];
         return files.count(path) ? Occupant::OurFile : Occupant::Nothing;
@@ -77,7 +83,7 @@ TEST(SnapshotTest, WhereItGoesAndWhatTheRendererReads) {
         {"a folder stands there", [](FakeDisk& d) { d.occupants[saver::kUsualSnapshot] = Occupant::Folder; },
          kUserSnapshot, kUserSnapshot},
         {"another user's snapshot is left alone",
-         [](FakeDisk& d) { d.occupants[saver::kUsualSnapshot] = Occupant::OthersFile; }, kUserSnapshot,
+         [](FakeDisk& d) { d.Occupy(saver::kUsualSnapshot, Occupant::OthersFile); }, kUserSnapshot,
          kUserSnapshot},
         {"the usual file is locked by another program",
          [](FakeDisk& d) {
@@ -108,13 +114,13 @@ TEST(SnapshotTest, WhereItGoesAndWhatTheRendererReads) {
         {"nowhere to write, another user's snapshot in the usual place",
          [](FakeDisk& d) {
              d.unwritableFolders = {L"C:\\"};
-             d.occupants[saver::kUsualSnapshot] = Occupant::OthersFile;
+             d.Occupy(saver::kUsualSnapshot, Occupant::OthersFile);
          },
          std::nullopt, saver::kNoSnapshot},
         {"nowhere to write, an owner that cannot be told",
          [](FakeDisk& d) {
              d.unwritableFolders = {L"C:\\"};
-             d.occupants[saver::kUsualSnapshot] = Occupant::Unknown;
+             d.Occupy(saver::kUsualSnapshot, Occupant::Unknown);
          },
          std::nullopt, saver::kNoSnapshot},
         {"nowhere to write, and no folder of the user's own",

@@ -53,6 +53,8 @@ TEST(TraceRulesTest, TheLogTurnsOverOnlyWhenTheLineWouldPassTheCap) {
         {trace::kLogCap - 100, 101, true},
         {trace::kLogCap, 1, true},
         {trace::kLogCap * 4, 1, true},    // grown elsewhere past the cap
+        {262044, 100, false},             // 256 KB by default: a line may end the log just there,
+        {262044, 101, true},              // not a byte beyond
     };
     for (const Case& c : cases) EXPECT_EQ(trace::TurnOver(c.size, c.line), c.turns) << c.size << " + " << c.line;
 }
@@ -64,6 +66,12 @@ TEST(TraceRulesTest, EachStepAndCodeIsWrittenOnceAndNoMoreThanTheMost) {
     EXPECT_TRUE(repeats.FirstTime("status MP3Play mode", 266));   // another code
     EXPECT_TRUE(repeats.FirstTime("play MP3Play from 0", 263));   // another step
     EXPECT_FALSE(repeats.FirstTime("close MP3Play", 263));        // the most have been written
+
+    // A run writes 100 failures at most.
+    trace::Repeats run;
+    for (std::uint32_t code = 1; code < 100; ++code) ASSERT_TRUE(run.FirstTime("open cdaudio", code));
+    EXPECT_TRUE(run.FirstTime("open cdaudio", 100));
+    EXPECT_FALSE(run.FirstTime("open cdaudio", 101));
 }
 
 TEST(TraceRulesTest, ReportNamesSortByTheirMoment) {

@@ -38,7 +38,8 @@
 //                              state, its record placed in the window's process as the
 //                              system does), minimise or restore; prints "sent MS", the
 //                              wall-clock time it was sent (ms since 1970); exit 1 if no window
-//   vtest frames               prints the frames the renderer's benchmark build has shown
+//   vtest frames               prints the frames the renderer's benchmark build has shown,
+//                              then the animation's seconds at the last of them
 #include <windows.h>
 #include <aclapi.h>
 #include <psapi.h>
@@ -363,9 +364,13 @@ int Tell(const wchar_t* title, const std::wstring& what) {
 int Frames() {
     const win::KernelHandle section(OpenFileMappingW(FILE_MAP_READ, FALSE, bench::kFrameCountName));
     if (!section) return 1;
-    const win::MappedView view(MapViewOfFile(section.Get(), FILE_MAP_READ, 0, 0, sizeof(LONG64)));
+    const win::MappedView view(MapViewOfFile(section.Get(), FILE_MAP_READ, 0, 0, sizeof(bench::Shown)));
     if (!view) return 1;
-    Print(std::to_wstring(*static_cast<volatile LONG64*>(view.Get())));
+    const volatile bench::Shown* shown = static_cast<const volatile bench::Shown*>(view.Get());
+    Print(std::to_wstring(shown->frames));
+    wchar_t seconds[64];
+    std::swprintf(seconds, 64, L"%.3f", shown->animationSeconds);
+    Print(seconds);
     return 0;
 }
 
