@@ -1,25 +1,8 @@
 #include "command.h"
 
-#include <array>
-
 #include "button_resources.h"
-#include "common/late_library.h"
 
 namespace {
-
-// The six looks, in the order of button::Look; loaded once for every button.
-const tk::Picture& LookPicture(button::Look look) {
-    static std::array<tk::Picture, button::kLookCount> pictures;
-    static bool loaded = false;
-    if (!loaded) {
-        const int ids[button::kLookCount] = {IDR_LOOK_NORMAL,  IDR_LOOK_HIGHLIGHT,
-                                             IDR_LOOK_PRESSED, IDR_LOOK_DISABLE,
-                                             IDR_LOOK_HIGHLIGHTSELECT, IDR_LOOK_SELECTED};
-        for (int i = 0; i < button::kLookCount; ++i) pictures[i].LoadResource(ids[i]);
-        loaded = true;
-    }
-    return pictures[int(look)];
-}
 
 // The surface's design font: ＭＳ Ｐゴシック 9.75 pt, Japanese character set.
 const tk::FontSpec kSurfaceFont{L"\xFF2D\xFF33 \xFF30\x30B4\x30B7\x30C3\x30AF", 9.75, 400, 128};
@@ -32,15 +15,19 @@ namespace button {
 Command::Command(tk::Container& container, std::int16_t index, double left, double top,
                  double width, double height, tk::PropertyBag saved)
     : UserControl(container, left, top, width, height, std::move(saved)), index_(index) {
-    LblMsg.SetCaption(L"Command");
-    LblMsg.SetFont(kSurfaceFont);
-    LblMsg.SetForeColor(RGB(0, 0, 0));
-    LblMsg.SetAlignment(tk::Alignment::Center);
-    LblMsg.Move(0, 0, width, kCaptionHeight);
+    // The six looks, in the order of button::Look.
+    const int ids[kLookCount] = {IDR_LOOK_NORMAL,          IDR_LOOK_HIGHLIGHT, IDR_LOOK_PRESSED, IDR_LOOK_DISABLE,
+                                 IDR_LOOK_HIGHLIGHTSELECT, IDR_LOOK_SELECTED};
+    for (int i = 0; i < kLookCount; ++i) looks_[i].LoadResource(ids[i]);
+    captionLabel_.SetCaption(L"Command");
+    captionLabel_.SetFont(kSurfaceFont);
+    captionLabel_.SetForeColor(RGB(0, 0, 0));
+    captionLabel_.SetAlignment(tk::Alignment::Center);
+    captionLabel_.Move(0, 0, width, kCaptionHeight);
     // The caption passes its mouse notices on unchanged, so the whole face behaves alike.
-    LblMsg.MouseDown = [this](int b, int s, double x, double y) { UserControl_MouseDown(b, s, x, y); };
-    LblMsg.MouseMove = [this](int b, int s, double x, double y) { UserControl_MouseMove(b, s, x, y); };
-    LblMsg.MouseUp = [this](int b, int s, double x, double y) { UserControl_MouseUp(b, s, x, y); };
+    captionLabel_.MouseDown = [this](int b, int s, double x, double y) { UserControl_MouseDown(b, s, x, y); };
+    captionLabel_.MouseMove = [this](int b, int s, double x, double y) { UserControl_MouseMove(b, s, x, y); };
+    captionLabel_.MouseUp = [this](int b, int s, double x, double y) { UserControl_MouseUp(b, s, x, y); };
 }
 
 int Command::PixelWidth() const {
@@ -63,26 +50,24 @@ void Command::FillGradient(const TriVertex (&vertices)[2], const GradientRect& m
     }
     GRADIENT_RECT rect = {mesh.upperLeft, mesh.lowerRight};
     // Without the gradient library the face keeps its plain colour.
-    static win::LateLibrary msimg32(L"msimg32.dll");
-    static const auto gradientFill = msimg32.Find<decltype(&GradientFill)>("GradientFill");
-    if (gradientFill) gradientFill(hDC(), v, 2, &rect, 1, GRADIENT_FILL_RECT_V);
+    if (const auto gradientFill = gradientFill_.Get()) gradientFill(hDC(), v, 2, &rect, 1, GRADIENT_FILL_RECT_V);
 }
 
 void Command::PaintLook(button::Look look, const button::Piece& piece) {
     const auto& d = piece.destination;
     const auto& s = piece.source;
-    PaintPicture(LookPicture(look), d.x, d.y, d.width, d.height, s.x, s.y, s.width, s.height);
+    PaintPicture(looks_[int(look)], d.x, d.y, d.width, d.height, s.x, s.y, s.width, s.height);
 }
 
 void Command::PlaceCaption(double top, double left, double width) {
-    LblMsg.Move(left, top, width, LblMsg.Height());
+    captionLabel_.Move(left, top, width, captionLabel_.Height());
 }
 
-void Command::SetCaptionColour(std::uint32_t colour) { LblMsg.SetForeColor(colour); }
+void Command::SetCaptionColour(std::uint32_t colour) { captionLabel_.SetForeColor(colour); }
 
 void Command::StartPointerWatch(unsigned intervalMs) {
-    TmrMouse.SetInterval(intervalMs);
-    TmrMouse.SetEnabled(true);
+    pointerWatch_.SetInterval(intervalMs);
+    pointerWatch_.SetEnabled(true);
 }
 
 button::Under Command::WindowUnderPointer() const {

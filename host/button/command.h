@@ -4,11 +4,13 @@
 
 #include <windows.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 
 #include "command_model.h"
+#include "common/late_library.h"
 #include "host/toolkit/toolkit.h"
 
 namespace button {
@@ -54,19 +56,19 @@ private:
     double HeightTwips() const override { return Height(); }
     int PixelWidth() const override;
     int PixelHeight() const override;
-    void ClearSurface() override { Cls(); }
+    void ClearSurface() override { Clear(); }
     void FillGradient(const button::TriVertex (&vertices)[2], const button::GradientRect& mesh) override;
     void PaintLook(button::Look look, const button::Piece& piece) override;
     void RefreshSurface() override { Refresh(); }
-    double CaptionHeight() const override { return LblMsg.Height(); }
+    double CaptionHeight() const override { return captionLabel_.Height(); }
     void PlaceCaption(double top, double left, double width) override;
-    void SetCaptionEnabled(bool enabled) override { LblMsg.SetEnabled(enabled); }
-    std::uint32_t CaptionColour() const override { return LblMsg.ForeColor(); }
+    void SetCaptionEnabled(bool enabled) override { captionLabel_.SetEnabled(enabled); }
+    std::uint32_t CaptionColour() const override { return captionLabel_.ForeColor(); }
     void SetCaptionColour(std::uint32_t colour) override;
-    std::wstring CaptionText() const override { return LblMsg.Caption(); }
-    void SetCaptionText(const std::wstring& caption) override { LblMsg.SetCaption(caption); }
-    tk::FontSpec CaptionFont() const override { return LblMsg.GetFont(); }
-    void SetCaptionFont(const tk::FontSpec& font) override { LblMsg.SetFont(font); }
+    std::wstring CaptionText() const override { return captionLabel_.Caption(); }
+    void SetCaptionText(const std::wstring& caption) override { captionLabel_.SetCaption(caption); }
+    tk::FontSpec CaptionFont() const override { return captionLabel_.GetFont(); }
+    void SetCaptionFont(const tk::FontSpec& font) override { captionLabel_.SetFont(font); }
     tk::FontSpec ContainerFont() const override { return AmbientFont(); }
     std::int16_t SurfaceBackStyle() const override { return BackStyle(); }
     void SetSurfaceBackStyle(std::int16_t style) override { SetBackStyle(style); }
@@ -76,8 +78,11 @@ private:
     void RaiseClick() override;
 
     std::int16_t index_;
-    tk::Label LblMsg{*this};  // the caption, centred on the face
-    tk::Timer TmrMouse{*this, 100, false, [this] { model_.TmrMouse_Timer(); }};  // notices the pointer leaving
+    std::array<tk::Picture, kLookCount> looks_;
+    win::LateLibrary gradientLibrary_{L"msimg32.dll"};
+    win::LateFunction<decltype(&GradientFill)> gradientFill_{gradientLibrary_, "GradientFill"};
+    tk::Label captionLabel_{*this};  // the caption, centred on the face
+    tk::Timer pointerWatch_{*this, 100, false, [this] { model_.PointerWatchTick(); }};  // notices the pointer leaving
     CommandModel model_{*this};
 };
 

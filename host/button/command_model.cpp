@@ -57,8 +57,8 @@ std::uint8_t CommandModel::Visible() {
     return 255;
 }
 
-void CommandModel::SetVisible(std::uint8_t New_Visible) {
-    if (New_Visible == 0) {
+void CommandModel::SetVisible(std::uint8_t visible) {
+    if (visible == 0) {
         surface_.SetSurfaceBackStyle(0);
     } else {
         surface_.SetSurfaceBackStyle(1);
@@ -73,8 +73,8 @@ std::uint32_t CommandModel::FontColour() {
     return colour;
 }
 
-void CommandModel::SetFontColour(std::uint32_t New_FontColour) {
-    surface_.SetCaptionColour(New_FontColour);
+void CommandModel::SetFontColour(std::uint32_t colour) {
+    surface_.SetCaptionColour(colour);
     ApplyNormalLook();
     surface_.PropertyChanged("FontColour");
 }
@@ -91,19 +91,19 @@ bool CommandModel::Enabled() {
     return result;
 }
 
-void CommandModel::SetEnabled(bool New_Enabled) {
-    isEnabled_ = New_Enabled;
+void CommandModel::SetEnabled(bool enabled) {
+    isEnabled_ = enabled;
     surface_.PropertyChanged("Enabled");
     ShowEnabledLook();
 }
 
-void CommandModel::SetCaption(const std::wstring& New_Caption) {
-    surface_.SetCaptionText(New_Caption);
+void CommandModel::SetCaption(const std::wstring& caption) {
+    surface_.SetCaptionText(caption);
     surface_.PropertyChanged("Caption");
 }
 
-void CommandModel::SetFont(const tk::FontSpec& New_Font) {
-    surface_.SetCaptionFont(New_Font);
+void CommandModel::SetFont(const tk::FontSpec& font) {
+    surface_.SetCaptionFont(font);
     surface_.PropertyChanged("Font");
 }
 
@@ -256,7 +256,7 @@ void CommandModel::LostFocus() {
     }
 }
 
-void CommandModel::TmrMouse_Timer() {
+void CommandModel::PointerWatchTick() {
     if (!isEnabled_) return;
     // Over the caption label, which has no window, the control's own window is found.
     if (surface_.WindowUnderPointer() != Under::OwnWindow) PointerLeft();

@@ -107,15 +107,15 @@ public:
     // Method and properties a container sees.
     void Initialize();
     std::uint8_t Visible();
-    void SetVisible(std::uint8_t New_Visible);
+    void SetVisible(std::uint8_t visible);
     std::uint32_t FontColour();
-    void SetFontColour(std::uint32_t New_FontColour);
+    void SetFontColour(std::uint32_t colour);
     bool Enabled();
-    void SetEnabled(bool New_Enabled);
+    void SetEnabled(bool enabled);
     std::wstring Caption() const { return surface_.CaptionText(); }
-    void SetCaption(const std::wstring& New_Caption);
+    void SetCaption(const std::wstring& caption);
     tk::FontSpec Font() const { return surface_.CaptionFont(); }
-    void SetFont(const tk::FontSpec& New_Font);
+    void SetFont(const tk::FontSpec& font);
 
     // Saved properties.
     void ReadProperties(const tk::PropertyBag& bag);
@@ -128,7 +128,7 @@ public:
     void MouseUp(int button);
     void GotFocus();
     void LostFocus();
-    void TmrMouse_Timer();
+    void PointerWatchTick();
 
     ButtonState State() const { return buttonState_; }
     bool IsEnabled() const { return isEnabled_; }

@@ -3,7 +3,7 @@
 // before the sound-file steps every time.
 #pragma once
 
-#include "host/startup/settings.h"
+#include "host/settings/settings.h"
 #include "velmora_bgm.h"
 
 namespace music {
@@ -17,8 +17,8 @@ public:
 };
 
 struct SaverTimers {
-    TimerSwitch& fileTimer;  // Timer1, 1000 ms: keeps an MP3 playing
-    TimerSwitch& cdTimer;    // Timer2, 200 ms: the CD monitor
+    TimerSwitch& fileTimer;  // 1000 ms: keeps an MP3 playing
+    TimerSwitch& cdTimer;    // 200 ms: the CD monitor
 };
 
 void MusicStart(Velmora_BGM& bgm, const settings::Record& settings, SaverTimers timers);

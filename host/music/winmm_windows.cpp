@@ -53,9 +53,6 @@ private:
 
 }  // namespace
 
-Winmm& WindowsWinmm() {
-    static Win32Winmm winmm;
-    return winmm;
-}
+std::unique_ptr<Winmm> NewWindowsWinmm() { return std::make_unique<Win32Winmm>(); }
 
 }  // namespace music

@@ -1,10 +1,13 @@
 // The music seam on the real winmm functions.
 #pragma once
 
+#include <memory>
+
 #include "winmm_seam.h"
 
 namespace music {
 
-Winmm& WindowsWinmm();
+// The real winmm, loaded at its first use, for the run that makes it.
+std::unique_ptr<Winmm> NewWindowsWinmm();
 
 }  // namespace music

@@ -3,18 +3,13 @@
 #include "host/resources.h"
 #include "preview_geometry.h"
 
-Velmora_R& Velmora_R::Instance() {
-    static Velmora_R form;
-    return form;
-}
-
-Velmora_R::Velmora_R() {
+Velmora_R::Velmora_R(tk::Program& program) : Form(program) {
     caption_ = L"Preview Window";
     backColor_ = RGB(0, 0, 0);
     still_.LoadResource(IDR_PREVIEW_STILL);
     picture_ = &still_;
-    Img_Prev.SetPicture(&still_);
-    Img_Prev.Move(0, 0, 152 * tk::TwipsPerPixelX(), 112 * tk::TwipsPerPixelY());
+    stillImage_.SetPicture(&still_);
+    stillImage_.Move(0, 0, 152 * tk::TwipsPerPixelX(), 112 * tk::TwipsPerPixelY());
 }
 
 void Velmora_R::SetUpPreview(std::int32_t previewParent) {
@@ -29,17 +24,16 @@ void Velmora_R::SetUpPreview(std::int32_t previewParent) {
     const double tppY = tk::TwipsPerPixelY();
     const preview::Size size = preview::SizeInTwips(box.left, box.top, box.right, box.bottom, tppX, tppY);
 
-    Velmora_R& form = Instance();
-    form.Load();
-    HWND window = form.hWnd();
+    Load();
+    HWND window = hWnd();
     SetWindowLongW(window, GWL_STYLE, GetWindowLongW(window, GWL_STYLE) | WS_CHILD);
     SetParent(window, parent);
-    form.Move(0, 0, size.widthTwips, size.heightTwips);
-    form.Img_Prev.Move(0, 0, size.widthTwips, size.heightTwips);
-    form.Show(false);
+    Move(0, 0, size.widthTwips, size.heightTwips);
+    stillImage_.Move(0, 0, size.widthTwips, size.heightTwips);
+    Show(false);
 
     // Without a box to live in, the preview would run on unseen for ever.
-    if (!IsWindow(parent)) form.Unload();
+    if (!IsWindow(parent)) Unload();
 }
 
 void Velmora_R::Form_Unload(tk::Bool16&) {

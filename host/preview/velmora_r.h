@@ -9,14 +9,13 @@
 
 class Velmora_R final : public tk::Form {
 public:
-    static Velmora_R& Instance();
+    explicit Velmora_R(tk::Program& program);
     // Loads the form into the preview box and shows it.
-    static void SetUpPreview(std::int32_t previewParent);
+    void SetUpPreview(std::int32_t previewParent);
 
 private:
-    Velmora_R();
     void Form_Unload(tk::Bool16& cancel) override;
 
     tk::Picture still_;
-    tk::ImageControl Img_Prev{*this};  // the still, at the box's top-left corner
+    tk::ImageControl stillImage_{*this};  // the still, at the box's top-left corner
 };

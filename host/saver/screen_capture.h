@@ -27,6 +27,11 @@ public:
     int Top() const { return top_; }
 
 private:
+    // The file's bytes in shared memory, its headers written and a bitmap on
+    // its rows; false when it cannot be had.
+    bool MakeRoom(int width, int height, std::uint64_t total);
+    void CopyMonitors(int width, int height);
+
     // Given back in reverse: the bitmap, then the view, then the memory both use.
     win::KernelHandle section_;
     win::MappedView view_;

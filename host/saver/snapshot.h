@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -76,7 +77,7 @@ std::wstring RendererSnapshot(const std::optional<std::wstring>& written);
 
 using velmora::kNoSnapshot;
 
-// The real disk of the running program.
-Disk& WindowsDisk();
+// The real disk, for the run that makes it.
+std::unique_ptr<Disk> NewWindowsDisk();
 
 }  // namespace saver

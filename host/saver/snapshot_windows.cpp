@@ -118,10 +118,7 @@ private:
 
 }  // namespace
 
-Disk& WindowsDisk() {
-    static Win32Disk disk;
-    return disk;
-}
+std::unique_ptr<Disk> NewWindowsDisk() { return std::make_unique<Win32Disk>(); }
 
 namespace {
 // A bitmap's rows must start on a 4-byte boundary of its memory, so the file's
@@ -158,8 +155,14 @@ bool ScreenCapture::Take() {
     const int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     if (width <= 0 || height <= 0) return false;
     const std::uint64_t fileSize = bmp::kHeadersSize + bmp::Stride24(width) * std::uint64_t(height);
-    const std::uint64_t total = kLead + fileSize;
-    if (total > SIZE_MAX) return false;
+    if (kLead + fileSize > SIZE_MAX || !MakeRoom(width, height, kLead + fileSize)) return false;
+    CopyMonitors(width, height);
+    GdiFlush();  // the copy must have landed in the rows before they are written
+    size_ = std::size_t(fileSize);
+    return true;
+}
+
+bool ScreenCapture::MakeRoom(int width, int height, std::uint64_t total) {
     section_.Reset(trace::LogIfNull(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
                                                        DWORD(total >> 32), DWORD(total), nullptr),
                                     L"make room for the screen's copy"));
@@ -180,26 +183,23 @@ bool ScreenCapture::Take() {
     if (!bitmap_) return false;
     const auto headers = bmp::Headers24(width, height);
     std::memcpy(static_cast<std::uint8_t*>(view_.Get()) + kLead, headers.data(), headers.size());
-
-    // A copy that fails leaves the rows black, and the black picture is still
-    // the snapshot, as a failed step of the saver's start is skipped. The rows
-    // start black (fresh memory), and each monitor is copied alone, so the
-    // parts of the bounding rectangle between monitors stay black whatever
-    // the system keeps there.
-    {
-        const win::MemoryDc memory(CreateCompatibleDC(nullptr));
-        const win::Selection rowsSelected(memory.Get(), bitmap_.Get());
-        const win::WindowDc screen(nullptr);  // the virtual screen, in screen coordinates
-        std::vector<RECT> areas = MonitorAreas();
-        if (areas.empty()) areas.push_back({left_, top_, left_ + width, top_ + height});
-        for (const RECT& a : areas)
-            trace::LogIfFalse(BitBlt(memory.Get(), a.left - left_, a.top - top_, a.right - a.left, a.bottom - a.top,
-                                     screen.Get(), a.left, a.top, SRCCOPY),
-                              L"copy the screen");
-    }
-    GdiFlush();  // the copy must have landed in the rows before they are written
-    size_ = std::size_t(fileSize);
     return true;
+}
+
+// A copy that fails leaves the rows black, and the black picture is still the
+// snapshot, as a failed step of the saver's start is skipped. The rows start
+// black (fresh memory), and each monitor is copied alone, so the parts of the
+// bounding rectangle between monitors stay black whatever the system keeps there.
+void ScreenCapture::CopyMonitors(int width, int height) {
+    const win::MemoryDc memory(CreateCompatibleDC(nullptr));
+    const win::Selection rowsSelected(memory.Get(), bitmap_.Get());
+    const win::WindowDc screen(nullptr);  // the virtual screen, in screen coordinates
+    std::vector<RECT> areas = MonitorAreas();
+    if (areas.empty()) areas.push_back({left_, top_, left_ + width, top_ + height});
+    for (const RECT& a : areas)
+        trace::LogIfFalse(BitBlt(memory.Get(), a.left - left_, a.top - top_, a.right - a.left, a.bottom - a.top,
+                                 screen.Get(), a.left, a.top, SRCCOPY),
+                          L"copy the screen");
 }
 
 }  // namespace saver

@@ -1,56 +1,35 @@
-// Form Velmora_S: the hidden saver window. It photographs the screen, writes
-// the snapshot, starts the renderer, and ends the host once the renderer's
-// window has gone.
+// Form Velmora_S: the hidden saver window. It holds the three timers of a
+// saver run and hands its events to the run; it is never shown.
 #pragma once
 
-#include <windows.h>
-
-#include <optional>
-#include <string>
-
-#include "host/music/music_hooks.h"
 #include "host/toolkit/toolkit.h"
-#include "renderer_process.h"
-#include "renderer_watch.h"
-#include "saver_start.h"
 
-class Velmora_S final : public tk::Form, private saver::StartSteps {
+namespace saver {
+
+// What the saver window's events do: the saver run fills them.
+class WindowEvents {
 public:
-    static Velmora_S& Instance();
+    virtual ~WindowEvents() = default;
+    virtual void Loaded() = 0;             // the whole start of the run
+    virtual void KeepFilePlaying() = 0;    // the sound file's tick
+    virtual void WatchCd() = 0;            // the music CD's tick
+    virtual void WatchRenderer() = 0;      // the renderer watch's tick
+    virtual void Closing() = 0;            // query-unload: the teardown, which ends the program
+};
+
+}  // namespace saver
+
+class Velmora_S final : public tk::Form {
+public:
+    Velmora_S(tk::Program& program, saver::WindowEvents& events);
+
+    tk::Timer fileMusicTimer{*this, 1000, false, [this] { events_.KeepFilePlaying(); }};
+    tk::Timer cdMusicTimer{*this, 200, false, [this] { events_.WatchCd(); }};
+    tk::Timer rendererWatchTimer{*this, 500, true, [this] { events_.WatchRenderer(); }};
 
 private:
-    Velmora_S();
-
     void Form_Load() override;
-    // The steps of the run's start (saver::StartRun gives their order).
-    void WriteSnapshot() override;
-    void StartRenderer() override;
-    void StartMusic() override;
-    double SecondsNow() override;
     void Form_QueryUnload(tk::Bool16& cancel, int unloadMode) override;
-    void Timer1_Timer();
-    void Timer2_Timer();
-    void Timer3_Timer();
 
-    music::SaverTimers MusicTimers() { return {timer1Switch_, timer2Switch_}; }
-
-    tk::Timer Timer1{*this, 1000, false, [this] { Timer1_Timer(); }};  // keeps the sound file playing
-    tk::Timer Timer2{*this, 200, false, [this] { Timer2_Timer(); }};   // watches the music CD
-    tk::Timer Timer3{*this, 500, true, [this] { Timer3_Timer(); }};    // watches the renderer
-
-    // The music steps switch the toolkit's timers through this.
-    struct TimerSwitch final : music::TimerSwitch {
-        explicit TimerSwitch(tk::Timer& timer) : timer(timer) {}
-        void SetEnabled(bool enabled) override { timer.SetEnabled(enabled); }
-        bool Enabled() const override { return timer.Enabled(); }
-        tk::Timer& timer;
-    };
-    TimerSwitch timer1Switch_{Timer1};
-    TimerSwitch timer2Switch_{Timer2};
-
-    std::optional<std::wstring> snapshot_;  // the file this run wrote, removed when it ends
-    int snapshotLeft_ = 0;                  // where its top-left corner lay on the screen
-    int snapshotTop_ = 0;
-    saver::RendererProcess renderer_;
-    saver::RendererWatch watch_;
+    saver::WindowEvents& events_;
 };

@@ -3,13 +3,11 @@
 #include <commdlg.h>
 #include <shellapi.h>
 
+#include <utility>
 #include <vector>
 
-#include "common/late_library.h"
 #include "common/trace.h"
-#include "dialog_model.h"
 #include "host/resources.h"
-#include "host/startup/velmora_b.h"
 #include "host/toolkit/ansi.h"
 #include "version.h"
 
@@ -48,23 +46,17 @@ void PaintBands(tk::Picture& image, int width, int height, dialog::Rgb (*band)(i
     }
 }
 
-win::LateLibrary comdlg32(L"comdlg32.dll");
-win::LateLibrary shell32(L"shell32.dll");
-
 // The file chooser could not be opened: the dialog stays as it was.
 constexpr wchar_t kNoChooserMessage[] = L"ﾌｧｲﾙを選ぶ画面を開けませんでした。";
 
 }  // namespace
 
-Velmora_P& Velmora_P::Instance() {
-    static Velmora_P form;
-    return form;
-}
-
-Velmora_P::Velmora_P()
-    : Cmd_Set(*this, 0, 4860, 3000, 1155, 375, ButtonProperties(L"設定")),
-      Cmd_Can(*this, 0, 6060, 3000, 1155, 375, ButtonProperties(L"ｷｬﾝｾﾙ")),
-      Cmd_File0(Pic_C0, 0, 420, 1740, 615, 315, ButtonProperties(L"...")) {
+Velmora_P::Velmora_P(tk::Program& program, dialog::SettingsSource source)
+    : Form(program),
+      source_(std::move(source)),
+      saveButton(*this, 0, 4860, 3000, 1155, 375, ButtonProperties(L"設定")),
+      cancelButton(*this, 0, 6060, 3000, 1155, 375, ButtonProperties(L"ｷｬﾝｾﾙ")),
+      chooseFileButton(musicPanel, 0, 420, 1740, 615, 315, ButtonProperties(L"...")) {
     caption_ = L"<Velmora>";
     border_ = Border::FixedSingle;
     clientWidth_ = 7440;
@@ -72,94 +64,121 @@ Velmora_P::Velmora_P()
     backColor_ = RGB(192, 192, 192);
     icon_ = tk::IconResource(IDI_VELMORA);
     autoRedraw_ = true;
-    tabOrder_ = {&BGM_Repeat, &Cmd_File0, &Cmd_Set, &Cmd_Can};
+    tabOrder_ = {&repeatBox, &chooseFileButton, &saveButton, &cancelButton};
     // It opens on the primary monitor, sharp at the system's scale; dragged to a
     // monitor of another scale, Windows stretches it so that it keeps its size.
     systemScale_ = true;
 
     markOff_.LoadResource(IDR_MARK_OFF);
     markOn_.LoadResource(IDR_MARK_ON);
+    PlaceOwnControls();
+    PlacePanel();
+}
 
-    Pic_C0.Move(180, 240, 7035, 2475);
-    SetUpLabel(lbl7, 180, 2880, 2475, 195, L"Velmora Ver." VELMORA_VERSION_W, RGB(255, 255, 255), true);
-    SetUpLabel(lbl_URL, 180, 3120, 3105, 195, VELMORA_HOME_URL_W, RGB(255, 255, 255), true);
+// The panel, the credit line, the home-page link and the two buttons under it.
+void Velmora_P::PlaceOwnControls() {
+    musicPanel.Move(180, 240, 7035, 2475);
+    SetUpLabel(versionLine, 180, 2880, 2475, 195, L"Velmora Ver." VELMORA_VERSION_W, RGB(255, 255, 255), true);
+    SetUpLabel(homePageLink, 180, 3120, 3105, 195, VELMORA_HOME_URL_W, RGB(255, 255, 255), true);
     tk::FontSpec underlined = kDialogFont;
     underlined.underline = true;
-    lbl_URL.SetFont(underlined);
-    lbl_URL.mousePointer = tk::CursorResource(IDC_LINK_HAND);
-    lbl_URL.Click = [this] { lbl_URL_Click(); };
-    Img_Ra[0].Move(8040, 300, 180, 180);
-    Img_Ra[0].SetPicture(&markOff_);
-    Img_Ra[1].Move(8040, 600, 180, 180);
-    Img_Ra[1].SetPicture(&markOn_);
+    homePageLink.SetFont(underlined);
+    homePageLink.mousePointer = tk::CursorResource(IDC_LINK_HAND);
+    homePageLink.Click = [this] { OpenHomePage(); };
+    saveButton.Click = [this](std::int16_t) { Save(); };
+    cancelButton.Click = [this](std::int16_t) { Unload(); };
+}
 
-    Shape3_3.Move(300, 300, 1695, 315);
-    SetUpLabel(lbl15, 300, 360, 1665, 195, L"BGM", RGB(0, 0, 0), false);
-    lbl15.SetAlignment(tk::Alignment::Center);
+// The heading, the three sources, the repeat box and the sound file.
+void Velmora_P::PlacePanel() {
+    headingFrame.Move(300, 300, 1695, 315);
+    SetUpLabel(heading, 300, 360, 1665, 195, L"BGM", RGB(0, 0, 0), false);
+    heading.SetAlignment(tk::Alignment::Center);
     const double rows[3] = {1140, 840, 1440};  // none, music CD, sound file
     const wchar_t* names[3] = {L"なし", L"音楽CD", L"MP3、WAV"};
     const double widths[3] = {330, 645, 900};
     for (std::int16_t i = 0; i < 3; ++i) {
-        Img_BGM[i].Move(420, rows[i], 195, 195);
-        SetUpLabel(lbl_BGM[i], 660, rows[i], widths[i], 195, names[i], RGB(0, 0, 0), true);
-        Img_BGM[i].MouseDown = lbl_BGM[i].MouseDown = [this, i](int, int, double, double) { ChooseSource(i); };
+        sourceMarks[i].Move(420, rows[i], 195, 195);
+        SetUpLabel(sourceNames[i], 660, rows[i], widths[i], 195, names[i], RGB(0, 0, 0), true);
+        sourceMarks[i].MouseDown = sourceNames[i].MouseDown = [this, i](int, int, double, double) {
+            ChooseSource(i);
+        };
     }
-    BGM_Repeat.Move(1680, 780, 615, 300);
-    SetUpLabel(lbl14, 2340, 840, 990, 195, L"曲目をﾘﾋﾟｰﾄ", RGB(0, 0, 0), true);
-    SetUpLabel(lbl_Fname0, 1080, 1740, 5595, 495, L"", RGB(0, 0, 0), false);
-
-    Cmd_File0.Click = [this](std::int16_t index) { Cmd_File_Click(index); };
-    Cmd_Set.Click = [this](std::int16_t) { Cmd_Set_Click(); };
-    Cmd_Can.Click = [this](std::int16_t) { Cmd_Can_Click(); };
+    repeatBox.Move(1680, 780, 615, 300);
+    SetUpLabel(repeatCaption, 2340, 840, 990, 195, L"曲目をﾘﾋﾟｰﾄ", RGB(0, 0, 0), true);
+    SetUpLabel(soundFileLabel, 1080, 1740, 5595, 495, L"", RGB(0, 0, 0), false);
+    chooseFileButton.Click = [this](std::int16_t) { ChooseFile(); };
 }
 
 void Velmora_P::Form_Load() {
-    const settings::Record& s = Velmora_B::Settings;
+    const settings::Record& s = source_.record;
     if (const auto place = dialog::Placement(tk::ScreenWidth(), tk::ScreenHeight(), Width(), Height()))
         Move(place->left, place->top, Width(), Height());
-    Velmora_B::InitializeButtons(*this);
-    BGM_Repeat.SetEnabled(false);
+    for (tk::Windowed* control : Controls())
+        if (auto* button = dynamic_cast<button::Command*>(control)) button->Initialize();
+    repeatBox.SetEnabled(false);
     const dialog::ChoiceView view = dialog::ChoiceFor(s.musicSource);
     MarkChoice(view);
-    Cmd_File0.SetEnabled(view.fileEnabled);
+    chooseFileButton.SetEnabled(view.fileEnabled);
     shownRepeat_ = dialog::TrackText(s.repeatTrack);
-    BGM_Repeat.SetText(shownRepeat_);  // while the list is still empty
-    for (const auto& item : dialog::TrackList()) BGM_Repeat.AddItem(item);
-    lbl_Fname0.SetCaption(s.soundFilePath);
-    Velmora_B::TakeAnchor();
-    Velmora_B::AnimateOpen(hWnd());
-    tk::SetMousePointer(tk::MousePointer::Default);
+    repeatBox.SetText(shownRepeat_);  // while the list is still empty
+    for (const auto& item : dialog::TrackList()) repeatBox.AddItem(item);
+    soundFileLabel.SetCaption(s.soundFilePath);
+    TakeAnchor();
+    Animate(true);
+    OwnerProgram().SetMousePointer(tk::MousePointer::Default);
 }
 
 void Velmora_P::Form_Resize() {
     PaintBands(Image(), ScaleWidth(), ScaleHeight(), dialog::DialogBand);
-    PaintBands(Pic_C0.Image(), Pic_C0.ScaleWidth(), Pic_C0.ScaleHeight(), dialog::PanelBand);
+    PaintBands(musicPanel.Image(), musicPanel.ScaleWidth(), musicPanel.ScaleHeight(), dialog::PanelBand);
     Refresh();
 }
 
+void Velmora_P::TakeAnchor() {
+    POINT at;
+    if (!GetCursorPos(&at)) {
+        anchorX_ = anchorY_ = 0;
+        return;
+    }
+    // A position beyond 16 bits leaves the anchor where it was.
+    if (at.x >= -32768 && at.x <= 32767 && at.y >= -32768 && at.y <= 32767) {
+        anchorX_ = std::int16_t(at.x);
+        anchorY_ = std::int16_t(at.y);
+    }
+}
+
+// The caption rectangle flies between the anchor point and the window.
+void Velmora_P::Animate(bool opening) {
+    const RECT anchor = {anchorX_, anchorY_, anchorX_, anchorY_};
+    RECT frame = {0, 0, 0, 0};
+    GetWindowRect(hWnd(), &frame);
+    DrawAnimatedRects(hWnd(), IDANI_CAPTION, opening ? &anchor : &frame, opening ? &frame : &anchor);
+}
+
 void Velmora_P::ChooseSource(std::int16_t index) {
-    Velmora_B::Settings.musicSource = index;
+    source_.record.musicSource = index;
     sourceChosen_ = true;
     const dialog::ChoiceView view = dialog::ChoiceFor(index);
     MarkChoice(view);
     // Straight to the new states, what turns on first: a control that stays
     // enabled keeps the focus, and one that is turned off hands it to the next
     // control that the choice leaves enabled.
-    if (view.fileEnabled) Cmd_File0.SetEnabled(true);
-    if (!view.repeatEnabled) BGM_Repeat.SetEnabled(false);
-    if (!view.fileEnabled) Cmd_File0.SetEnabled(false);
+    if (view.fileEnabled) chooseFileButton.SetEnabled(true);
+    if (!view.repeatEnabled) repeatBox.SetEnabled(false);
+    if (!view.fileEnabled) chooseFileButton.SetEnabled(false);
 }
 
 // Every mark shows the not-selected picture but the chosen one; the repeat box
 // is enabled for the music CD.
 void Velmora_P::MarkChoice(const dialog::ChoiceView& view) {
-    for (auto& mark : Img_BGM) mark.SetPicture(Img_Ra[0].GetPicture());
-    if (view.selectedMark >= 0) Img_BGM[view.selectedMark].SetPicture(Img_Ra[1].GetPicture());
-    if (view.repeatEnabled) BGM_Repeat.SetEnabled(true);
+    for (auto& mark : sourceMarks) mark.SetPicture(&markOff_);
+    if (view.selectedMark >= 0) sourceMarks[view.selectedMark].SetPicture(&markOn_);
+    if (view.repeatEnabled) repeatBox.SetEnabled(true);
 }
 
-void Velmora_P::Cmd_File_Click(std::int16_t) {
-    settings::Record& s = Velmora_B::Settings;
+void Velmora_P::ChooseFile() {
+    settings::Record& s = source_.record;
     // The chooser's texts are read on screen, so they go through the wide form.
     static const wchar_t kFilter[] = L"BGMﾌｧｲﾙ (MP3 WAV)\0*.MP3;*.WAV\0";
     std::vector<wchar_t> file(255, L'\0'), fileTitle(255, L'\0');
@@ -175,14 +194,14 @@ void Velmora_P::Cmd_File_Click(std::int16_t) {
     record.lpstrInitialDir = s.lastFolder.c_str();
     record.lpstrTitle = L"ﾌｧｲﾙを開く";
     record.Flags = 0;
-    const auto getOpenFileName = comdlg32.Find<decltype(&GetOpenFileNameW)>("GetOpenFileNameW");
+    const auto getOpenFileName = comdlg32_.Find<decltype(&GetOpenFileNameW)>("GetOpenFileNameW");
     if (!getOpenFileName) {
         tk::MsgBox(kNoChooserMessage, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     if (getOpenFileName(&record) <= 0) {
         // Cancelled, or the chooser failed: only a failure has an error code.
-        const auto extendedError = comdlg32.Find<decltype(&CommDlgExtendedError)>("CommDlgExtendedError");
+        const auto extendedError = comdlg32_.Find<decltype(&CommDlgExtendedError)>("CommDlgExtendedError");
         const DWORD error = extendedError ? extendedError() : 0;
         if (error != 0) {
             trace::Failure(L"open the file chooser", error, L"CommDlgExtendedError");
@@ -191,29 +210,30 @@ void Velmora_P::Cmd_File_Click(std::int16_t) {
         return;
     }
     // Say at once that this file cannot be kept, rather than at the save; the earlier choice stays.
-    if (!Velmora_B::CanStorePath(file.data())) {
+    if (!settings::CanStorePath(source_.platform, file.data())) {
         tk::MsgBox(UnstorableFileMessage(file.data()), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     fileChosen_ = true;
     s.soundFilePath = file.data();
-    lbl_Fname0.SetCaption(s.soundFilePath);
+    soundFileLabel.SetCaption(s.soundFilePath);
     s.lastFolder = settings::FolderOf(s.soundFilePath);
 }
 
-void Velmora_P::Cmd_Set_Click() {
-    settings::Record& s = Velmora_B::Settings;
-    const std::wstring repeatText = BGM_Repeat.Text();
+void Velmora_P::Save() {
+    settings::Record& s = source_.record;
+    const std::wstring repeatText = repeatBox.Text();
     s.repeatTrack = dialog::RepeatTrackFromText(repeatText);
     settings::Changes which;  // all three keys
-    if (Velmora_B::settingsUnread) which = {sourceChosen_, repeatText != shownRepeat_, fileChosen_};
+    if (source_.unread) which = {sourceChosen_, repeatText != shownRepeat_, fileChosen_};
     // Not saved: say why, and stay open so that the user can choose again or cancel.
-    switch (Velmora_B::SaveSettings(which)) {
+    switch (settings::SaveSettings(source_.platform, source_.appFolder, s, which)) {
         case settings::SaveResult::Saved:
             Unload();
             return;
         case settings::SaveResult::FileNotWritten:
-            tk::MsgBox(L"設定を保存できませんでした。\n" + Velmora_B::SettingsFile(), MB_OK | MB_ICONEXCLAMATION);
+            tk::MsgBox(L"設定を保存できませんでした。\n" + settings::IniPath(source_.appFolder),
+                       MB_OK | MB_ICONEXCLAMATION);
             return;
         case settings::SaveResult::SoundFileNotStorable:
             tk::MsgBox(L"設定を保存できませんでした。\n" + UnstorableFileMessage(s.soundFilePath),
@@ -222,18 +242,16 @@ void Velmora_P::Cmd_Set_Click() {
     }
 }
 
-void Velmora_P::Cmd_Can_Click() { Unload(); }
+void Velmora_P::Form_Unload(tk::Bool16&) { Animate(false); }
 
-void Velmora_P::Form_Unload(tk::Bool16&) { Velmora_B::AnimateClose(hWnd()); }
-
-void Velmora_P::lbl_URL_Click() {
-    tk::SetMousePointer(tk::MousePointer::Hourglass);
+void Velmora_P::OpenHomePage() {
+    OwnerProgram().SetMousePointer(tk::MousePointer::Hourglass);
     // A page that does not open is skipped, and traced.
-    if (const auto shellExecute = shell32.Find<decltype(&ShellExecuteA)>("ShellExecuteA")) {
-        const auto result = reinterpret_cast<INT_PTR>(
-            shellExecute(hWnd(), "open", ansi::FromWide(lbl_URL.Caption()).c_str(), "", "", SW_SHOWNORMAL));
+    if (const auto shellExecute = shell32_.Find<decltype(&ShellExecuteA)>("ShellExecuteA")) {
+        const auto result = reinterpret_cast<INT_PTR>(shellExecute(
+            hWnd(), "open", ansi::FromWide(homePageLink.Caption()).c_str(), "", "", SW_SHOWNORMAL));
         // Values up to 32 are errors, most of them Win32 codes.
-        if (result <= 32) trace::Win32Failure(L"open the home page " + lbl_URL.Caption(), DWORD(result));
+        if (result <= 32) trace::Win32Failure(L"open the home page " + homePageLink.Caption(), DWORD(result));
     }
-    tk::SetMousePointer(tk::MousePointer::Default);
+    OwnerProgram().SetMousePointer(tk::MousePointer::Default);
 }

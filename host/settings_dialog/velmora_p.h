@@ -1,6 +1,6 @@
 // Form Velmora_P: the settings dialog "<Velmora>". It shows the music settings
-// as StartUp loaded them, lets the user choose the source, the CD track to
-// repeat and the sound file, and saves them or drops them.
+// of its run, lets the user choose the source, the CD track to repeat and the
+// sound file, and saves them or drops them.
 #pragma once
 
 #include <windows.h>
@@ -8,50 +8,70 @@
 #include <cstdint>
 #include <string>
 
+#include "common/late_library.h"
 #include "dialog_model.h"
 #include "host/button/command.h"
+#include "host/settings/settings.h"
 #include "host/toolkit/toolkit.h"
+
+namespace dialog {
+
+// What the dialog works on, owned by its run: the settings as they were
+// loaded, and the file they are saved to.
+struct SettingsSource {
+    settings::Platform& platform;
+    std::wstring appFolder;
+    settings::Record& record;
+    bool unread;  // the file was there but could not be read: the record holds the defaults
+};
+
+}  // namespace dialog
 
 class Velmora_P final : public tk::Form {
 public:
-    static Velmora_P& Instance();
+    Velmora_P(tk::Program& program, dialog::SettingsSource source);
 
 private:
-    Velmora_P();
-
+    void PlaceOwnControls();
+    void PlacePanel();
     void Form_Load() override;
     void Form_Resize() override;
     void Form_Unload(tk::Bool16& cancel) override;
-    void ChooseSource(std::int16_t index);  // mouse-down on Img_BGM or lbl_BGM
+    void ChooseSource(std::int16_t index);  // mouse-down on a source's mark or name
     void MarkChoice(const dialog::ChoiceView& view);
-    void Cmd_File_Click(std::int16_t index);
-    void Cmd_Set_Click();
-    void Cmd_Can_Click();
-    void lbl_URL_Click();
+    void ChooseFile();
+    void Save();
+    void OpenHomePage();
+    void TakeAnchor();
+    void Animate(bool opening);
 
+    dialog::SettingsSource source_;
+    win::LateLibrary comdlg32_{L"comdlg32.dll"};
+    win::LateLibrary shell32_{L"shell32.dll"};
     tk::Picture markOff_, markOn_;
     // What the user has done since the dialog opened: a save of settings that
     // could not be read writes only these.
     bool sourceChosen_ = false, fileChosen_ = false;
     std::wstring shownRepeat_;
+    // Where the mouse pointer was when the dialog opened: its animations start and end there.
+    std::int16_t anchorX_ = 0, anchorY_ = 0;
 
     // On the dialog itself.
-    tk::PictureBox Pic_C0{*this, RGB(224, 224, 224)};  // Pic_C(0): the panel of the music settings
-    tk::Label lbl7{*this};                              // lbl(7): the credit line with the version
-    tk::Label lbl_URL{*this};                           // the home-page link
-    button::Command Cmd_Set;                            // "設定": save and close
-    button::Command Cmd_Can;                            // "ｷｬﾝｾﾙ": close without saving
-    // Img_Ra(0), Img_Ra(1): the unchosen and chosen marks, kept right of the client area, never seen.
-    tk::ImageControl Img_Ra[2] = {tk::ImageControl{*this}, tk::ImageControl{*this}};
+    tk::PictureBox musicPanel{*this, RGB(224, 224, 224)};  // the panel of the music settings
+    tk::Label versionLine{*this};                          // the credit line with the version
+    tk::Label homePageLink{*this};
+    button::Command saveButton;    // "設定": save and close
+    button::Command cancelButton;  // "ｷｬﾝｾﾙ": close without saving
 
-    // In the panel Pic_C(0).
-    tk::Shape Shape3_3{Pic_C0};  // Shape3(3): the frame round the heading
-    tk::Label lbl15{Pic_C0};     // lbl(15): the heading "BGM"
-    // Img_BGM(i), lbl_BGM(i): the mark and the name of music source i (0 none, 1 CD, 2 sound file).
-    tk::ImageControl Img_BGM[3] = {tk::ImageControl{Pic_C0}, tk::ImageControl{Pic_C0}, tk::ImageControl{Pic_C0}};
-    tk::Label lbl_BGM[3] = {tk::Label{Pic_C0}, tk::Label{Pic_C0}, tk::Label{Pic_C0}};
-    tk::ComboBox BGM_Repeat{Pic_C0};  // the CD track to repeat
-    tk::Label lbl14{Pic_C0};          // lbl(14): the repeat box's caption
-    button::Command Cmd_File0;        // Cmd_File(0), "...": opens the file chooser
-    tk::Label lbl_Fname0{Pic_C0};     // lbl_Fname(0): the sound file's path
+    // In the music panel.
+    tk::Shape headingFrame{musicPanel};
+    tk::Label heading{musicPanel};  // "BGM"
+    // The mark and the name of music source i (0 none, 1 CD, 2 sound file).
+    tk::ImageControl sourceMarks[3] = {tk::ImageControl{musicPanel}, tk::ImageControl{musicPanel},
+                                       tk::ImageControl{musicPanel}};
+    tk::Label sourceNames[3] = {tk::Label{musicPanel}, tk::Label{musicPanel}, tk::Label{musicPanel}};
+    tk::ComboBox repeatBox{musicPanel};  // the CD track to repeat
+    tk::Label repeatCaption{musicPanel};
+    button::Command chooseFileButton;  // "...": opens the file chooser
+    tk::Label soundFileLabel{musicPanel};  // the sound file's path
 };

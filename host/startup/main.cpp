@@ -5,12 +5,12 @@
 #include "common/crash_report.h"
 #include "common/trace.h"
 #include "host/toolkit/toolkit.h"
-#include "velmora_b.h"
+#include "start_up.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     BENCH_STEP("host_main");
     trace::SetProgram(L"Velmora.scr");
     crash::InstallReports();
     crash::CrashIfAsked();
-    return tk::Run(Velmora_B::StartUp);
+    return tk::Program::Run(startup::StartUp);
 }

@@ -9,8 +9,6 @@
 namespace tk {
 namespace {
 
-MousePointer appPointer = MousePointer::Default;
-
 double TwipsPerPixel(int logPixelsIndex) {
     const int dpi = GetDeviceCaps(win::WindowDc(nullptr).Get(), logPixelsIndex);
     return dpi > 0 ? 1440.0 / dpi : 15.0;
@@ -77,9 +75,7 @@ win::KernelHandle Shell(const std::wstring& program, int windowStyle, const std:
     return win::KernelHandle(process.hProcess);
 }
 
-void SetMousePointer(MousePointer pointer) {
-    appPointer = pointer;
-    // Show it now: the next WM_SETCURSOR may be far off while a call blocks.
+void ShowMousePointer(MousePointer pointer) {
     if (pointer == MousePointer::Hourglass) {
         SetCursor(LoadCursor(nullptr, IDC_WAIT));
         return;
@@ -92,8 +88,6 @@ void SetMousePointer(MousePointer pointer) {
     else
         SetCursor(LoadCursor(nullptr, IDC_ARROW));
 }
-
-MousePointer CurrentMousePointer() { return appPointer; }
 
 HICON IconResource(int id) {
     return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_ICON,

@@ -47,11 +47,11 @@ void UseSystemScale();
 // passed whole. Returns its process, or none when it could not be started (traced).
 win::KernelHandle Shell(const std::wstring& program, int windowStyle, const std::vector<std::wstring>& arguments = {});
 
-// The application-wide mouse pointer: while it is not the default, it shows
-// over every window of the program, whatever a control asks for.
+// The application-wide mouse pointer (the program holds which one is in
+// force), and showing it now: the next WM_SETCURSOR may be far off while a
+// call blocks.
 enum class MousePointer { Default, Hourglass };
-void SetMousePointer(MousePointer pointer);
-MousePointer CurrentMousePointer();
+void ShowMousePointer(MousePointer pointer);
 
 // Icons and cursors stored with the program (shared handles, never freed).
 HICON IconResource(int id);

@@ -4,6 +4,7 @@
 
 #include "application.h"
 #include "forms.h"
+#include "run_loop.h"
 
 namespace tk {
 namespace {
@@ -119,11 +120,12 @@ bool Container::RouteMouse(UINT message, WPARAM wParam, LPARAM lParam, const Sel
     Graphic* target = held ? pressed_ : GraphicAt(at);
     const int button = MouseButtonOf(message, wParam);
     const int shift = ShiftOf(wParam);
-    const double tppX = TwipsPerPixelX(), tppY = TwipsPerPixelY();
-    auto deliver = [&](const MouseHandler& handler, POINT topLeft) {
-        if (handler) handler(button, shift, double(at.x - topLeft.x) * tppX, double(at.y - topLeft.y) * tppY);
-    };
     const POINT origin = target ? POINT{target->PixelRect().left, target->PixelRect().top} : POINT{0, 0};
+    // Positions in twips from the control's top-left corner.
+    const double tppX = TwipsPerPixelX(), tppY = TwipsPerPixelY();
+    auto deliver = [&](const MouseHandler& handler) {
+        if (handler) handler(button, shift, double(at.x - origin.x) * tppX, double(at.y - origin.y) * tppY);
+    };
     if (down) {
         if (!held) {
             // The release goes to whoever saw the press, wherever the pointer is then.
@@ -131,32 +133,29 @@ bool Container::RouteMouse(UINT message, WPARAM wParam, LPARAM lParam, const Sel
             selfPressed_ = !target;
             SetCapture(Window());
         }
-        if (target) deliver(target->MouseDown, origin);
-        else deliver(self.down, origin);
-        return true;
+        deliver(target ? target->MouseDown : self.down);
+    } else if (message == WM_MOUSEMOVE) {
+        deliver(target ? target->MouseMove : self.move);
+    } else {
+        // A release ends the capture once no button is held any more.
+        Graphic* clicked = (wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) == 0 ? Released(target, at) : nullptr;
+        // The handlers may unload the form: nothing of it is touched after them.
+        deliver(target ? target->MouseUp : self.up);
+        if (clicked && clicked->Click) clicked->Click();
     }
-    if (message == WM_MOUSEMOVE) {
-        if (target) deliver(target->MouseMove, origin);
-        else deliver(self.move, origin);
-        return true;
-    }
-    // A release ends the capture once no button is held any more.
-    const bool last = (wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) == 0;
-    Graphic* clicked = nullptr;
-    if (last) {
-        pressed_ = nullptr;
-        selfPressed_ = false;
-        if (target) {
-            const RECT r = target->PixelRect();
-            if (PtInRect(&r, at)) clicked = target;
-        }
-        if (GetCapture() == Window()) ReleaseCapture();
-    }
-    // The handlers may unload the form: nothing of it is touched after them.
-    if (target) deliver(target->MouseUp, origin);
-    else deliver(self.up, origin);
-    if (clicked && clicked->Click) clicked->Click();
     return true;
+}
+
+Graphic* Container::Released(Graphic* target, POINT at) {
+    pressed_ = nullptr;
+    selfPressed_ = false;
+    Graphic* clicked = nullptr;
+    if (target) {
+        const RECT r = target->PixelRect();
+        if (PtInRect(&r, at)) clicked = target;
+    }
+    if (GetCapture() == Window()) ReleaseCapture();
+    return clicked;
 }
 
 bool Container::AnswerCommon(TimerOwner& timers, UINT message, WPARAM wParam, LPARAM lParam,
@@ -178,7 +177,7 @@ bool Container::AnswerCommon(TimerOwner& timers, UINT message, WPARAM wParam, LP
 }
 
 bool Container::SetCursorFor(LPARAM lParam) {
-    if (CurrentMousePointer() == MousePointer::Hourglass) {
+    if (OwnerForm().OwnerProgram().CurrentMousePointer() == MousePointer::Hourglass) {
         SetCursor(LoadCursor(nullptr, IDC_WAIT));
         return true;
     }

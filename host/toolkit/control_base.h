@@ -113,6 +113,9 @@ protected:
         MouseHandler down, move, up;
     };
     bool RouteMouse(UINT message, WPARAM wParam, LPARAM lParam, const SelfMouse& self);
+    // The last button released over `at`: the capture ends; the control that
+    // saw the press is clicked when the release is over it too.
+    Graphic* Released(Graphic* target, POINT at);
     bool SetCursorFor(LPARAM lParam);
     // What every window of ours that holds controls answers alike: the mouse
     // for its controls, its timers' ticks, the background (its paint covers

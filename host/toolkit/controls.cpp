@@ -183,15 +183,12 @@ UserControl::UserControl(Container& container, double left, double top, double w
 UserControl::~UserControl() { win::UnbindWindow(hwnd_); }
 
 void UserControl::Create(HWND parent) {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSW wc = {};
-        wc.lpfnWndProc = win::BoundWindowProc<UserControl>;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        wc.lpszClassName = kUserControlClass;
-        registered = win::RegisterWindowClass(wc);
-    }
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = win::BoundWindowProc<UserControl>;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.lpszClassName = kUserControlClass;
+    win::RegisterWindowClass(wc);
     const RECT r = Windowed::PixelRect();
     // The window binds itself to the control as it is made.
     if (!trace::LogIfNull(CreateWindowExW(0, kUserControlClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS,
@@ -212,7 +209,7 @@ void UserControl::SetBackStyle(std::int16_t style) {
     if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
-void UserControl::Cls() { image_.Fill(backColor_); }
+void UserControl::Clear() { image_.Fill(backColor_); }
 
 void UserControl::Refresh() {
     if (!hwnd_) return;
@@ -244,6 +241,7 @@ void UserControl::Paint() {
 }
 
 LRESULT UserControl::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (container_.OwnerForm().OwnerProgram().Ending()) return DefWindowProcW(window, message, wParam, lParam);
     // A press of the left button takes the focus, as a push button does; the
     // focus notice comes before the mouse-down notice.
     if (message == WM_LBUTTONDOWN && GetFocus() != hwnd_) ::SetFocus(hwnd_);

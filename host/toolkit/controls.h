@@ -121,7 +121,7 @@ public:
     std::int16_t BackStyle() const { return backStyle_; }
     void SetBackStyle(std::int16_t style);
     HDC hDC() const { return image_.dc(); }
-    void Cls();
+    void Clear();
     void Refresh();
     // Stretches a source rectangle of a picture, in the picture's own pixels,
     // into a destination rectangle of the image in twips: the destination

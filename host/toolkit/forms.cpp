@@ -9,14 +9,12 @@ namespace {
 constexpr wchar_t kFormClass[] = L"VelmoraForm";
 
 void RegisterFormClass() {
-    static bool registered = false;
-    if (registered) return;
     WNDCLASSW form = {};
     form.lpfnWndProc = win::BoundWindowProc<Form>;
     form.hInstance = GetModuleHandleW(nullptr);
     form.hCursor = LoadCursor(nullptr, IDC_ARROW);
     form.lpszClassName = kFormClass;
-    registered = win::RegisterWindowClass(form);
+    win::RegisterWindowClass(form);
 }
 
 Form* FormOf(HWND hwnd) {
@@ -75,7 +73,7 @@ void Form::Load() {
     }
     if (autoRedraw_) image_.Create(ScaleWidth(), ScaleHeight(), backColor_);
     loaded_ = true;
-    FormLoaded();
+    program_.FormLoaded();
     CreateWindowed(window);
     for (PictureBox* box : pictureBoxes_) box->CreateWindowed(window);
     StartTimers();
@@ -93,7 +91,7 @@ void Form::Show(bool modal) {
     ShowWindow(window_.Get(), SW_SHOWNORMAL);
     UpdateWindow(window_.Get());
     if (!modal) return;
-    while (loaded_ && PumpMessage()) {
+    while (loaded_ && program_.PumpMessage()) {
     }
 }
 
@@ -101,7 +99,8 @@ void Form::Unload(int unloadMode) {
     if (!loaded_ || unloading_) return;
     Bool16 cancel = kFalse;
     Form_QueryUnload(cancel, unloadMode);
-    if (cancel) return;
+    // A query-unload that ended the program leaves the form to the run's teardown.
+    if (cancel || program_.Ending()) return;
     Form_Unload(cancel);
     if (cancel) return;
     unloading_ = true;
@@ -119,7 +118,7 @@ void Form::Gone() {
     loaded_ = false;
     unloading_ = false;
     shown_ = false;
-    FormUnloaded();
+    program_.FormUnloaded();
 }
 
 namespace {
@@ -230,6 +229,8 @@ void Form::FocusAfter(const Windowed& disabled) {
 }
 
 LRESULT Form::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // An ending program runs no more handlers: its windows only wait for the teardown.
+    if (program_.Ending()) return DefWindowProcW(window, message, wParam, lParam);
     LRESULT result = 0;
     if (AnswerCommon(*this, message, wParam, lParam, {}, result)) return result;
     switch (message) {

@@ -3,7 +3,8 @@
 // enabled timers and runs the load handler without showing anything. Unload
 // runs query-unload, then unload, then destroys the window. The contents of
 // forms and picture boxes are drawn in pixels; the Tab key moves the focus
-// along a form's tab order.
+// along a form's tab order. A form belongs to its program, which it tells of
+// its loads and unloads; once the program is ending, its handlers run no more.
 #pragma once
 
 #include <windows.h>
@@ -52,6 +53,7 @@ public:
     Picture& Image() { return image_; }
     void Refresh();
 
+    Program& OwnerProgram() const { return program_; }
     const FontSpec& FontObject() const { return font_; }
     // Every windowed control of the form, those in its picture boxes included.
     std::vector<Windowed*> Controls() const;
@@ -59,7 +61,7 @@ public:
     void Render(HDC dc, POINT shift);
 
 protected:
-    Form() : Container(this) {}
+    explicit Form(Program& program) : Container(this), program_(program) {}
 
     enum class Border { None, FixedSingle };
 
@@ -100,6 +102,7 @@ private:
     HWND FocusTarget() const;
     Graphic* GraphicAt(POINT client) const override;
 
+    Program& program_;
     win::Window window_;
     bool loaded_ = false;
     bool unloading_ = false;

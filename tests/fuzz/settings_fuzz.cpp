@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "host/startup/settings.h"
+#include "host/settings/settings.h"
 
 namespace {
 

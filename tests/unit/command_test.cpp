@@ -121,9 +121,9 @@ void Apply(Button& b, Notice n) {
         case Notice::RightUp: b.model.MouseUp(2); break;
         case Notice::GotFocus: b.model.GotFocus(); break;
         case Notice::LostFocus: b.model.LostFocus(); break;
-        case Notice::TickAway: b.surface.under = Under::OtherWindow; b.model.TmrMouse_Timer(); break;
-        case Notice::TickOverOwn: b.surface.under = Under::OwnWindow; b.model.TmrMouse_Timer(); break;
-        case Notice::TickOverContainer: b.surface.under = Under::ContainerWindow; b.model.TmrMouse_Timer(); break;
+        case Notice::TickAway: b.surface.under = Under::OtherWindow; b.model.PointerWatchTick(); break;
+        case Notice::TickOverOwn: b.surface.under = Under::OwnWindow; b.model.PointerWatchTick(); break;
+        case Notice::TickOverContainer: b.surface.under = Under::ContainerWindow; b.model.PointerWatchTick(); break;
     }
 }
 

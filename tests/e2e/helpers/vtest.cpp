@@ -49,13 +49,14 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/bench_hooks.h"
 #include "host/button/command.h"
-#include "host/startup/settings.h"
-#include "host/startup/settings_windows.h"
+#include "host/settings/settings.h"
+#include "host/settings/settings_windows.h"
 #include "host/toolkit/toolkit.h"
 
 namespace {
@@ -259,13 +260,13 @@ int IniSave(const wchar_t* folder, const wchar_t* source, const wchar_t* repeat,
     record.musicSource = std::int16_t(_wtoi(source));
     record.repeatTrack = std::int16_t(_wtoi(repeat));
     record.soundFilePath = path;
-    settings::SaveSettings(settings::WindowsPlatform(), folder, record);
+    settings::SaveSettings(*settings::NewWindowsPlatform(), folder, record);
     return 0;
 }
 
 int IniLoad(const wchar_t* folder) {
     settings::Record record;
-    settings::LoadSettings(settings::WindowsPlatform(), folder, record);
+    settings::LoadSettings(*settings::NewWindowsPlatform(), folder, record);
     Print(std::to_wstring(record.musicSource) + L"|" + std::to_wstring(record.repeatTrack) + L"|" +
           record.soundFilePath + L"|" + record.lastFolder);
     return 0;
@@ -273,9 +274,9 @@ int IniLoad(const wchar_t* folder) {
 
 // ---- our buttons on a form of the toolkit ------------------------------------
 
-class ButtonsForm final : public tk::Form {
+class ButtonsForm final : public tk::Form, public tk::RunObject {
 public:
-    ButtonsForm() {
+    explicit ButtonsForm(tk::Program& program) : Form(program) {
         caption_ = L"vtest buttons";
         border_ = Border::FixedSingle;
         clientWidth_ = 4200;
@@ -302,9 +303,10 @@ private:
     button::Command Off{*this, 2, 300, 900, 1155, 375, Saved(L"Off")};
 };
 
-void ShowButtons() {
-    static ButtonsForm form;
-    form.Show(false);
+std::unique_ptr<tk::RunObject> ShowButtons(tk::Program& program) {
+    auto form = std::make_unique<ButtonsForm>(program);
+    form->Show(false);
+    return form;
 }
 
 // ---- what the system tells the renderer ----------------------------------------
@@ -511,7 +513,7 @@ int wmain(int argc, wchar_t** argv) {
         for (int i = 3; i < argc; ++i) WriteLine(file.Get(), argv[i]);
         return 0;
     }
-    if (command == L"buttons" && argc == 2) return tk::Run(ShowButtons);
+    if (command == L"buttons" && argc == 2) return tk::Program::Run(ShowButtons);
     if (command == L"tell" && argc == 4) return Tell(argv[2], argv[3]);
     if (command == L"frames" && argc == 2) return Frames();
     return 2;

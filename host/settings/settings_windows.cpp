@@ -38,9 +38,6 @@ public:
 
 }  // namespace
 
-Platform& WindowsPlatform() {
-    static Win32Platform platform;
-    return platform;
-}
+std::unique_ptr<Platform> NewWindowsPlatform() { return std::make_unique<Win32Platform>(); }
 
 }  // namespace settings

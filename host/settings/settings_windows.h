@@ -1,10 +1,13 @@
 // The settings' seam on the real Windows profile and file functions.
 #pragma once
 
+#include <memory>
+
 #include "settings.h"
 
 namespace settings {
 
-Platform& WindowsPlatform();
+// The real profile and file functions, for the run that makes it.
+std::unique_ptr<Platform> NewWindowsPlatform();
 
 }  // namespace settings
