@@ -1,5 +1,6 @@
-// Timing hooks compiled only into the benchmark build of the renderer.
-// It reports (bench::Say) when WinMain began and, through bench/step.h, the
+// What the benchmark build of the renderer does at the hook points the
+// renderer offers (effect/effect_hooks.h, filled in by effect_hooks.cpp).
+// It reports (bench::Say) when WinMain began and the
 // steps on the way (reading the snapshot, building the texture); at the first
 // frame, its time, when the process was created, the window's size and pixel
 // format, the monitors and, when the host started it, when the host was created;
@@ -22,8 +23,6 @@
 #include "timing.h"
 
 namespace bench {
-
-inline void ProgramStarted() { Step("main"); }
 
 // VELMORA_BENCH_SAME_LAYERS=1 gives every monitor the primary's layers, so
 // that two monitors fill exactly twice what one does: the cost of drawing

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "../effect/handles.h"
+#include "../common/handles.h"
 #include "timing.h"
 
 namespace {
@@ -27,7 +27,7 @@ struct Surface {
 
 struct Floor {
     std::vector<Surface> surfaces;  // in the order made: the first is the main one
-    effect::GlContext context;
+    win::GlContext context;
 } state;
 
 // Asked for as the renderer asks: double-buffered RGBA in the screen's depth, a 16-bit depth buffer.

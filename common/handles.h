@@ -62,6 +62,16 @@ struct KernelHandleTraits {  // processes, threads, tokens, events, mutexes
     static Handle Empty() { return nullptr; }
     static void Close(Handle h) { CloseHandle(h); }
 };
+// An OpenGL rendering context. One in use cannot be deleted: if it is this
+// thread's current one it is made not current first.
+struct GlContextTraits {
+    using Handle = HGLRC;
+    static Handle Empty() { return nullptr; }
+    static void Close(Handle h) {
+        if (wglGetCurrentContext() == h) wglMakeCurrent(nullptr, nullptr);
+        wglDeleteContext(h);
+    }
+};
 struct FileHandleTraits {  // CreateFile's failure value is not null
     using Handle = HANDLE;
     static Handle Empty() { return INVALID_HANDLE_VALUE; }
@@ -106,6 +116,7 @@ struct WindowTraits {
 };
 
 using KernelHandle = Unique<KernelHandleTraits>;
+using GlContext = Unique<GlContextTraits>;
 template <typename T>
 using LocalMemory = Unique<LocalMemoryTraits<T>>;
 using Window = Unique<WindowTraits>;

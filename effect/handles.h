@@ -1,5 +1,5 @@
 // The renderer's own kinds of handle, owned on the template of the shared
-// owners (common/handles.h): its OpenGL rendering context, the texture
+// owners (common/handles.h, which also owns its OpenGL context): the texture
 // names made in it, and its registrations for the display's and the
 // session's notifications.
 #pragma once
@@ -12,17 +12,7 @@
 
 namespace effect {
 
-// A context in use cannot be deleted: if it is this thread's current one it is
-// made not current first.
-struct GlContextTraits {
-    using Handle = HGLRC;
-    static Handle Empty() { return nullptr; }
-    static void Close(Handle h) {
-        if (wglGetCurrentContext() == h) wglMakeCurrent(nullptr, nullptr);
-        wglDeleteContext(h);
-    }
-};
-using GlContext = win::Unique<GlContextTraits>;
+using win::GlContext;
 
 // A texture name of the current context; glGenTextures never makes name 0,
 // which stands for the default texture. Given back while its context is

@@ -11,12 +11,10 @@
 #include "../common/handles.h"
 #include "../common/renderer_arguments.h"
 #include "../common/shared_names.h"
+#include "../common/step_hooks.h"
 #include "../common/trace.h"
 #include "renderer.h"
 
-#ifdef VELMORA_BENCH
-#include "../bench/bench_hooks.h"
-#endif
 
 namespace {
 
@@ -33,9 +31,7 @@ velmora::RendererArguments Arguments() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-#ifdef VELMORA_BENCH
-    bench::ProgramStarted();
-#endif
+    hooks::StepReached("main");
     trace::SetProgram(L"Velmora.dll");
     crash::InstallReports();
     crash::CrashIfAsked();

@@ -12,11 +12,8 @@
 #include "draw.h"
 #include "screen_geometry.h"
 
-#include "../bench/step.h"
-
-#ifdef VELMORA_BENCH
-#include "../bench/bench_hooks.h"
-#endif
+#include "../common/step_hooks.h"
+#include "effect_hooks.h"
 
 namespace {
 
@@ -190,7 +187,7 @@ int Renderer::Run(const velmora::RendererArguments& arguments) {
     FillBlack();
     // As set up from the window's own size, which WM_SIZE has told by now.
     views_.front().aspect = AspectOf(viewWidth_, viewHeight_);
-    BENCH_STEP("context_done");
+    hooks::StepReached("context_done");
 
     LARGE_INTEGER frequency, start;
     QueryPerformanceFrequency(&frequency);
@@ -207,7 +204,7 @@ int Renderer::Run(const velmora::RendererArguments& arguments) {
     // The loader has mostly finished by now; the snapshot itself is given
     // back before the first frame makes the drawing's own buffers.
     loader_.Wait();
-    BENCH_STEP("levels_waited");
+    hooks::StepReached("levels_waited");
     GLint maxSide = 0;
     if (drawing_) glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
     std::vector<std::vector<effect::MipLevel>> levels;
@@ -219,7 +216,7 @@ int Renderer::Run(const velmora::RendererArguments& arguments) {
     Paint(window);
     if (running_ && drawing_) {
         for (std::size_t i = 0; i < views_.size(); ++i) views_[i].texture.Upload(levels[i]);
-        BENCH_STEP("texture_done");
+        hooks::StepReached("texture_done");
     }
     levels.clear();  // each view holds its part of the snapshot now
     if (!restWatch_.Resting()) SetTimer(window, kMonitorCheck, kMonitorCheckMs, nullptr);
@@ -252,9 +249,7 @@ MonitorView& Renderer::AddView(const effect::ScreenRect& screen) {
     view.screen = screen;
     view.aspect = AspectOf(screen.Width(), screen.Height());
     view.scene.random.state = effect::ViewSeed(viewsMade_++);
-#ifdef VELMORA_BENCH
-    if (bench::SameLayers()) view.scene.random.state = effect::ViewSeed(0);
-#endif
+    if (effect::hooks::SameLayersOnEveryMonitor()) view.scene.random.state = effect::ViewSeed(0);
     view.scene.SeedAllLayers();
     return view;
 }
@@ -450,9 +445,7 @@ void Renderer::Paint(HWND window) {
         SwapBuffers(dc);
     }
     ValidateRect(window, nullptr);
-#ifdef VELMORA_BENCH
-    bench::FrameShown(window, clock_.ElapsedSeconds());
-#endif
+    effect::hooks::FrameShown(window, clock_.ElapsedSeconds());
 }
 
 // The animation's clock stands still while the renderer rests; drawing
@@ -474,9 +467,7 @@ void Renderer::RestChanged(HWND window) {
         }
         InvalidateRect(window, nullptr, FALSE);
     }
-#ifdef VELMORA_BENCH
-    bench::RestChanged(restWatch_.Resting());
-#endif
+    effect::hooks::RestChanged(restWatch_.Resting());
 }
 
 // The primary's refresh as a frame period for the loop's pacing, and as the
@@ -491,13 +482,11 @@ void Renderer::FollowRefresh() {
     const effect::FramePeriod period = effect::PeriodForRefresh(refreshHz);
     pacer_.SetPeriod(period.Counts(counterFrequency_));
     swapInterval_ = period.divisor;
-#ifdef VELMORA_BENCH
-    bench::Say("refresh_hz %d", refreshHz);
-    if (bench::Unpaced()) {
+    effect::hooks::RefreshFollowed(refreshHz);
+    if (effect::hooks::DrawUnpaced()) {
         pacer_.SetPeriod(0);
         swapInterval_ = 0;
     }
-#endif
     for (MonitorView& view : views_) view.swapIntervalSet = false;
 }
 

@@ -3,7 +3,7 @@
 #include <climits>
 #include <new>
 
-#include "../bench/step.h"
+#include "../common/step_hooks.h"
 #include "../common/trace.h"
 #include "texture.h"
 
@@ -53,10 +53,10 @@ DWORD WINAPI SnapshotLoader::Work(void* loader) {
 
 void SnapshotLoader::Load() {
     if (arguments_.snapshot != velmora::kNoSnapshot) ReadSnapshot(arguments_.snapshot.c_str(), snapshot_);
-    BENCH_STEP("read_done");
+    hooks::StepReached("read_done");
     views_ = LayOutScreens(monitors_, SnapshotPlace(arguments_, snapshot_)).views;
     for (const View& view : views_) levels_.push_back(Build(snapshot_, view.picture, kAnySide));
-    BENCH_STEP("levels_done");
+    hooks::StepReached("levels_done");
 }
 
 void SnapshotLoader::Wait() {

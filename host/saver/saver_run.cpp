@@ -1,6 +1,6 @@
 #include "saver_run.h"
 
-#include "bench/step.h"
+#include "common/step_hooks.h"
 #include "common/renderer_arguments.h"
 #include "common/shared_names.h"
 #include "screen_capture.h"
@@ -25,13 +25,13 @@ void SaverRun::WriteSnapshot() {
     capture.Take();
     snapshotLeft_ = capture.Left();
     snapshotTop_ = capture.Top();
-    BENCH_STEP("host_captured");
+    hooks::StepReached("host_captured");
 
     // The snapshot is complete before the renderer starts. The renderer reads
     // the usual place by itself; any other it is told, and where on the
     // screen the snapshot's corner lay.
     snapshot_ = saver::WriteSnapshot(*needs_.disk, capture.Bytes(), capture.Size());
-    BENCH_STEP("host_written");
+    hooks::StepReached("host_written");
 }
 
 void SaverRun::StartRenderer() {

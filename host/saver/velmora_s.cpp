@@ -1,12 +1,12 @@
 #include "velmora_s.h"
 
-#include "bench/step.h"
+#include "common/step_hooks.h"
 
 // No title, never shown.
 Velmora_S::Velmora_S(tk::Program& program, saver::WindowEvents& events) : Form(program), events_(events) {}
 
 void Velmora_S::Form_Load() {
-    BENCH_STEP("host_loaded");
+    hooks::StepReached("host_loaded");
     Move(Left(), Top(), tk::ScreenWidth(), tk::ScreenHeight());
     events_.Loaded();
 }

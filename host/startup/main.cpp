@@ -1,14 +1,14 @@
 // Velmora.scr: the screen-saver host. Windows starts it with /s, /p HWND or /c.
 #include <windows.h>
 
-#include "bench/step.h"
+#include "common/step_hooks.h"
 #include "common/crash_report.h"
 #include "common/trace.h"
 #include "host/toolkit/toolkit.h"
 #include "start_up.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    BENCH_STEP("host_main");
+    hooks::StepReached("host_main");
     trace::SetProgram(L"Velmora.scr");
     crash::InstallReports();
     crash::CrashIfAsked();

@@ -1,0 +1,7 @@
+#include "step_hooks.h"
+
+namespace hooks {
+
+void StepReached(const char*) {}
+
+}  // namespace hooks
