@@ -10,8 +10,9 @@ from wine_driver import (WIN_BIN, centre_row_transitions, dll_overrides, end_run
                          sound_file, wait_until)
 
 RENDERER = "Velmora_VC"
-# The system libraries the programs use, loaded at their start or at their first
-# use, beyond those Windows always takes from its own folder (its known DLLs).
+# The system libraries the programs use, at their start or at their first use,
+# beyond the core ones (kernel32, user32, gdi32, advapi32, msvcrt) that every
+# program imports and that Windows always takes from its own folder.
 PLANTED = ["winmm", "msimg32", "comdlg32", "shell32", "dbghelp", "opengl32", "glu32", "wtsapi32"]
 PREFER_PLANTED = dll_overrides(",".join(PLANTED) + "=n,b")
 
