@@ -119,6 +119,7 @@ def report(title, seconds, samples, fps):
 
 
 def back_to_back(session, screen, runs):
+    session.builds.pop("Velmora.scr", None)  # the shipped host again, not the music's test build
     install = session.install("Velmora.scr", "Velmora.dll")
     for name in ("winmm.dll", "sim-control.txt", "sim-log.txt", "Velmora.ini"):
         (install / name).unlink(missing_ok=True)

@@ -6,10 +6,15 @@
 
 namespace win {
 
+void LoadLibrariesFromSystemFolderOnly() {
+    trace::LogIfFalse(SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32),
+                      L"load libraries from the system folder only");
+}
+
 FARPROC LateLibrary::Address(const char* function) {
     if (!tried_) {
         tried_ = true;
-        module_ = LoadLibraryW(name_);
+        module_ = LoadLibraryExW(name_, nullptr, where_);
         const DWORD error = GetLastError();
         if (!module_) trace::Win32Failure(std::wstring(L"load ") + name_, error);
     }

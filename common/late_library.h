@@ -5,15 +5,27 @@
 // A library that cannot be loaded, or lacks a function, only makes that
 // function missing: the caller then does what it does when the call fails,
 // and the trace says which library and why.
+// Every library comes from the system folder alone: the program's own folder,
+// which Windows searches first for a name that is not one of its known DLLs,
+// may hold a stray copy (an archive unpacked in Downloads beside a winmm.dll
+// or opengl32.dll a browser left there), which would then run in our process.
 #pragma once
 
 #include <windows.h>
 
 namespace win {
 
+// Makes the system folder the only place libraries are loaded from by name,
+// for the rest of the run: ours, those the system loads for us and those the
+// renderer binds at their first call. Called first thing in each program.
+void LoadLibrariesFromSystemFolderOnly();
+
 class LateLibrary {
 public:
-    explicit LateLibrary(const wchar_t* name) : name_(name) {}
+    // Where the library is searched for: the system folder, but for a test
+    // build's stand-in (see host/music/winmm_windows.cpp).
+    explicit LateLibrary(const wchar_t* name, DWORD where = LOAD_LIBRARY_SEARCH_SYSTEM32)
+        : name_(name), where_(where) {}
     LateLibrary(const LateLibrary&) = delete;
     LateLibrary& operator=(const LateLibrary&) = delete;
 
@@ -28,6 +40,7 @@ private:
     FARPROC Address(const char* function);
 
     const wchar_t* name_;
+    DWORD where_;
     bool tried_ = false;
     // Loaded once and kept for the rest of the program: functions found in it
     // may be called until the end.

@@ -9,6 +9,7 @@
 
 #include "../common/crash_report.h"
 #include "../common/handles.h"
+#include "../common/late_library.h"
 #include "../common/renderer_arguments.h"
 #include "../common/shared_names.h"
 #include "../common/step_hooks.h"
@@ -33,6 +34,9 @@ velmora::RendererArguments Arguments() {
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     hooks::StepReached("main");
     trace::SetProgram(L"Velmora.dll");
+    // Before anything is loaded by name: OpenGL, GLU, the session's and the
+    // shell's libraries are bound at their first call, and so come from there.
+    win::LoadLibrariesFromSystemFolderOnly();
     crash::InstallReports();
     crash::CrashIfAsked();
     Renderer renderer(instance);

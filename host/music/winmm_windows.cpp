@@ -44,7 +44,13 @@ public:
     std::wstring FromAnsi(const std::string& bytes) override { return ansi::ToWide(bytes); }
 
 private:
+#ifdef VELMORA_SIMULATED_WINMM
+    // The music tests' build of the host takes the simulated devices' winmm.dll
+    // from its own folder; the shipped host has no way to do so.
+    win::LateLibrary winmm_{L"winmm.dll", LOAD_LIBRARY_SEARCH_APPLICATION_DIR};
+#else
     win::LateLibrary winmm_{L"winmm.dll"};
+#endif
     win::LateFunction<decltype(&mciSendStringA)> sendString_{winmm_, "mciSendStringA"};
     win::LateFunction<decltype(&mciGetErrorStringA)> getErrorString_{winmm_, "mciGetErrorStringA"};
     win::LateFunction<decltype(&waveOutGetNumDevs)> waveOutGetNumDevs_{winmm_, "waveOutGetNumDevs"};

@@ -1,8 +1,9 @@
 // Velmora.scr: the screen-saver host. Windows starts it with /s, /p HWND or /c.
 #include <windows.h>
 
-#include "common/step_hooks.h"
 #include "common/crash_report.h"
+#include "common/late_library.h"
+#include "common/step_hooks.h"
 #include "common/trace.h"
 #include "host/toolkit/toolkit.h"
 #include "start_up.h"
@@ -10,6 +11,8 @@
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     hooks::StepReached("host_main");
     trace::SetProgram(L"Velmora.scr");
+    // Before anything is loaded by name, the crash reports' library included.
+    win::LoadLibrariesFromSystemFolderOnly();
     crash::InstallReports();
     crash::CrashIfAsked();
     return tk::Program::Run(startup::StartUp);

@@ -11,6 +11,9 @@ from wine_driver import ROOT
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll", "winmm.dll", "advapi32.dll",
                "opengl32.dll", "glu32.dll", "comdlg32.dll", "shell32.dll", "msimg32.dll",
                "wtsapi32.dll"}
+# Those Windows always loads from its own folder (its known DLLs), whatever
+# lies beside the program; any other is bound at its first call, from there too.
+KNOWN_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "msvcrt.dll"}
 SUPPORTED_OS = {  # Windows 7, 8, 8.1, and 10 and 11
     "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",
     "{1f676c76-80e1-4239-95bb-83d0f6d0da78}", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",
@@ -50,6 +53,13 @@ def test_shipped_file_needs_only_system_dlls(arch, name):
     dlls, subsystem = pe_facts(path)
     assert dlls <= SYSTEM_DLLS, f"needs more than Windows has: {sorted(dlls - SYSTEM_DLLS)}"
     assert subsystem == 2, "a Windows GUI program: no console window"
+
+
+@pytest.mark.parametrize("arch", ["win64", "win32"])
+@pytest.mark.parametrize("name", ["Velmora.scr", "Velmora.dll"])
+def test_shipped_file_loads_at_its_start_only_libraries_windows_takes_from_its_own_folder(arch, name):
+    dlls, _ = pe_facts(ROOT / "build" / arch / "bin" / name)
+    assert dlls <= KNOWN_DLLS, f"found beside the program first: {sorted(dlls - KNOWN_DLLS)}"
 
 
 @pytest.mark.parametrize("arch", ["win64", "win32"])

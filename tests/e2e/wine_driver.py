@@ -551,6 +551,8 @@ class WineSession:
     def __init__(self, screen, prefix, workdir):
         self.screen, self.prefix, self.workdir = screen, prefix, Path(workdir)
         self.programs = []
+        # Test builds that installs put in place of a shipped program, by its name.
+        self.builds = {}
         self.install_dir = prefix.unix_path(INSTALL_DIR_WIN + "\\")
         self.install_dir.mkdir(parents=True, exist_ok=True)
 
@@ -560,7 +562,7 @@ class WineSession:
         target = self.prefix.unix_path(folder + "\\") if folder else self.install_dir
         target.mkdir(parents=True, exist_ok=True)
         for name in names:
-            shutil.copy2(WIN_BIN / name, target / name)
+            shutil.copy2(self.builds.get(name, WIN_BIN / name), target / name)
         return target
 
     def start(self, windows_path, *args, debug=None, env=None, talk=False):
@@ -639,8 +641,9 @@ def picture_pixel(path, x, y):
 
 # ---- music runs: the settings, a saver run, the simulated devices ----------
 
-# The host loads the stand-in winmm.dll beside it instead of Wine's own.
+# The host's test build loads the stand-in winmm.dll beside it instead of Wine's own.
 SIMULATED = dll_overrides("winmm=n")
+SIMULATED_HOST = WIN_BIN / "sim" / "Velmora.scr"
 
 
 def save_settings(wine, source, repeat=0, path=""):
@@ -655,11 +658,17 @@ def sound_file(wine, name):
 
 class Simulator:
     """The simulated CD drive, MPEG player and wave output in a stand-in winmm.dll,
-    steered through a control file; every command the host sends is logged."""
+    steered through a control file; every command the host sends is logged.
+    The host that hears them is its test build (SIMULATED_HOST)."""
 
     def __init__(self, wine, *control, folder=None):
         folder = folder or wine.install_dir  # beside the host
         shutil.copy2(WIN_BIN / "sim" / "winmm.dll", folder / "winmm.dll")
+        # The shipped host takes winmm.dll from the system folder alone: its test
+        # build, here and in every later install, takes the stand-in.
+        wine.builds["Velmora.scr"] = SIMULATED_HOST
+        if (folder / "Velmora.scr").exists():
+            shutil.copy2(SIMULATED_HOST, folder / "Velmora.scr")
         self.control_file = folder / "sim-control.txt"
         self.log_file = folder / "sim-log.txt"
         self.control_file.write_text("".join(line + "\n" for line in control))
