@@ -69,7 +69,7 @@ public:
     bool Create(const std::wstring& path) override {
         // Without the private descriptor nothing is created.
         if (!attributes_.lpSecurityDescriptor) return false;
-        file_.Reset(CreateFileW(path.c_str(), GENERIC_WRITE, 0, &attributes_, CREATE_ALWAYS,
+        file_.Reset(CreateFileW(path.c_str(), GENERIC_WRITE, 0, &attributes_, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file_) return true;
         const DWORD error = GetLastError();
