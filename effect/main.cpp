@@ -39,6 +39,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     trace::SetProgram(L"Velmora.dll");
     crash::InstallReports();
     crash::CrashIfAsked();
+    trace::TraceFromThreadsIfAsked();
     Renderer renderer(instance);
     return renderer.Run(Arguments());
 }
