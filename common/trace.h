@@ -27,15 +27,30 @@ void Failure(const std::wstring& what, std::uint32_t code, const std::wstring& t
 // Writes a failed step with a Win32 error code and the system's text for it.
 void Win32Failure(const std::wstring& what, DWORD code);
 
+// The code a failed call left to GetLastError, taken at once, before anything
+// else can change it (building the step's name may). Every failure traced
+// with the calling thread's last error takes it here:
+//   if (!DeleteFileW(p)) { const trace::LastError error; ... error.Trace(L"remove " + p); }
+class LastError {
+public:
+    LastError() : code_(GetLastError()) {}
+    DWORD Code() const { return code_; }
+    // Writes the failed step with the code and the system's text for it.
+    void Trace(const std::wstring& what) const { Win32Failure(what, code_); }
+
+private:
+    DWORD code_;
+};
+
 // Calls that report failure by a false or null result and leave the reason to
 // GetLastError: the result is passed on unchanged, a failure is written.
 inline bool LogIfFalse(BOOL result, const wchar_t* what) {
-    if (!result) Win32Failure(what, GetLastError());
+    if (!result) LastError().Trace(what);
     return result != FALSE;
 }
 template <typename Handle>
 Handle LogIfNull(Handle result, const wchar_t* what) {
-    if (!result) Win32Failure(what, GetLastError());
+    if (!result) LastError().Trace(what);
     return result;
 }
 // Calls that return an HRESULT.

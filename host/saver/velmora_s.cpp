@@ -35,16 +35,18 @@ void Velmora_S::WriteSnapshot() {
     // every monitor. It is copied straight into the file's bytes, which are
     // written as they are.
     saver::ScreenCapture capture;
-    capture.Take();
+    const bool taken = capture.Take();
     snapshotLeft_ = capture.Left();
     snapshotTop_ = capture.Top();
     BENCH_STEP("host_captured");
 
     // The snapshot is complete before the renderer starts. The renderer reads
     // the usual place by itself; any other it is told, and where on the
-    // screen the snapshot's corner lay.
+    // screen the snapshot's corner lay. Without a picture nothing is written
+    // (what earlier runs left still goes) and the renderer is told of none.
     saver::Disk& disk = saver::WindowsDisk();
-    snapshot_ = saver::WriteSnapshot(disk, capture.Bytes(), capture.Size());
+    snapshot_ = taken ? saver::WriteSnapshot(disk, capture.Bytes(), capture.Size())
+                      : saver::WriteSnapshot(disk, nullptr, 0);
     BENCH_STEP("host_written");
 }
 
