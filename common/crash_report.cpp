@@ -87,6 +87,9 @@ private:
         auto& self = *static_cast<Reporter*>(reporter);
         WaitForSingleObject(self.crashed_.Get(), INFINITE);
         self.Report();
+        // Stays, doing nothing, while the system ends the program: a thread
+        // that ends now would only add to what happens meanwhile.
+        Sleep(INFINITE);
         return 0;
     }
 
