@@ -7,13 +7,6 @@
 namespace trace {
 namespace {
 
-std::wstring program = L"Velmora";
-Repeats repeats;
-bool started = false;
-// A failure met while a line is being written (finding the folder, say)
-// goes to the debugger only.
-bool writing = false;
-
 std::wstring Wide(const std::string& utf8) {
     const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
     std::wstring text(std::size_t(n > 0 ? n : 0), L'\0');
@@ -21,31 +14,80 @@ std::wstring Wide(const std::string& utf8) {
     return text;
 }
 
-// Appends the lines to the log. One mutex of the user's session keeps the
-// two programs from turning the log over under each other's write; each
-// write appends whole lines in one call.
-void Append(const std::string& lines) {
-    const auto folder = velmora::VelmoraFolder();
-    if (!folder) return;
-    const std::wstring log = *folder + L"\\Velmora.log";
-    const win::KernelHandle mutex(CreateMutexW(nullptr, FALSE, L"Local\\Velmora.Log"));
-    const win::MutexLock lock(mutex.Get(), 2000);
-    WIN32_FILE_ATTRIBUTE_DATA data = {};
-    if (lock.Held() && GetFileAttributesExW(log.c_str(), GetFileExInfoStandard, &data) &&
-        TurnOver((std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow, lines.size()))
-        MoveFileExW(log.c_str(), (*folder + L"\\Velmora.old.log").c_str(), MOVEFILE_REPLACE_EXISTING);
-    const win::FileHandle file(CreateFileW(log.c_str(), FILE_APPEND_DATA,
+// Cuts a log of ours that is over the cap down to its newest whole lines.
+void CutToCap(const std::wstring& path) {
+    const win::FileHandle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size = {};
+    if (!file || !GetFileSizeEx(file.Get(), &size) || std::uint64_t(size.QuadPart) <= kLogCap) return;
+    std::string tail(std::size_t(kLogCap + 1), '\0');
+    LARGE_INTEGER from = {};
+    from.QuadPart = size.QuadPart - LONGLONG(tail.size());
+    DWORD read = 0;
+    if (!SetFilePointerEx(file.Get(), from, nullptr, FILE_BEGIN) ||
+        !ReadFile(file.Get(), &tail[0], DWORD(tail.size()), &read, nullptr) || read != tail.size())
+        return;
+    const std::string kept = NewestLines(tail);
+    const LARGE_INTEGER start = {};
     DWORD written = 0;
-    if (file) WriteFile(file.Get(), lines.data(), DWORD(lines.size()), &written, nullptr);
+    if (SetFilePointerEx(file.Get(), start, nullptr, FILE_BEGIN) &&
+        WriteFile(file.Get(), kept.data(), DWORD(kept.size()), &written, nullptr) && written == kept.size())
+        SetEndOfFile(file.Get());
+}
+
+// The debugger and the log. Called under the tracer's lock only.
+class WindowsSink final : public Sink {
+public:
+    void Debugger(const std::string& lines) override { OutputDebugStringW(Wide(lines).c_str()); }
+
+    // Appends the lines to the log. One mutex of the user's session keeps the
+    // two programs from turning the log over under each other's write; each
+    // write appends whole lines in one call.
+    void Log(const std::string& lines) override {
+        const auto folder = velmora::VelmoraFolder();
+        if (!folder) return;
+        const std::wstring log = *folder + L"\\Velmora.log";
+        const std::wstring older = *folder + L"\\Velmora.old.log";
+        const win::KernelHandle mutex(CreateMutexW(nullptr, FALSE, L"Local\\Velmora.Log"));
+        const win::MutexLock lock(mutex.Get(), 2000);
+        if (lock.Held() && !cut_) {
+            cut_ = true;
+            CutToCap(log);
+            CutToCap(older);
+        }
+        WIN32_FILE_ATTRIBUTE_DATA data = {};
+        if (lock.Held() && GetFileAttributesExW(log.c_str(), GetFileExInfoStandard, &data) &&
+            TurnOver((std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow, lines.size()))
+            MoveFileExW(log.c_str(), older.c_str(), MOVEFILE_REPLACE_EXISTING);
+        const win::FileHandle file(CreateFileW(log.c_str(), FILE_APPEND_DATA,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        DWORD written = 0;
+        if (file) WriteFile(file.Get(), lines.data(), DWORD(lines.size()), &written, nullptr);
+    }
+
+private:
+    bool cut_ = false;  // this run's first write has cut the files down to the cap
+};
+
+// The program's one trace, made at its first use by whichever thread comes first.
+struct ProgramTrace {
+    std::wstring program = L"Velmora";  // set at the start, before any second thread
+    WindowsSink sink;
+    Tracer tracer{sink};
+};
+
+ProgramTrace& TheTrace() {
+    static ProgramTrace trace;
+    return trace;
 }
 
 }  // namespace
 
-void SetProgram(const wchar_t* name) { program = name; }
+void SetProgram(const wchar_t* name) { TheTrace().program = name; }
 
-const std::wstring& ProgramName() { return program; }
+const std::wstring& ProgramName() { return TheTrace().program; }
 
 Moment Now() {
     SYSTEMTIME t = {};
@@ -62,23 +104,9 @@ std::string Utf8(const std::wstring& text) {
 
 void Failure(const std::wstring& what, std::uint32_t code, const std::wstring& text) {
     const DWORD lastError = GetLastError();  // the caller may still want it
-    const std::string step = Utf8(what);
-    if (repeats.FirstTime(step, code)) {
-        const Moment now = Now();
-        const std::string name = Utf8(program);
-        std::string lines;
-        if (!started) {
-            started = true;
-            lines = StartLine(now, name, GetCurrentProcessId(), VELMORA_VERSION, Utf8(GetCommandLineW()));
-        }
-        lines += FailureLine(now, name, GetCurrentProcessId(), step, code, Utf8(text));
-        OutputDebugStringW(Wide(lines).c_str());
-        if (!writing) {
-            writing = true;
-            Append(lines);
-            writing = false;
-        }
-    }
+    ProgramTrace& trace = TheTrace();
+    const Run run = {Utf8(trace.program), GetCurrentProcessId(), VELMORA_VERSION, Utf8(GetCommandLineW())};
+    trace.tracer.Failure(run, Now(), Utf8(what), code, Utf8(text));
     SetLastError(lastError);
 }
 

@@ -17,7 +17,8 @@
 
 namespace trace {
 
-// Names the program in its lines ("Velmora.scr"); called once, at its start.
+// Names the program in its lines ("Velmora.scr"); called once, at its start,
+// before any second thread. Any thread may trace from then on.
 void SetProgram(const wchar_t* name);
 const std::wstring& ProgramName();
 
@@ -26,21 +27,60 @@ void Failure(const std::wstring& what, std::uint32_t code, const std::wstring& t
 // Writes a failed step with a Win32 error code and the system's text for it.
 void Win32Failure(const std::wstring& what, DWORD code);
 
+// The code a failed call left to GetLastError, taken at once, before anything
+// else can change it (building the step's name may). Every failure traced
+// with the calling thread's last error takes it here:
+//   if (!DeleteFileW(p)) { const trace::LastError error; ... error.Trace(L"remove " + p); }
+class LastError {
+public:
+    LastError() : code_(GetLastError()) {}
+    DWORD Code() const { return code_; }
+    // Writes the failed step with the code and the system's text for it.
+    void Trace(const std::wstring& what) const { Win32Failure(what, code_); }
+
+private:
+    DWORD code_;
+};
+
 // Calls that report failure by a false or null result and leave the reason to
 // GetLastError: the result is passed on unchanged, a failure is written.
 inline bool LogIfFalse(BOOL result, const wchar_t* what) {
-    if (!result) Win32Failure(what, GetLastError());
+    if (!result) LastError().Trace(what);
     return result != FALSE;
 }
 template <typename Handle>
 Handle LogIfNull(Handle result, const wchar_t* what) {
-    if (!result) Win32Failure(what, GetLastError());
+    if (!result) LastError().Trace(what);
     return result;
 }
 // Calls that return an HRESULT.
 inline bool LogIfFailed(HRESULT result, const wchar_t* what) {
     if (FAILED(result)) Win32Failure(what, DWORD(result));
     return SUCCEEDED(result);
+}
+
+// The programs' test builds trace from several threads at once when
+// VELMORA_TRACE_THREADS is set, then end, to show that every line is written
+// whole and each step once; the shipped programs never do.
+static inline void TraceFromThreadsIfAsked() {
+#ifdef VELMORA_CRASH_TEST
+    if (GetEnvironmentVariableW(L"VELMORA_TRACE_THREADS", nullptr, 0) == 0) return;
+    struct Steps {
+        static DWORD WINAPI Trace(void* number) {
+            const std::wstring own = L"thread " + std::to_wstring(reinterpret_cast<INT_PTR>(number)) + L" step ";
+            for (int s = 0; s < 10; ++s) {
+                Win32Failure(L"shared step " + std::to_wstring(s), ERROR_ACCESS_DENIED);
+                Win32Failure(own + std::to_wstring(s), ERROR_NOT_ENOUGH_MEMORY);
+            }
+            return 0;
+        }
+    };
+    HANDLE threads[8] = {};
+    for (INT_PTR t = 0; t < 8; ++t)
+        threads[t] = CreateThread(nullptr, 0, Steps::Trace, reinterpret_cast<void*>(t), 0, nullptr);
+    WaitForMultipleObjects(8, threads, TRUE, INFINITE);
+    ExitProcess(0);
+#endif
 }
 
 // The local clock now, as the rules take it.

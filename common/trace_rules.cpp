@@ -70,16 +70,48 @@ bool TurnOver(std::uint64_t logSize, std::size_t lineSize, std::uint64_t cap) {
     return logSize > 0 && logSize + lineSize > cap;
 }
 
+std::string NewestLines(const std::string& tail, std::uint64_t cap) {
+    if (tail.size() <= cap) return tail;
+    const std::size_t end = tail.find('\n');
+    return end == std::string::npos ? std::string() : tail.substr(end + 1);
+}
+
 bool Repeats::FirstTime(const std::string& what, std::uint32_t code) {
     if (seen_.size() >= most_) return false;
     return seen_.insert({what, code}).second;
 }
 
+namespace {
+// Whether this thread is writing a line, in whichever tracer.
+thread_local bool writing = false;
+}  // namespace
+
+void Tracer::Failure(const Run& run, const Moment& at, const std::string& what, std::uint32_t code,
+                     const std::string& text) {
+    if (writing) {
+        sink_.Debugger(FailureLine(at, run.program, run.processId, what, code, text));
+        return;
+    }
+    struct Writing {
+        Writing() { writing = true; }
+        ~Writing() { writing = false; }
+    } const mark;
+    const std::lock_guard<std::mutex> held(lock_);
+    if (!repeats_.FirstTime(what, code)) return;
+    std::string lines;
+    if (!started_) {
+        started_ = true;
+        lines = StartLine(at, run.program, run.processId, run.version, run.commandLine);
+    }
+    lines += FailureLine(at, run.program, run.processId, what, code, text);
+    sink_.Debugger(lines);
+    sink_.Log(lines);
+}
+
 std::string ReportName(const Moment& at, const std::string& program, std::uint32_t processId) {
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d-%03d-", at.year, at.month, at.day,
-                  at.hour, at.minute, at.second, at.millisecond);
-    return stamp + program + "-" + std::to_string(processId) + ".dmp";
+    std::string name(kReportStampSize, '0');
+    PutReportStamp(at, &name[0]);
+    return name + "-" + program + "-" + std::to_string(processId) + ".dmp";
 }
 
 std::vector<std::string> ReportsToRemove(std::vector<std::string> names, std::size_t keep) {

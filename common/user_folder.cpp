@@ -9,10 +9,12 @@
 namespace velmora {
 
 std::optional<std::wstring> LocalAppData() {
+    // Asked first at the program's start, before any second thread (the crash
+    // reports' preparation asks), and only read from then on. Marked as asked
+    // before the question: a failure traced on the way finds no folder for
+    // its log rather than asking again.
     static bool asked = false;
     static std::optional<std::wstring> folder;
-    // Marked as asked before the question: a failure traced on the way finds
-    // no folder for its log rather than asking again.
     if (asked) return folder;
     asked = true;
     static win::LateLibrary shell32(L"shell32.dll");

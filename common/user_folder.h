@@ -7,8 +7,8 @@
 
 namespace velmora {
 
-// The user's local application data folder (asked of the system once);
-// nothing when the system does not say.
+// The user's local application data folder (asked of the system once, at the
+// program's start, before any second thread); nothing when the system does not say.
 std::optional<std::wstring> LocalAppData();
 // The Velmora folder in it, without a final "\".
 inline std::wstring VelmoraFolderIn(const std::wstring& localAppData) { return localAppData + L"\\Velmora"; }

@@ -20,8 +20,10 @@ namespace win {
 // Registers a window class; one that an earlier call registered counts too.
 // A failure is traced, and false.
 inline bool RegisterWindowClass(const WNDCLASSW& windowClass) {
-    if (RegisterClassW(&windowClass) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS) return true;
-    trace::Win32Failure(L"register the window class " + std::wstring(windowClass.lpszClassName), GetLastError());
+    if (RegisterClassW(&windowClass)) return true;
+    const trace::LastError error;
+    if (error.Code() == ERROR_CLASS_ALREADY_EXISTS) return true;
+    error.Trace(L"register the window class " + std::wstring(windowClass.lpszClassName));
     return false;
 }
 

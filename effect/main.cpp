@@ -39,6 +39,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     win::LoadLibrariesFromSystemFolderOnly();
     crash::InstallReports();
     crash::CrashIfAsked();
+    trace::TraceFromThreadsIfAsked();
     Renderer renderer(instance);
     return renderer.Run(Arguments());
 }

@@ -47,7 +47,8 @@ void HideCursor() {
 }
 
 void FatalBlow(HWND owner, const wchar_t* text) {
-    trace::Failure(text, 0, L"Fatal Blow");
+    const trace::LastError error;  // the failed call's, before the line's texts are made
+    trace::Failure(text, error.Code(), L"Fatal Blow");
     MessageBoxW(owner, text, L"Fatal Blow", MB_ICONERROR);
 }
 

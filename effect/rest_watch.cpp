@@ -2,12 +2,17 @@
 
 #include <cstring>
 
+#include "../common/trace.h"
+
 namespace effect {
 
 void RestWatch::Start(HWND window) {
-    display_.Reset(RegisterPowerSettingNotification(window, &GUID_CONSOLE_DISPLAY_STATE,
-                                                    DEVICE_NOTIFY_WINDOW_HANDLE));
-    if (WTSRegisterSessionNotification(window, NOTIFY_FOR_THIS_SESSION)) session_.Reset(window);
+    display_.Reset(trace::LogIfNull(
+        RegisterPowerSettingNotification(window, &GUID_CONSOLE_DISPLAY_STATE, DEVICE_NOTIFY_WINDOW_HANDLE),
+        L"register for the display's state"));
+    if (trace::LogIfFalse(WTSRegisterSessionNotification(window, NOTIFY_FOR_THIS_SESSION),
+                          L"register for the session's changes"))
+        session_.Reset(window);
 }
 
 void RestWatch::Stop() {

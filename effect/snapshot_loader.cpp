@@ -41,7 +41,7 @@ void SnapshotLoader::Start(const velmora::RendererArguments& arguments, const st
     monitors_ = monitors;
     thread_.Reset(CreateThread(nullptr, 0, Work, this, 0, nullptr));
     if (!thread_) {
-        trace::Win32Failure(L"start the snapshot's thread", GetLastError());
+        trace::LastError().Trace(L"start the snapshot's thread");
         Load();
     }
 }

@@ -22,15 +22,17 @@ void SaverRun::WriteSnapshot() {
     // every monitor. It is copied straight into the file's bytes, which are
     // written as they are.
     ScreenCapture capture;
-    capture.Take();
+    const bool taken = capture.Take();
     snapshotLeft_ = capture.Left();
     snapshotTop_ = capture.Top();
     hooks::StepReached("host_captured");
 
     // The snapshot is complete before the renderer starts. The renderer reads
     // the usual place by itself; any other it is told, and where on the
-    // screen the snapshot's corner lay.
-    snapshot_ = saver::WriteSnapshot(*needs_.disk, capture.Bytes(), capture.Size());
+    // screen the snapshot's corner lay. Without a picture nothing is written
+    // (what earlier runs left still goes) and the renderer is told of none.
+    snapshot_ = taken ? saver::WriteSnapshot(*needs_.disk, capture.Bytes(), capture.Size())
+                      : saver::WriteSnapshot(*needs_.disk, nullptr, 0);
     hooks::StepReached("host_written");
 }
 

@@ -17,7 +17,8 @@ namespace saver {
 class ScreenCapture {
 public:
     // Copies every monitor into its place in the bounding rectangle of them
-    // all; what no monitor covers stays black. False when it cannot.
+    // all; what no monitor covers stays black. False when it cannot, the
+    // failed step traced.
     bool Take();
     const std::uint8_t* Bytes() const;
     std::size_t Size() const { return size_; }

@@ -40,7 +40,8 @@ public:
     virtual Occupant OccupantOf(const std::wstring& path) = 0;
     virtual std::optional<std::wstring> LocalAppData() = 0;
     virtual void MakePrivateFolder(const std::wstring& path) = 0;
-    // A new private file, open for writing; false when it cannot be made.
+    // A new private file, open for writing; false when it cannot be made,
+    // also when anything stands at its name already.
     virtual bool Create(const std::wstring& path) = 0;
     // Writes all of it to the open file, or returns false.
     virtual bool Write(const std::uint8_t* data, std::size_t size) = 0;
@@ -54,7 +55,8 @@ constexpr wchar_t kPartSuffix[] = L".new";
 
 // Writes beside the target and renames it into place when complete, so a
 // half-written file never takes the snapshot's name (a full disk, a locked
-// target); what was written is removed again on failure.
+// target); what was written is removed again on failure. The part-file is
+// always one this run creates new.
 bool WriteWhole(Disk& disk, const std::wstring& path, const std::uint8_t* bytes, std::size_t size);
 
 // Removes what earlier runs left, then writes the bitmap file's bytes where

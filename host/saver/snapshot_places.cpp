@@ -17,7 +17,11 @@ std::wstring UserSnapshotPath(const std::wstring& localAppData) {
 
 bool WriteWhole(Disk& disk, const std::wstring& path, const std::uint8_t* bytes, std::size_t size) {
     const std::wstring part = path + kPartSuffix;
-    if (!disk.Create(part)) return false;
+    // A part-file of ours left by a killed run goes; any other stands as
+    // another's final file would. It is never opened: an existing file keeps
+    // its own descriptor, and the rename would carry that into the snapshot.
+    if (disk.OccupantOf(part) == Occupant::OurFile) disk.Remove(part);
+    if (disk.OccupantOf(part) != Occupant::Nothing || !disk.Create(part)) return false;
     bool ok = disk.Write(bytes, size);
     ok = disk.Close() && ok;
     ok = ok && disk.Replace(part, path);

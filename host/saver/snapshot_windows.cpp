@@ -62,18 +62,17 @@ public:
 
     void MakePrivateFolder(const std::wstring& path) override {
         if (!attributes_.lpSecurityDescriptor || CreateDirectoryW(path.c_str(), &attributes_)) return;
-        const DWORD error = GetLastError();
-        if (error != ERROR_ALREADY_EXISTS) trace::Win32Failure(L"make the folder " + path, error);
+        const trace::LastError error;
+        if (error.Code() != ERROR_ALREADY_EXISTS) error.Trace(L"make the folder " + path);
     }
 
     bool Create(const std::wstring& path) override {
         // Without the private descriptor nothing is created.
         if (!attributes_.lpSecurityDescriptor) return false;
-        file_.Reset(CreateFileW(path.c_str(), GENERIC_WRITE, 0, &attributes_, CREATE_ALWAYS,
+        file_.Reset(CreateFileW(path.c_str(), GENERIC_WRITE, 0, &attributes_, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file_) return true;
-        const DWORD error = GetLastError();
-        trace::Win32Failure(L"create " + path, error);
+        trace::LastError().Trace(L"create " + path);
         return false;
     }
 
@@ -98,15 +97,15 @@ public:
 
     bool Replace(const std::wstring& from, const std::wstring& to) override {
         if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
-        const DWORD error = GetLastError();
-        trace::Win32Failure(L"replace " + to, error);
+        trace::LastError().Trace(L"replace " + to);
         return false;
     }
 
     void Remove(const std::wstring& path) override {
         if (DeleteFileW(path.c_str())) return;
-        const DWORD error = GetLastError();
-        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) trace::Win32Failure(L"remove " + path, error);
+        const trace::LastError error;
+        if (error.Code() != ERROR_FILE_NOT_FOUND && error.Code() != ERROR_PATH_NOT_FOUND)
+            error.Trace(L"remove " + path);
     }
 
 private:
@@ -153,9 +152,16 @@ bool ScreenCapture::Take() {
     top_ = GetSystemMetrics(SM_YVIRTUALSCREEN);
     const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
     const int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    if (width <= 0 || height <= 0) return false;
+    if (width <= 0 || height <= 0) {
+        trace::Win32Failure(L"measure the screen", ERROR_INVALID_PARAMETER);
+        return false;
+    }
     const std::uint64_t fileSize = bmp::kHeadersSize + bmp::Stride24(width) * std::uint64_t(height);
-    if (kLead + fileSize > SIZE_MAX || !MakeRoom(width, height, kLead + fileSize)) return false;
+    if (kLead + fileSize > SIZE_MAX) {
+        trace::Win32Failure(L"make room for the screen's copy", ERROR_NOT_ENOUGH_MEMORY);
+        return false;
+    }
+    if (!MakeRoom(width, height, kLead + fileSize)) return false;
     CopyMonitors(width, height);
     GdiFlush();  // the copy must have landed in the rows before they are written
     size_ = std::size_t(fileSize);

@@ -29,6 +29,21 @@ def test_with_nowhere_to_write_another_users_snapshot_is_never_shown(wine):
     end_run(wine, host)
 
 
+def test_another_users_part_file_is_left_alone_and_the_picture_goes_to_the_users_folder(wine):
+    # A half-written file of another account beside the usual place, one this user may write to.
+    usual = wine.prefix.unix_path(SNAPSHOT)
+    part = usual.with_name("Velmora.bmp.new")
+    part.write_bytes(b"another user's")
+    os.chown(part, NOBODY, NOBODY)
+    part.chmod(0o666)
+
+    host = saver_run(wine)
+    assert not usual.exists(), "no picture of ours goes out under another user's rights"
+    assert part.read_bytes() == b"another user's"
+    assert list(wine.prefix.drive_c.glob("users/*/AppData/Local/Velmora/Velmora.bmp")), "the user's own place is used"
+    end_run(wine, host)
+
+
 def test_with_nowhere_to_write_no_older_picture_of_ours_is_shown(wine):
     # An earlier run's striped picture, ours but read-only, so that it cannot be removed or replaced...
     usual = wine.prefix.unix_path(SNAPSHOT)

@@ -6,6 +6,7 @@ broken one does on Windows: the host then goes on without what it gives, ends
 with exit code 0, and its log names the library.
 """
 
+import re
 import shutil
 
 import pytest
@@ -14,6 +15,13 @@ from test_dialog import FILE_BUTTON, Dialog, dismiss_message, message, read_ini
 from wine_driver import WIN_BIN, dll_overrides, end_run, lit_frame, save_settings, saver_run, sound_file
 
 RENDERER = "Velmora_VC"
+LOG_CAP = 256 * 1024
+
+
+def use_test_builds(wine):
+    """The test builds of both programs, in place of the shipped ones."""
+    for name in ("Velmora.scr", "Velmora.dll"):
+        shutil.copy2(WIN_BIN / "crash" / name, wine.install_dir / name)
 
 
 def disabled(dll):
@@ -93,6 +101,50 @@ def test_a_full_log_is_kept_as_the_older_file_and_a_new_one_begins(wine):
     assert (folder / "Velmora.old.log").read_bytes() == filler
     lines = wine.prefix.trace()
     assert "started, version" in lines[0] and len(lines) < 20, lines
+
+
+def test_a_log_far_over_the_cap_is_cut_to_its_newest_lines_at_a_runs_first_write(wine):
+    # Left by an earlier version, another program, or a disk that was full at a turnover.
+    folder = wine.prefix.velmora_folder()
+    folder.mkdir(parents=True)
+    log = b"".join(b"an earlier line %06d\r\n" % i for i in range(3 * LOG_CAP // 23))
+    (folder / "Velmora.log").write_bytes(log)
+    (folder / "Velmora.old.log").write_bytes(b"an older line\r\n" * (2 * LOG_CAP // 15))
+    use_test_builds(wine)
+    assert wine.run(wine.install_dir / "Velmora.dll", env={"VELMORA_TRACE_THREADS": "1"}) == 0
+    older = (folder / "Velmora.old.log").read_bytes()
+    assert len(older) <= LOG_CAP and len((folder / "Velmora.log").read_bytes()) <= LOG_CAP
+    # The newest whole lines of the log went on as the older file.
+    assert older and log.endswith(older) and log[-len(older) - 1:].startswith(b"\n")
+    lines = wine.prefix.trace()
+    assert "started, version" in lines[0] and len(lines) == 91, lines[:3]
+
+
+def test_many_threads_tracing_at_once_write_every_line_whole_and_each_step_once(wine):
+    # Eight threads each fail ten shared steps and ten of their own, at once.
+    use_test_builds(wine)
+    assert wine.run(wine.install_dir / "Velmora.dll", env={"VELMORA_TRACE_THREADS": "1"}) == 0
+    lines = wine.prefix.trace()
+    assert re.fullmatch(r"\S+ \S+ Velmora\.dll\[\d+\] started, version .*", lines[0]), lines[0]
+    whole = re.compile(r"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} Velmora\.dll\[\d+\] "
+                       r"(shared step \d|thread \d step \d): (5 \(0x00000005\)|8 \(0x00000008\)) \S.*")
+    steps = []
+    for line in lines[1:]:
+        match = whole.fullmatch(line)
+        assert match, f"not a whole line: {line!r}"
+        steps.append(match.group(1))
+    assert sorted(steps) == sorted([f"shared step {s}" for s in range(10)] +
+                                   [f"thread {t} step {s}" for t in range(8) for s in range(10)])
+
+
+@pytest.mark.parametrize("program", ["Velmora.scr", "Velmora.dll"])
+@pytest.mark.parametrize("how", ["heap", "heap-lock"], ids=["broken heap", "heap held by another thread"])
+def test_a_crash_with_its_heap_broken_or_held_still_leaves_a_report_and_ends(wine, program, how):
+    use_test_builds(wine)
+    code = wine.run(wine.install_dir / program, timeout=120, env={"VELMORA_CRASH": how})
+    assert code != 0, "the program still ends as a crash"
+    [report] = (wine.prefix.velmora_folder() / "crashes").glob(f"*-{program}-*.dmp")
+    assert report.read_bytes()[:4] == b"MDMP"
 
 
 @pytest.mark.parametrize("program", ["Velmora.scr", "Velmora.dll"])

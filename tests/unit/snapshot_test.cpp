@@ -85,6 +85,12 @@ TEST(SnapshotTest, WhereItGoesAndWhatTheRendererReads) {
         {"another user's snapshot is left alone",
          [](FakeDisk& d) { d.Occupy(saver::kUsualSnapshot, Occupant::OthersFile); }, kUserSnapshot,
          kUserSnapshot},
+        {"another user's part-file beside the usual place is left alone",
+         [](FakeDisk& d) {
+             d.files[saver::kUsualSnapshot + std::wstring(L".new")] = kOld;
+             d.occupants[saver::kUsualSnapshot + std::wstring(L".new")] = Occupant::OthersFile;
+         },
+         kUserSnapshot, kUserSnapshot},
         {"the usual file is locked by another program",
          [](FakeDisk& d) {
              d.files[saver::kUsualSnapshot] = kOld;
