@@ -8,20 +8,19 @@
 
 namespace {
 
-void DrawLayer(effect::Scene& scene, int i, float dt) {
-    const float s = scene.layerScale[i];
+void DrawLayer(const effect::LayerFrame& layer) {
+    const float s = layer.scale;
 
     glPushMatrix();
     glScalef(s, s, s);
-    const float fade = scene.FadeFactor(i);
-    const float spin = scene.spinDegrees[i];
+    const float spin = layer.spinDegrees;
     glRotatef(spin, 1, 0, 0);
     glRotatef(spin, 0, 1, 0);
     glRotatef(spin, 0, 0, 1);
     // Every layer of the first frame is beyond its largest size: that frame
     // needs neither the texture nor a square filled.
-    if (scene.Drawn(i)) {
-        glColor3f(fade * scene.colourR[i], fade * scene.colourG[i], fade * scene.colourB[i]);
+    if (layer.drawn) {
+        glColor3f(layer.tintR, layer.tintG, layer.tintB);
         glBegin(GL_QUADS);
         glTexCoord2f(0, 0); glVertex3f(-1, -1, 0);
         glTexCoord2f(1, 0); glVertex3f(1, -1, 0);
@@ -29,8 +28,6 @@ void DrawLayer(effect::Scene& scene, int i, float dt) {
         glTexCoord2f(0, 1); glVertex3f(-1, 1, 0);
         glEnd();
     }
-    // Drawn at the scale from before this frame; re-seeded on the grown scale.
-    scene.GrowLayer(i, dt);
     glPopMatrix();
 }
 
@@ -46,6 +43,7 @@ bool InitScene() {
 }
 
 void DrawScene(effect::Scene& scene, const Texture& texture, double aspect, float frameSeconds) {
+    const effect::SceneFrame frame = scene.Step(frameSeconds);
     // Each view has its own projection in the one context.
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -57,10 +55,9 @@ void DrawScene(effect::Scene& scene, const Texture& texture, double aspect, floa
 
     glClear(GL_COLOR_BUFFER_BIT);
     glPushMatrix();
-    glRotatef(scene.sceneAngleX, 1, 0, 0);
-    glRotatef(scene.sceneAngleY, 0, 1, 0);
-    glRotatef(scene.sceneAngleZ, 0, 0, 1);
-    scene.AdvanceAngles(frameSeconds);
-    for (int i = 0; i < effect::kLayerCount; ++i) DrawLayer(scene, i, frameSeconds);
+    glRotatef(frame.angleX, 1, 0, 0);
+    glRotatef(frame.angleY, 0, 1, 0);
+    glRotatef(frame.angleZ, 0, 0, 1);
+    for (const effect::LayerFrame& layer : frame.layers) DrawLayer(layer);
     glPopMatrix();
 }

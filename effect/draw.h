@@ -12,5 +12,6 @@ class Texture;
 bool InitScene();
 // One frame of one view into the current back buffer and viewport, with a
 // projection of the view's aspect ratio (its width over its height as it was
-// set up), advancing its animation by frameSeconds.
+// set up): the frame its scene's step returns, which moves the animation on
+// by frameSeconds.
 void DrawScene(effect::Scene& scene, const Texture& texture, double aspect, float frameSeconds);

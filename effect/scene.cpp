@@ -62,4 +62,32 @@ void Scene::GrowLayer(int i, float dt) {
     if (layerScale[i] > maxScale[i]) SeedLayer(i);
 }
 
+LayerFrame Scene::Layer(int i) const {
+    LayerFrame layer;
+    layer.scale = layerScale[i];
+    layer.spinDegrees = spinDegrees[i];
+    layer.drawn = Drawn(i);
+    if (layer.drawn) {
+        const float fade = FadeFactor(i);
+        layer.tintR = fade * colourR[i];
+        layer.tintG = fade * colourG[i];
+        layer.tintB = fade * colourB[i];
+    }
+    return layer;
+}
+
+SceneFrame Scene::Step(float seconds) {
+    SceneFrame frame;
+    frame.angleX = sceneAngleX;
+    frame.angleY = sceneAngleY;
+    frame.angleZ = sceneAngleZ;
+    AdvanceAngles(seconds);
+    for (int i = 0; i < kLayerCount; ++i) {
+        frame.layers[i] = Layer(i);
+        // Drawn at the scale from before this frame; re-seeded on the grown scale.
+        GrowLayer(i, seconds);
+    }
+    return frame;
+}
+
 }  // namespace effect

@@ -1,7 +1,7 @@
 // The animation state of the effect: four layers that grow out of the centre,
 // fade in their last unit of growth and start again, and the turning of the
-// whole group. No GL here: the drawing code reads this state and calls step
-// functions in the order it draws, so the state can be tested natively.
+// whole group. No GL here: each step returns the frame to draw as plain
+// values, so the animation can be tested natively.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +25,27 @@ float RandomUpTo(Random& random, float bound);
 std::uint32_t ViewSeed(int index);
 
 constexpr int kLayerCount = 4;
+
+// One layer as a frame draws it.
+struct LayerFrame {
+    float scale = 0;        // the same on every axis
+    float spinDegrees = 0;  // turned this far about x, then y, then z
+    // Its colour times its fade; black (and unused) when not drawn.
+    float tintR = 0;
+    float tintG = 0;
+    float tintB = 0;
+    // Whether it adds light: a layer at or beyond its maximum is black and is
+    // neither textured nor filled, but still scaled and turned.
+    bool drawn = false;
+};
+
+// One frame of the scene: the group's turn, then each layer in order.
+struct SceneFrame {
+    float angleX = 0;
+    float angleY = 0;
+    float angleZ = 0;
+    LayerFrame layers[kLayerCount];
+};
 
 struct Scene {
     Random random;
@@ -57,6 +78,12 @@ struct Scene {
     bool Drawn(int i) const;
     // Grows layer i by dt seconds and re-seeds it once it passes its maximum.
     void GrowLayer(int i, float dt);
+    // Layer i as it is drawn now, before it grows.
+    LayerFrame Layer(int i) const;
+    // The frame to draw now, then the animation moved on by `seconds`: the
+    // frame shows the group's angles and every layer's scale from before the
+    // step; the layers grow (and re-seed) in order, sharing one generator.
+    SceneFrame Step(float seconds);
 };
 
 }  // namespace effect

@@ -183,4 +183,120 @@ TEST(SceneTest, AZeroStepMovesNothing) {
     for (int i = 0; i < effect::kLayerCount; ++i) EXPECT_EQ(scene.layerScale[i], before.layerScale[i]);
 }
 
+// A scene's frames from the one start every run has, as a table of moments.
+// The expected values come from the generator's draws and the rates the layers
+// follow, not from the scene's own bookkeeping: a layer is named by the number
+// of the first draw of its seed (turn, red, green, blue, rate, maximum), and
+// its scale is its rate times the seconds since that seed.
+int NthDraw(int n) {
+    Random random;
+    int draw = 0;
+    for (int k = 0; k < n; ++k) draw = random.Draw();
+    return draw;
+}
+
+struct Seed {
+    float spin, r, g, b, rate, max;
+};
+
+Seed SeedFrom(int first) {
+    return {Up(NthDraw(first), 360),
+            Up(NthDraw(first + 1), 1),
+            Up(NthDraw(first + 2), 1),
+            Up(NthDraw(first + 3), 1),
+            float(Up(NthDraw(first + 4), 0.3f) + 0.5),
+            float(Up(NthDraw(first + 5), 1) + 1.0)};
+}
+
+enum class Phase { Undrawn, Fresh, Growing, Fading };
+constexpr float kAtStart = -1;  // the scale of 3 to 4 the start gives, from the seed's 7th draw
+
+struct LayerMoment {
+    int firstDraw;
+    float age;  // seconds since its seed
+    Phase phase;
+};
+
+struct Moment {
+    const char* what;
+    float seconds;     // the step taken
+    float angles[3];   // the group's angles as drawn, in degrees
+    LayerMoment layers[effect::kLayerCount];
+};
+
+void ExpectLayer(const effect::LayerFrame& layer, const LayerMoment& m) {
+    const Seed seed = SeedFrom(m.firstDraw);
+    const float scale =
+        m.age == kAtStart ? float(Up(NthDraw(m.firstDraw + 6), 1) + 3.0) : seed.rate * m.age;
+    EXPECT_NEAR(layer.scale, scale, 1e-5f);
+    EXPECT_EQ(layer.spinDegrees, seed.spin);
+    switch (m.phase) {
+    case Phase::Undrawn:
+        ASSERT_GE(scale, seed.max) << "the row says undrawn";
+        EXPECT_FALSE(layer.drawn);
+        EXPECT_EQ(layer.tintR + layer.tintG + layer.tintB, 0.0f);
+        return;
+    case Phase::Fresh:
+        EXPECT_EQ(layer.scale, 0.0f);
+        break;
+    case Phase::Growing:
+        ASSERT_GT(scale, 0.0f);
+        ASSERT_LT(scale, seed.max - 1) << "the row says before its fade";
+        break;
+    case Phase::Fading:
+        ASSERT_GT(scale, seed.max - 1) << "the row says in its fade";
+        ASSERT_LT(scale, seed.max);
+        break;
+    }
+    EXPECT_TRUE(layer.drawn);
+    const float fade = std::min(1.0f, seed.max - scale);
+    EXPECT_NEAR(layer.tintR, fade * seed.r, 1e-5f);
+    EXPECT_NEAR(layer.tintG, fade * seed.g, 1e-5f);
+    EXPECT_NEAR(layer.tintB, fade * seed.b, 1e-5f);
+}
+
+TEST(SceneStepTest, FramesFollowTheLayersAndTheGroupsTurnThroughATableOfMoments) {
+    using P = Phase;
+    // The start takes draws 1..28; frame 1 re-seeds all four (29..52). Layers 1
+    // and 2 pass their maxima 1.98 s and 1.73 s after that (53.., 59..), and a
+    // 40-second stall passes every layer's (65.., in layer order).
+    const Moment moments[] = {
+        {"first frame: every layer beyond its maximum", 0.016f, {0, 0, 0},
+         {{1, kAtStart, P::Undrawn}, {8, kAtStart, P::Undrawn}, {15, kAtStart, P::Undrawn},
+          {22, kAtStart, P::Undrawn}}},
+        {"all re-seeded, drawn at their new scale of 0", 0.5f, {0.08f, 0.16f, 0.112f},
+         {{29, 0, P::Fresh}, {35, 0, P::Fresh}, {41, 0, P::Fresh}, {47, 0, P::Fresh}}},
+        {"growing, two of them already fading", 0.5f, {2.58f, 5.16f, 3.612f},
+         {{29, 0.5f, P::Growing}, {35, 0.5f, P::Fading}, {41, 0.5f, P::Fading},
+          {47, 0.5f, P::Growing}}},
+        {"three fading, the last still growing", 1.0f, {5.08f, 10.16f, 7.112f},
+         {{29, 1.0f, P::Fading}, {35, 1.0f, P::Fading}, {41, 1.0f, P::Fading},
+          {47, 1.0f, P::Growing}}},
+        {"layers 1 and 2 re-seeded past their maxima, in layer order", 0.1f,
+         {10.08f, 20.16f, 14.112f},
+         {{29, 2.0f, P::Fading}, {53, 0, P::Fresh}, {59, 0, P::Fresh}, {47, 2.0f, P::Fading}}},
+        {"the frame before a stall", 40.0f, {10.58f, 21.16f, 14.812f},
+         {{29, 2.1f, P::Fading}, {53, 0.1f, P::Growing}, {59, 0.1f, P::Fading},
+          {47, 2.1f, P::Fading}}},
+        {"after the stall: y wrapped once past 360, all re-seeded", 0.016f,
+         {210.58f, 421.16f - 360, 294.812f},
+         {{65, 0, P::Fresh}, {71, 0, P::Fresh}, {77, 0, P::Fresh}, {83, 0, P::Fresh}}},
+    };
+
+    Scene scene;
+    scene.random.state = effect::ViewSeed(0);
+    scene.SeedAllLayers();
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.what);
+        const effect::SceneFrame frame = scene.Step(m.seconds);
+        EXPECT_NEAR(frame.angleX, m.angles[0], 1e-3f);
+        EXPECT_NEAR(frame.angleY, m.angles[1], 1e-3f);
+        EXPECT_NEAR(frame.angleZ, m.angles[2], 1e-3f);
+        for (int i = 0; i < effect::kLayerCount; ++i) {
+            SCOPED_TRACE(i);
+            ExpectLayer(frame.layers[i], m.layers[i]);
+        }
+    }
+}
+
 }  // namespace
