@@ -150,12 +150,27 @@ Renderer::~Renderer() {
     window_.Reset();
 }
 
+// The steps of a run: the snapshot's work begins, the windows open, the
+// clock starts, the first frames hide the desktop and bring the picture, and
+// frames follow until the program ends.
 int Renderer::Run(const velmora::RendererArguments& arguments) {
     running_ = false;
     // The snapshot's work starts first and runs beside the window's.
     const std::vector<effect::Monitor> monitors = Monitors();
     loader_.Start(arguments, monitors);
+    if (!OpenWindows(monitors)) return 0;
+    StartClock();
+    if (drawing_ && !InitScene()) {
+        FatalBlow(window_.Get(), L"Failed to initialize the visual effect.");
+        return 0;
+    }
+    ShowFirstFrames();
+    return Loop();
+}
 
+// The effect's window on the primary monitor and a window on every other;
+// false when the effect's window cannot be had (the failure is reported).
+bool Renderer::OpenWindows(const std::vector<effect::Monitor>& monitors) {
     WNDCLASSW windowClass = {};
     windowClass.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = win::BoundWindowProc<Renderer>;
@@ -164,7 +179,7 @@ int Renderer::Run(const velmora::RendererArguments& arguments) {
     windowClass.lpszClassName = velmora::kRendererTitle;
     if (!win::RegisterWindowClass(windowClass)) {
         FatalBlow(nullptr, L"Failed to register the idiot window class, right before creating the window.");
-        return 0;
+        return false;
     }
 
     // The effect's own window covers the primary monitor, every other monitor
@@ -176,7 +191,7 @@ int Renderer::Run(const velmora::RendererArguments& arguments) {
                                           primary.Width(), primary.Height(), nullptr, nullptr, instance_, this),
                           L"create the effect's window")) {
         FatalBlow(nullptr, L"Failed to create the effect window.");
-        return 0;
+        return false;
     }
     const HWND window = window_.Get();
     restWatch_.Start(window);
@@ -189,7 +204,10 @@ int Renderer::Run(const velmora::RendererArguments& arguments) {
     // As set up from the window's own size, which WM_SIZE has told by now.
     views_.front().aspect = AspectOf(viewWidth_, viewHeight_);
     hooks::StepReached("context_done");
+    return true;
+}
 
+void Renderer::StartClock() {
     LARGE_INTEGER frequency, start;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
@@ -197,11 +215,10 @@ int Renderer::Run(const velmora::RendererArguments& arguments) {
     counterFrequency_ = frequency.QuadPart;
     swapControl_.Load();
     FollowRefresh();
+}
 
-    if (drawing_ && !InitScene()) {
-        FatalBlow(window, L"Failed to initialize the visual effect.");
-        return 0;
-    }
+void Renderer::ShowFirstFrames() {
+    const HWND window = window_.Get();
     // The loader has mostly finished by now; the snapshot itself is given
     // back before the first frame makes the drawing's own buffers.
     loader_.Wait();
@@ -221,7 +238,10 @@ int Renderer::Run(const velmora::RendererArguments& arguments) {
     }
     levels.clear();  // each view holds its part of the snapshot now
     if (!restWatch_.Resting()) SetTimer(window, kMonitorCheck, kMonitorCheckMs, nullptr);
+}
 
+int Renderer::Loop() {
+    const HWND window = window_.Get();
     // Whenever the queue is empty and the next frame is due, invalidate, so a
     // paint (one frame) follows at once; until it is due, wait for it or for
     // the next message, whichever comes first. While nobody can see a frame,

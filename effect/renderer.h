@@ -79,6 +79,12 @@ private:
     void Unbind() { window_.Release(); }  // the system has destroyed it
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+    bool OpenWindows(const std::vector<effect::Monitor>& monitors);
+    void StartClock();
+    // The first, black frame, then the textures for the frames with the picture.
+    void ShowFirstFrames();
+    // Frames at the display's pace until the program ends; its exit code.
+    int Loop();
     bool Create(HWND window);
     bool SetupPixelFormat(HDC dc);
     // A rendering context on the DC, made current; false (traced) when none can be had.
