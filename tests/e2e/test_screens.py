@@ -212,16 +212,23 @@ def test_three_monitors_of_different_sizes_each_show_their_own(own):
     end_run(wine, host)
 
 
-def test_monitors_switched_on_and_off_during_a_run_are_followed(own):
-    # All at positive coordinates: this Wine misplaces every window once the
-    # virtual screen's corner moves (a monitor left of the primary switched
-    # off), whatever the program does.
-    screen = TwoMonitorScreen(own.workdir, primary=(1024, 768), second=(800, 600), place="--right-of")
+def covered_two_monitor_run(own, place):
+    """A saver run on a primary of 1024 x 768 and a second monitor of 800 x 600
+    placed beside it, once both are covered: its screen, session and host."""
+    screen = TwoMonitorScreen(own.workdir, primary=(1024, 768), second=(800, 600), place=place)
     wine = own.session(screen)
     screen.fill_desktop(DESKTOP)
     host = saver_run(wine)
     monitors = screen.monitors()
     covered_shots(screen, [monitors["DUMMY0"], monitors["DUMMY1"]], count=2)
+    return screen, wine, host
+
+
+def test_monitors_switched_on_and_off_during_a_run_are_followed(own):
+    # All at positive coordinates: this Wine misplaces every window once the
+    # virtual screen's corner moves (a monitor left of the primary switched
+    # off), whatever the program does.
+    screen, wine, host = covered_two_monitor_run(own, "--right-of")
 
     # A third monitor switched on, as a laptop docked: covered (effect or black) within two seconds.
     screen.switch_on("DUMMY2", (1280, 1024), "--below")
@@ -257,12 +264,7 @@ def in_own_places(screen, primary, others):
 def test_a_monitor_moved_across_the_primary_is_covered_again_in_its_place(own):
     # From left of the primary to its right: the virtual screen's corner
     # moves, and the system moves the renderer's windows by itself.
-    screen = TwoMonitorScreen(own.workdir, primary=(1024, 768), second=(800, 600), place="--left-of")
-    wine = own.session(screen)
-    screen.fill_desktop(DESKTOP)
-    host = saver_run(wine)
-    monitors = screen.monitors()
-    covered_shots(screen, [monitors["DUMMY0"], monitors["DUMMY1"]], count=2)
+    screen, wine, host = covered_two_monitor_run(own, "--left-of")
 
     screen.move("DUMMY1", "--right-of")
     monitors = screen.monitors()
