@@ -136,7 +136,8 @@ def back_to_back(session, screen, runs):
             screen.escape_window(RENDERER)
             clean += host.wait(30) == 0
         except AssertionError as failure:
-            print(f"run failed: {failure}")
+            # What its programs did and which windows showed, for whoever looks into it.
+            print(f"run failed: {failure}\n{session.describe()}")
             host.kill()
         outlived += snapshot.exists()
     time.sleep(2)
