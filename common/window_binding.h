@@ -44,6 +44,18 @@ LRESULT CALLBACK BoundWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     return result;
 }
 
+// A plain class of this program's for windows bound to T: the arrow
+// pointer, no icon, no background brush.
+template <class T>
+bool RegisterBoundClass(const wchar_t* name) {
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = BoundWindowProc<T>;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = name;
+    return RegisterWindowClass(windowClass);
+}
+
 // An object that lets its window go before the window ends (its own end)
 // unbinds it first, so that the window's last messages reach nobody.
 inline void UnbindWindow(HWND window) {

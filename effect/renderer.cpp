@@ -472,16 +472,15 @@ void Renderer::Paint(HWND window) {
 // The animation's clock stands still while the renderer rests; drawing
 // resumes at the loop's next empty queue.
 void Renderer::RestChanged(HWND window) {
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
+    const std::int64_t now = Now();
     pacer_.Forget();  // the first frame after a rest is not held
     // Nothing wakes the renderer while it rests; the monitors are looked at
     // again when it draws again.
     if (restWatch_.Resting()) {
-        clock_.Pause(now.QuadPart);
+        clock_.Pause(now);
         KillTimer(window, kMonitorCheck);
     } else {
-        clock_.Resume(now.QuadPart);
+        clock_.Resume(now);
         if (running_) {
             FollowMonitors();
             SetTimer(window, kMonitorCheck, kMonitorCheckMs, nullptr);

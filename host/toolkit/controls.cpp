@@ -183,12 +183,7 @@ UserControl::UserControl(Container& container, double left, double top, double w
 UserControl::~UserControl() { win::UnbindWindow(hwnd_); }
 
 void UserControl::Create(HWND parent) {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = win::BoundWindowProc<UserControl>;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = kUserControlClass;
-    win::RegisterWindowClass(wc);
+    win::RegisterBoundClass<UserControl>(kUserControlClass);
     const RECT r = Windowed::PixelRect();
     // The window binds itself to the control as it is made.
     if (!trace::LogIfNull(CreateWindowExW(0, kUserControlClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS,

@@ -8,15 +8,6 @@ namespace {
 
 constexpr wchar_t kFormClass[] = L"VelmoraForm";
 
-void RegisterFormClass() {
-    WNDCLASSW form = {};
-    form.lpfnWndProc = win::BoundWindowProc<Form>;
-    form.hInstance = GetModuleHandleW(nullptr);
-    form.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    form.lpszClassName = kFormClass;
-    win::RegisterWindowClass(form);
-}
-
 Form* FormOf(HWND hwnd) {
     HWND root = hwnd ? GetAncestor(hwnd, GA_ROOT) : nullptr;
     if (!root) return nullptr;
@@ -44,7 +35,7 @@ Form::~Form() { win::UnbindWindow(window_.Get()); }
 
 void Form::Load() {
     if (loaded_) return;
-    RegisterFormClass();
+    win::RegisterBoundClass<Form>(kFormClass);
     if (systemScale_) UseSystemScale();
     DWORD style = WS_POPUP | WS_CLIPCHILDREN;
     int width = 0, height = 0;

@@ -111,6 +111,15 @@ OTHER_DESKTOPS = [(165, 80, 0),    # no blue
 ZERO_CHANNEL = {PRIMARY_DESKTOP: 0, OTHER_DESKTOPS[0]: 2, OTHER_DESKTOPS[1]: 1}
 
 
+def two_monitors(own, place, primary=(1024, 768), second=(800, 600)):
+    """A screen of two monitors, the second placed beside the primary, with the
+    test's session on it: the screen, the session and both monitors' areas."""
+    screen = TwoMonitorScreen(own.workdir, primary=primary, second=second, place=place)
+    wine = own.session(screen)
+    monitors = screen.monitors()
+    return screen, wine, monitors["DUMMY0"], monitors["DUMMY1"]
+
+
 def paint_desktops(screen, workdir, areas_and_colours):
     """Sets the root picture: each monitor's area in its own colour, the rest black."""
     root = screen.geometry("-root")
@@ -167,10 +176,7 @@ def assert_snapshot_holds(wine, screen, areas_and_colours):
 @pytest.mark.parametrize("place", ["--left-of", "--above"])
 def test_every_monitor_shows_the_effect_of_its_own_picture(own, place):
     # The second monitor lies at negative Windows coordinates, left of or above the primary.
-    screen = TwoMonitorScreen(own.workdir, primary=(1024, 768), second=(800, 600), place=place)
-    wine = own.session(screen)
-    monitors = screen.monitors()
-    primary, second = monitors["DUMMY0"], monitors["DUMMY1"]
+    screen, wine, primary, second = two_monitors(own, place)
     assert primary[0] + primary[1] > 0, "the second monitor is not left of or above the primary"
     desktops = [(primary, PRIMARY_DESKTOP), (second, OTHER_DESKTOPS[0])]
     paint_desktops(screen, own.workdir, desktops)
@@ -278,10 +284,7 @@ def test_a_monitor_moved_across_the_primary_is_covered_again_in_its_place(own):
 
 
 def test_the_primary_switched_off_leaves_the_other_monitor_its_own_picture(own):
-    screen = TwoMonitorScreen(own.workdir, primary=(1024, 768), second=(800, 600), place="--right-of")
-    wine = own.session(screen)
-    monitors = screen.monitors()
-    primary, second = monitors["DUMMY0"], monitors["DUMMY1"]
+    screen, wine, primary, second = two_monitors(own, "--right-of")
     desktops = [(primary, PRIMARY_DESKTOP), (second, OTHER_DESKTOPS[0])]
     paint_desktops(screen, own.workdir, desktops)
     host = saver_run(wine)
@@ -321,10 +324,7 @@ def test_the_effect_of_a_desktop_picture_fills_the_screen(own):
 
 def test_a_desktop_picture_across_two_monitors_is_photographed_whole_and_shown_on_both(own):
     """The README's two-monitor picture, redrawn like the one-monitor picture."""
-    screen = TwoMonitorScreen(own.workdir, primary=(1920, 1080), second=(1280, 1024), place="--right-of")
-    wine = own.session(screen)
-    monitors = screen.monitors()
-    primary, second = monitors["DUMMY0"], monitors["DUMMY1"]
+    screen, wine, primary, second = two_monitors(own, "--right-of", (1920, 1080), (1280, 1024))
     root = screen.geometry("-root")
     desktop = own.workdir / "desktop.bmp"
     write_picture(desktop, root[2], root[3], "sample")
