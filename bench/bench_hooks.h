@@ -1,5 +1,5 @@
 // What the benchmark build of the renderer does at the hook points the
-// renderer offers (effect/effect_hooks.h, filled in by effect_hooks.cpp).
+// renderer offers (effect/effect_hooks.h, filled in by bench_effect.cpp).
 // It reports (bench::Say) when WinMain began and the
 // steps on the way (reading the snapshot, building the texture); at the first
 // frame, its time, when the process was created, the window's size and pixel

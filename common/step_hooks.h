@@ -1,6 +1,6 @@
 // Where a measuring build of either program looks in: the steps of its start.
-// The shipped programs link step_hooks_none.cpp beside this, in which a step
-// does nothing; the benchmark's builds link their own (bench/).
+// The shipped programs link step_hooks.cpp, in which a step does nothing;
+// the benchmark's builds link their own (bench/bench_steps.cpp).
 #pragma once
 
 namespace hooks {

@@ -1,7 +1,7 @@
 // Where a measuring build of the renderer looks in, beside the steps of its
 // start (common/step_hooks.h). The shipped renderer links
-// effect_hooks_none.cpp, in which they do nothing and change nothing; the
-// benchmark's build links its own (bench/).
+// effect_hooks.cpp, in which they do nothing and change nothing; the
+// benchmark's build links its own (bench/bench_effect.cpp).
 #pragma once
 
 #include <windows.h>

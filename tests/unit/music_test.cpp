@@ -27,16 +27,16 @@ struct FakeTimer final : music::TimerSwitch {
 struct Saver {
     sim::SimulatedWinmm device;
     music::Velmora_BGM bgm{device};
-    FakeTimer timer1{device.log}, timer2{device.log};
+    FakeTimer fileTimer{device.log}, cdTimer{device.log};
     settings::Record settings;
 
-    music::SaverTimers timers() { return {timer1, timer2}; }
+    music::SaverTimers timers() { return {fileTimer, cdTimer}; }
     void Start() { music::MusicStart(bgm, settings, timers()); }
     void CdTick() {
-        if (timer2.enabled) music::CdTimerTick(bgm, settings, timers());
+        if (cdTimer.enabled) music::CdTimerTick(bgm, settings, timers());
     }
     void FileTick() {
-        if (timer1.enabled) music::FileTimerTick(bgm);
+        if (fileTimer.enabled) music::FileTimerTick(bgm);
     }
     void Stop() { music::MusicStop(bgm, settings, timers()); }
     // Commands sent since the last call.
@@ -105,10 +105,10 @@ TEST(CdMusicTest, NoDriveOrNoDiscTurnsTheMonitorOffAndNothingIsClosed) {
         s.device.Control(missing);
         s.Start();
         EXPECT_EQ(s.Sent(), (Log{"open cdaudio", "set cdaudio time format tmsf"}));
-        EXPECT_TRUE(s.timer2.enabled);
+        EXPECT_TRUE(s.cdTimer.enabled);
         s.CdTick();
         EXPECT_EQ(s.Sent(), (Log{"status cdaudio current track"}));
-        EXPECT_FALSE(s.timer2.enabled);
+        EXPECT_FALSE(s.cdTimer.enabled);
         s.CdTick();
         s.Stop();
         EXPECT_EQ(s.Sent(), Log{}) << "no further step, no stop, no close";
@@ -134,7 +134,7 @@ TEST(CdMusicTest, WithoutARepeatTrackTheDiscIsRestartedOnlyWhenStopped) {
     s.device.Control("cd next-track");  // past the last track: stopped
     s.CdTick();
     EXPECT_EQ(s.Sent(), Plus(kQueries, {"play cdaudio"}));
-    EXPECT_TRUE(s.timer2.enabled);
+    EXPECT_TRUE(s.cdTimer.enabled);
 }
 
 TEST(CdMusicTest, ARepeatTrackIsHeldWhenTheDiscMovesOn) {
@@ -163,8 +163,8 @@ TEST(CdMusicTest, TheMonitorTimerIsArmedOnceAndKeepsItsPeriod) {
             s.CdTick();
             if (step == 2) s.device.Control("cd next-track");  // a step that restarts the disc
         }
-        EXPECT_TRUE(s.timer2.enabled);
-        EXPECT_EQ(s.timer2.armed, 1) << "good steps leave the running timer alone";
+        EXPECT_TRUE(s.cdTimer.enabled);
+        EXPECT_EQ(s.cdTimer.armed, 1) << "good steps leave the running timer alone";
     }
 }
 
@@ -176,7 +176,7 @@ TEST(CdMusicTest, ARepeatTrackBeyondTheDiscIsRejectedEveryStepWhileTheMonitorSta
     for (int step = 0; step < 3; ++step) {
         s.CdTick();
         EXPECT_EQ(s.Sent(), Plus(kQueries, {"status cdaudio position track 3", "play cdaudio from Error:282"}));
-        EXPECT_TRUE(s.timer2.enabled);
+        EXPECT_TRUE(s.cdTimer.enabled);
     }
     EXPECT_EQ(s.device.cd.mode, "stopped") << "silence";
 }
@@ -210,8 +210,8 @@ TEST(CdMusicTest, ClosingStopsThenClosesTheDevice) {
     s.CdTick();
     s.Sent();
     s.Stop();
-    EXPECT_FALSE(s.timer2.enabled);
-    EXPECT_EQ(s.timer2.offAt, s.seen) << "the timer goes off before the stop command";
+    EXPECT_FALSE(s.cdTimer.enabled);
+    EXPECT_EQ(s.cdTimer.offAt, s.seen) << "the timer goes off before the stop command";
     EXPECT_EQ(s.Sent(), (Log{"stop cdaudio", "close cdaudio"}));
     EXPECT_FALSE(s.device.cd.open);
 }
@@ -229,8 +229,8 @@ TEST(SoundFileTest, AnMp3LoopsAndStopsCleanly) {
     Saver s = FileSaver(L"D:\\My Music\\song.mp3");
     s.Start();
     EXPECT_EQ(s.Sent(), (Log{"open \"D:\\My Music\\song.mp3\" type MPEGVideo Alias MP3Play", "play MP3Play"}));
-    EXPECT_TRUE(s.timer1.enabled);
-    EXPECT_FALSE(s.timer2.enabled);
+    EXPECT_TRUE(s.fileTimer.enabled);
+    EXPECT_FALSE(s.cdTimer.enabled);
 
     s.FileTick();
     EXPECT_EQ(s.Sent(), (Log{"status MP3Play mode"}));
@@ -240,13 +240,13 @@ TEST(SoundFileTest, AnMp3LoopsAndStopsCleanly) {
     EXPECT_EQ(s.device.mpeg.mode, "playing");
 
     s.Stop();
-    EXPECT_FALSE(s.timer1.enabled);
-    EXPECT_EQ(s.timer1.offAt, s.seen) << "Timer1 off before stop MP3Play";
+    EXPECT_FALSE(s.fileTimer.enabled);
+    EXPECT_EQ(s.fileTimer.offAt, s.seen) << "the file timer goes off before the stop command";
     EXPECT_EQ(s.Sent(), (Log{"stop MP3Play", "close MP3Play"}));
 }
 
 TEST(SoundFileTest, TheEndingDecidesThePlayer) {
-    const struct { const wchar_t* path; Log start; bool timer1; Log stop; } cases[] = {
+    const struct { const wchar_t* path; Log start; bool fileTimer; Log stop; } cases[] = {
         {L"C:\\a.MP3", {"open \"C:\\a.MP3\" type MPEGVideo Alias MP3Play", "play MP3Play"}, true,
          {"stop MP3Play", "close MP3Play"}},
         {L"C:\\a.mp3", {"open \"C:\\a.mp3\" type MPEGVideo Alias MP3Play", "play MP3Play"}, true,
@@ -263,7 +263,7 @@ TEST(SoundFileTest, TheEndingDecidesThePlayer) {
         Saver s = FileSaver(c.path);
         s.Start();
         EXPECT_EQ(s.Sent(), c.start);
-        EXPECT_EQ(s.timer1.enabled, c.timer1);
+        EXPECT_EQ(s.fileTimer.enabled, c.fileTimer);
         s.Stop();
         EXPECT_EQ(s.Sent(), c.stop);
     }
@@ -299,8 +299,8 @@ TEST(SoundFileTest, NoMusicChosenLeavesBothTimersOff) {
         s.settings.musicSource = source;
         s.Start();
         s.Stop();
-        EXPECT_FALSE(s.timer1.enabled);
-        EXPECT_FALSE(s.timer2.enabled);
+        EXPECT_FALSE(s.fileTimer.enabled);
+        EXPECT_FALSE(s.cdTimer.enabled);
         EXPECT_TRUE(s.device.log.empty());
     }
 }
