@@ -1,5 +1,6 @@
 // The scene as OpenGL draws it; the state of each monitor's layers lives in
-// its effect::Scene, owned with its texture by the renderer.
+// its effect::Scene, owned by its view on the display (effect/display.h), and
+// its texture in the rendering context.
 #pragma once
 
 #include "scene.h"

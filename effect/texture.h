@@ -1,7 +1,7 @@
 // The snapshot and the OpenGL textures made of it: one a monitor, each holding
 // that monitor's part of the desktop, scaled to power-of-two sides no larger
-// than the OpenGL allows (effect/mipmaps.h). The renderer owns them and gives
-// them back while its rendering context is still current.
+// than the OpenGL allows (effect/mipmaps.h). The rendering context owns them
+// (effect/rendering_context.h) and gives them back while it is still current.
 #pragma once
 
 #include <windows.h>

@@ -1,0 +1,78 @@
+#include "rendering_context.h"
+
+#include <GL/gl.h>
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "../common/trace.h"
+
+namespace {
+
+void DebugPrint(const char* format, ...) {
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    OutputDebugStringA(text);
+}
+
+}  // namespace
+
+RenderingContext::RenderingContext() : pixelFormat_{} {
+    pixelFormat_.nSize = sizeof(PIXELFORMATDESCRIPTOR);
+    pixelFormat_.nVersion = 1;
+    pixelFormat_.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    pixelFormat_.iPixelType = PFD_TYPE_RGBA;
+    pixelFormat_.cDepthBits = 16;  // asked for, never tested against
+    pixelFormat_.iLayerType = PFD_MAIN_PLANE;
+}
+
+bool RenderingContext::Open(HDC dc) {
+    drawing_ = SetUpDc(dc) && MakeContext(dc);
+    return drawing_;
+}
+
+// Each call's failure is traced with its own code: the code is cleared first,
+// as some drivers fail without setting one.
+bool RenderingContext::SetUpDc(HDC dc) {
+    if (!pixelFormatFilled_) {
+        pixelFormat_.cColorBits = BYTE(GetDeviceCaps(dc, BITSPIXEL));
+        pixelFormatFilled_ = true;
+    }
+    SetLastError(ERROR_SUCCESS);
+    const int index = trace::LogIfNull(ChoosePixelFormat(dc, &pixelFormat_), L"choose a pixel format");
+    DebugPrint("PixelFormat Selected: %d\nBPP: %d\n", index, GetDeviceCaps(dc, BITSPIXEL));
+    if (index == 0) return false;
+    SetLastError(ERROR_SUCCESS);
+    return trace::LogIfFalse(SetPixelFormat(dc, index, &pixelFormat_), L"set the pixel format");
+}
+
+bool RenderingContext::MakeContext(HDC dc) {
+    SetLastError(ERROR_SUCCESS);
+    context_.Reset(trace::LogIfNull(wglCreateContext(dc), L"create the OpenGL context"));
+    if (!context_) return false;
+    SetLastError(ERROR_SUCCESS);
+    return trace::LogIfFalse(wglMakeCurrent(dc, context_.Get()), L"make the OpenGL context current");
+}
+
+bool RenderingContext::MakeCurrent(HDC dc) { return wglMakeCurrent(dc, context_.Get()) != FALSE; }
+
+bool RenderingContext::MoveTo(HDC dc) { return dc == wglGetCurrentDC() || MakeCurrent(dc); }
+
+int RenderingContext::MaxTextureSide() const {
+    GLint maxSide = 0;
+    if (drawing_) glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    return maxSide;
+}
+
+void RenderingContext::Upload(int view, const std::vector<effect::MipLevel>& levels) {
+    textures_[view].Upload(levels);
+}
+
+void RenderingContext::Close(HDC dc) {
+    if (context_ && dc) MakeCurrent(dc);
+    textures_.clear();
+    context_.Reset();
+}

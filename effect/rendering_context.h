@@ -1,0 +1,62 @@
+// The one OpenGL rendering context every monitor is drawn with: the pixel
+// format it takes on each window's DC, the context itself, the swap interval
+// of the window it is current on, and every view's texture of the snapshot.
+// A view's texture is known by the view's number, which the view keeps for
+// its life, so it follows its view through a change of the monitors.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <vector>
+
+#include "display_pacing.h"
+#include "handles.h"
+#include "mipmaps.h"
+#include "texture.h"
+
+class RenderingContext {
+public:
+    RenderingContext();
+    RenderingContext(const RenderingContext&) = delete;
+    RenderingContext& operator=(const RenderingContext&) = delete;
+
+    // The pixel format on the effect's window's DC, a context on it, made
+    // current: whether OpenGL draws. False (traced) when any of it fails.
+    bool Open(HDC dc);
+    bool Drawing() const { return drawing_; }
+    // The pixel format on another window's DC, so the context can draw there.
+    bool SetUpDc(HDC dc);
+    bool MakeCurrent(HDC dc);
+    // Made current on the DC only when it is current elsewhere: each move
+    // costs the driver a flush.
+    bool MoveTo(HDC dc);
+
+    // Looks up the swap control; while the context is current.
+    void LoadSwapControl() { swapControl_.Load(); }
+    // Swaps every `interval` refreshes on the window the context is current on.
+    void SetSwapInterval(int interval) const { swapControl_.Set(interval); }
+    // The largest texture side the driver allows; 0 where OpenGL does not draw.
+    int MaxTextureSide() const;
+
+    // While the context is current: the view's texture made anew of these
+    // levels (none: the layers draw in plain colour), or given back.
+    void Upload(int view, const std::vector<effect::MipLevel>& levels);
+    void Release(int view) { textures_.erase(view); }
+    // The view's texture; an empty one before its first upload.
+    const Texture& TextureOf(int view) { return textures_[view]; }
+
+    // Gives back the textures while the context is current on the DC, then
+    // the context. Safe to call again.
+    void Close(HDC dc);
+
+private:
+    bool MakeContext(HDC dc);
+
+    PIXELFORMATDESCRIPTOR pixelFormat_;
+    bool pixelFormatFilled_ = false;
+    bool drawing_ = false;
+    effect::SwapControl swapControl_;
+    effect::GlContext context_;
+    std::map<int, Texture> textures_;  // goes before the context
+};
