@@ -31,6 +31,9 @@ MANIFEST_FILES = {"version": ("", "manifest.version.1.12.0.json"),
                   "defaultLocale": (".locale.en-US", "manifest.defaultLocale.1.12.0.json")}
 PUBLISHER = "The Velmora developers"
 LICENCE_LINE = "Copyright (c) 2026 The Velmora developers"
+# What an install holds; Uninstall.exe starts the real uninstaller beside it.
+INSTALLED_FILES = ["LICENSE.txt", "Read me.txt", "Uninstall.exe", "Velmora-uninstaller.exe", "Velmora.dll",
+                   "Velmora.scr"]
 
 
 @pytest.fixture(scope="module")
@@ -259,6 +262,60 @@ def test_an_uninstall_while_a_file_is_in_use_removes_nothing(wine, version):
     uninstall(wine, installed)
 
 
+def quiet_uninstall(wine):
+    """Runs the entry's QuietUninstallString exactly as stored, as winget does,
+    and waits for it to end: its exit code."""
+    line = wine.prefix.reg_value(wine.screen, ENTRY, "QuietUninstallString")
+    code, said = wine.helper_output("run", line, timeout=120)
+    assert code == 0 and said and said[-1].startswith("ended "), (line, code, said)
+    return int(said[-1].split()[1])
+
+
+def private_copies(wine):
+    """The folders the uninstall made for its copy of the uninstaller."""
+    return list(wine.prefix.drive_c.glob("users/*/AppData/Local/Temp/Velmora-uninstall-*"))
+
+
+def test_the_quiet_uninstall_ends_once_velmora_is_gone(wine, version):
+    install(wine, version)
+    [installed] = installed_folders(wine)
+    assert quiet_uninstall(wine) == 0
+    # Gone by the time it has ended, not some time later.
+    assert not installed.exists()
+    assert not wine.prefix.reg_key_exists(wine.screen, ENTRY)
+    assert not private_copies(wine)
+
+
+def test_the_quiet_uninstall_fails_while_a_file_is_in_use_and_works_when_tried_again(wine, version):
+    install(wine, version)
+    [installed] = installed_folders(wine)
+    locker = wine.start_helper("lock", wine.prefix.windows_path(installed / "Velmora.dll"), talk=True)
+    assert locker.line() == "locked"
+
+    assert quiet_uninstall(wine) == 2, "the real result: nothing was removed"
+    assert sorted(p.name for p in installed.iterdir()) == INSTALLED_FILES
+    assert wine.prefix.reg_key_exists(wine.screen, ENTRY)
+    assert not private_copies(wine)
+
+    locker.kill()
+    assert quiet_uninstall(wine) == 0
+    assert not installed.exists()
+    assert not wine.prefix.reg_key_exists(wine.screen, ENTRY)
+
+
+def test_an_upgrade_over_a_release_whose_uninstall_exe_is_the_uninstaller_itself(wine, version):
+    install(wine, version)
+    [installed] = installed_folders(wine)
+    # The files of an earlier release: the real uninstaller under the entry's name.
+    (installed / "Velmora-uninstaller.exe").replace(installed / "Uninstall.exe")
+
+    install(wine, version)
+    assert sorted(p.name for p in installed.iterdir()) == INSTALLED_FILES
+    assert quiet_uninstall(wine) == 0
+    assert not installed.exists()
+    assert not wine.prefix.reg_key_exists(wine.screen, ENTRY)
+
+
 def test_install_use_and_remove_without_a_trace(wine, version, manifests):
     """Installed as winget would (its silent switch), the entry it leaves is the
     one the manifests name; the uninstaller takes everything away again."""
@@ -270,8 +327,7 @@ def test_install_use_and_remove_without_a_trace(wine, version, manifests):
     setup = DIST / f"Velmora-{version}-setup.exe"
     assert wine.run(setup, *installer["InstallerSwitches"]["Silent"].split(), timeout=120) == 0
     [installed] = installed_folders(wine)
-    assert sorted(p.name for p in installed.iterdir()) == [
-        "LICENSE.txt", "Read me.txt", "Uninstall.exe", "Velmora.dll", "Velmora.scr"]
+    assert sorted(p.name for p in installed.iterdir()) == INSTALLED_FILES
     with zipfile.ZipFile(DIST / f"Velmora-{version}-win64.zip") as archive:
         for name in archive.namelist():
             assert (installed / name).read_bytes() == archive.read(name), "the archive's very files"
