@@ -262,13 +262,14 @@ def test_an_uninstall_while_a_file_is_in_use_removes_nothing(wine, version):
     uninstall(wine, installed)
 
 
-def quiet_uninstall(wine):
+def quiet_uninstall(wine, folder):
     """Runs the entry's QuietUninstallString exactly as stored, as winget does,
-    and waits for it to end: its exit code."""
+    and waits for it to end: its exit code, and whether the install folder was
+    still there the moment it ended."""
     line = wine.prefix.reg_value(wine.screen, ENTRY, "QuietUninstallString")
-    code, said = wine.helper_output("run", line, timeout=120)
-    assert code == 0 and said and said[-1].startswith("ended "), (line, code, said)
-    return int(said[-1].split()[1])
+    code, said = wine.helper_output("run", line, wine.prefix.windows_path(folder), timeout=120)
+    assert code == 0 and len(said) == 2 and said[0].startswith("ended "), (line, code, said)
+    return int(said[0].split()[1]), said[1] == "there"
 
 
 def private_copies(wine):
@@ -279,8 +280,8 @@ def private_copies(wine):
 def test_the_quiet_uninstall_ends_once_velmora_is_gone(wine, version):
     install(wine, version)
     [installed] = installed_folders(wine)
-    assert quiet_uninstall(wine) == 0
     # Gone by the time it has ended, not some time later.
+    assert quiet_uninstall(wine, installed) == (0, False)
     assert not installed.exists()
     assert not wine.prefix.reg_key_exists(wine.screen, ENTRY)
     assert not private_copies(wine)
@@ -292,13 +293,13 @@ def test_the_quiet_uninstall_fails_while_a_file_is_in_use_and_works_when_tried_a
     locker = wine.start_helper("lock", wine.prefix.windows_path(installed / "Velmora.dll"), talk=True)
     assert locker.line() == "locked"
 
-    assert quiet_uninstall(wine) == 2, "the real result: nothing was removed"
+    assert quiet_uninstall(wine, installed) == (2, True), "the real result: nothing was removed"
     assert sorted(p.name for p in installed.iterdir()) == INSTALLED_FILES
     assert wine.prefix.reg_key_exists(wine.screen, ENTRY)
     assert not private_copies(wine)
 
     locker.kill()
-    assert quiet_uninstall(wine) == 0
+    assert quiet_uninstall(wine, installed) == (0, False)
     assert not installed.exists()
     assert not wine.prefix.reg_key_exists(wine.screen, ENTRY)
 
@@ -311,7 +312,7 @@ def test_an_upgrade_over_a_release_whose_uninstall_exe_is_the_uninstaller_itself
 
     install(wine, version)
     assert sorted(p.name for p in installed.iterdir()) == INSTALLED_FILES
-    assert quiet_uninstall(wine) == 0
+    assert quiet_uninstall(wine, installed) == (0, False)
     assert not installed.exists()
     assert not wine.prefix.reg_key_exists(wine.screen, ENTRY)
 
