@@ -317,6 +317,19 @@ def test_an_upgrade_over_a_release_whose_uninstall_exe_is_the_uninstaller_itself
     assert not wine.prefix.reg_key_exists(wine.screen, ENTRY)
 
 
+def test_the_uninstall_string_shows_the_uninstallers_pages_and_waits_for_them(wine, version):
+    install(wine, version)
+    [installed] = installed_folders(wine)
+    line = wine.prefix.reg_value(wine.screen, ENTRY, "UninstallString")
+    runner = wine.start_helper("run", line, wine.prefix.windows_path(installed), talk=True)
+    window = wine.screen.wait_window(f"Velmora {version} Uninstall: Confirmation")
+    assert runner.running(), "the uninstall goes on while its pages show"
+    wine.screen.activate(window)
+    wine.screen.xdotool("key", "Escape")  # Cancel
+    assert [runner.line(30), runner.line()] == ["ended 1", "there"], "cancelled: nothing removed"
+    assert sorted(p.name for p in installed.iterdir()) == INSTALLED_FILES
+
+
 def test_install_use_and_remove_without_a_trace(wine, version, manifests):
     """Installed as winget would (its silent switch), the entry it leaves is the
     one the manifests name; the uninstaller takes everything away again."""
