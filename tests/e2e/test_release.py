@@ -146,7 +146,7 @@ def install(wine, version, *args):
 
 def uninstall(wine, folder):
     assert wine.run(folder / "Uninstall.exe", "/S", timeout=60) == 0
-    # The uninstaller runs on from a copy of itself in the temporary folder.
+    # Gone by the time Uninstall.exe ends (a test of its own below); waited for all the same.
     wait_until(lambda: not folder.exists(), 60, what="the program folder to go")
     wait_until(lambda: not wine.prefix.reg_key_exists(wine.screen, ENTRY), 30, what="the uninstall entry to go")
 
@@ -376,7 +376,7 @@ def test_install_use_and_remove_without_a_trace(wine, version, manifests):
         (local / name).write_bytes(b"left by a run")
 
     assert wine.run(installed / "Uninstall.exe", "/S", timeout=60) == 0
-    # The uninstaller runs on from a copy of itself in the temporary folder.
+    # Gone by the time Uninstall.exe ends (a test of its own below); waited for all the same.
     wait_until(lambda: not installed.exists(), 60, what="the program folder to go")
     wait_until(lambda: not prefix.reg_key_exists(screen, uninstall), 30, what="the uninstall entry to go")
     assert not local.exists()
