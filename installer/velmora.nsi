@@ -20,6 +20,10 @@ ManifestDPIAware true
 !define DESKTOP_KEY "Control Panel\Desktop"
 !define OWN_KEY "Software\Velmora"
 !define PUBLISHER "The Velmora developers"
+; What the uninstall entry names, our own program, starts the real uninstaller,
+; kept beside it under this name, and waits for it (uninstall/main.cpp).
+!define LAUNCHER "Uninstall.exe"
+!define UNINSTALLER "Velmora-uninstaller.exe"
 ; Win32 values the System plug-in calls take.
 !define SPI_SETSCREENSAVEACTIVE 0x0011
 !define SPIF_UPDATE_AND_SEND 0x3  ; SPIF_UPDATEINIFILE | SPIF_SENDCHANGE: write, then broadcast WM_SETTINGCHANGE
@@ -149,7 +153,9 @@ Section "Velmora"
   File "${SOURCE}\Velmora.dll"
   File "/oname=Read me.txt" "${README}"
   File "/oname=LICENSE.txt" "${LICENSE}"
-  WriteUninstaller "$INSTDIR\Uninstall.exe"
+  ; Over an earlier release's Uninstall.exe, which was the real uninstaller.
+  File "${SOURCE}\${LAUNCHER}"
+  WriteUninstaller "$INSTDIR\${UNINSTALLER}"
 
   ${If} $0 == 1
     GetFullPathName /SHORT $1 "$INSTDIR\Velmora.scr"
@@ -165,8 +171,8 @@ Section "Velmora"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "URLInfoAbout" "${HOME_URL}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\Velmora.scr,0"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe"'
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${LAUNCHER}"'
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${LAUNCHER}" /S'
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
   ${GetSize} "$INSTDIR" "/S=0K" $0 $2 $3
@@ -199,6 +205,26 @@ Function un.FileInUse
   !insertmacro FindFileInUse "LICENSE.txt"
 FunctionEnd
 
+; Takes Uninstall.exe out of the folder, so that the folder can go while it
+; still runs, waiting for this uninstaller: a running program's file can be
+; moved on its volume but not deleted. It goes to a new name in the user's
+; temporary folder, to be deleted at the next start where Windows lets us
+; (as an administrator) and else left there, where the system cleans up.
+; Where it cannot be moved, it and the folder go at the next start, if they may.
+Function un.MoveLauncherAway
+  ${If} ${FileExists} "$INSTDIR\${LAUNCHER}"
+    GetTempFileName $R0
+    Delete $R0
+    ClearErrors
+    Rename "$INSTDIR\${LAUNCHER}" $R0
+    ${If} ${Errors}
+      Delete /REBOOTOK "$INSTDIR\${LAUNCHER}"
+    ${Else}
+      Delete /REBOOTOK $R0
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
+
 Section "Uninstall"
   ; Nothing is removed while a file is in use: the install stays whole, to be
   ; removed later, rather than half of it without an entry to remove the rest.
@@ -216,13 +242,16 @@ Section "Uninstall"
   ; (first: the short name is found only while the file is there).
   !insertmacro IsChosenSaver $0 $INSTDIR
 
+  ; Only now that the uninstall goes ahead: one that stopped above leaves
+  ; Uninstall.exe in place, to be run again.
+  Call un.MoveLauncherAway
   Delete "$INSTDIR\Velmora.scr"
   Delete "$INSTDIR\Velmora.dll"
   Delete "$INSTDIR\Read me.txt"
   Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\Velmora.ini"
-  Delete "$INSTDIR\Uninstall.exe"
-  RMDir "$INSTDIR"
+  Delete "$INSTDIR\${UNINSTALLER}"
+  RMDir /REBOOTOK "$INSTDIR"
   ; What the programs keep in the user's own folder: a snapshot left by a run
   ; that was killed, the log of failed steps and the crash reports.
   Delete "$LOCALAPPDATA\Velmora\Velmora.bmp"

@@ -2,6 +2,7 @@
 # Makes the release in dist/ from clean builds of both architectures:
 #   Velmora-<version>-win64.zip, -win32.zip  the two programs, the read-me and the licence
 #   Velmora-<version>-setup.exe              the per-user installer of the 64-bit programs
+#                                            and of Uninstall.exe, which its uninstall entry names
 #   SHA256SUMS                               the checksums of those three
 #   winget/                                  the winget manifests of the installer
 # One commit gives the same bytes wherever, whenever and by whomever it is built.
@@ -102,7 +103,7 @@ download_url=${download_url%/}/
 
 for arch in win64 win32; do
   echo "release: building $arch"
-  cmake --build build/release-$arch -j "$(nproc)" --target velmora_host velmora_effect
+  cmake --build build/release-$arch -j "$(nproc)" --target velmora_host velmora_effect velmora_uninstall
 done
 export SIGN_URL=$home_url
 
@@ -133,9 +134,12 @@ for arch in win64 win32; do
   mkdir "$stage/$arch"
   cp build/release-$arch/bin/Velmora.scr build/release-$arch/bin/Velmora.dll "$stage/Read me.txt" \
     "$stage/LICENSE.txt" "$stage/$arch/"
+  # Beside them for the installer only; the archives have no uninstall.
+  cp build/release-$arch/bin/Uninstall.exe "$stage/$arch/"
   if $signing; then
     bash scripts/sign.sh "$stage/$arch/Velmora.scr" "Velmora screen saver"
     bash scripts/sign.sh "$stage/$arch/Velmora.dll" "Velmora effect"
+    bash scripts/sign.sh "$stage/$arch/Uninstall.exe" "Velmora uninstall"
   fi
   # Fixed modes and times: zip records both (the times in local time, here UTC).
   chmod 644 "$stage/$arch"/*

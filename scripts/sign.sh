@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Signs one Windows program in place with Authenticode: sign.sh FILE DESCRIPTION
 #
-# release.sh runs it for both programs, and makensis for the uninstaller and the
+# release.sh runs it for both programs and Uninstall.exe, and makensis for the uninstaller and the
 # installer. From release.sh's environment: SIGN_CERTS (PEM: the certificate,
 # then its chain), SIGN_KEY (PEM, not encrypted), SIGN_URL (the home page) and
 # SOURCE_DATE_EPOCH, the signing time, so that one commit is signed into the

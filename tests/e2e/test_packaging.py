@@ -1,5 +1,6 @@
-"""The two shipped files: side by side, Windows GUI programs, needing nothing
-but what every Windows has, each with its manifest, version and name."""
+"""The shipped programs (the two side by side, and the installer's
+Uninstall.exe): Windows GUI programs, needing nothing but what every Windows
+has, each with its manifest, version and name."""
 
 import re
 import subprocess
@@ -18,6 +19,9 @@ SUPPORTED_OS = {  # Windows 7, 8, 8.1, and 10 and 11
     "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",
     "{1f676c76-80e1-4239-95bb-83d0f6d0da78}", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",
 }
+
+
+SHIPPED = ["Velmora.scr", "Velmora.dll", "Uninstall.exe"]
 
 
 def product_version():
@@ -46,24 +50,24 @@ def pe_facts(path):
 
 
 @pytest.mark.parametrize("arch", ["win64", "win32"])
-@pytest.mark.parametrize("name", ["Velmora.scr", "Velmora.dll"])
+@pytest.mark.parametrize("name", SHIPPED)
 def test_shipped_file_needs_only_system_dlls(arch, name):
     path = ROOT / "build" / arch / "bin" / name
-    assert path.exists(), "both files are built into one folder per architecture"
+    assert path.exists(), "every shipped program is built into one folder per architecture"
     dlls, subsystem = pe_facts(path)
     assert dlls <= SYSTEM_DLLS, f"needs more than Windows has: {sorted(dlls - SYSTEM_DLLS)}"
     assert subsystem == 2, "a Windows GUI program: no console window"
 
 
 @pytest.mark.parametrize("arch", ["win64", "win32"])
-@pytest.mark.parametrize("name", ["Velmora.scr", "Velmora.dll"])
+@pytest.mark.parametrize("name", SHIPPED)
 def test_shipped_file_loads_at_its_start_only_libraries_windows_takes_from_its_own_folder(arch, name):
     dlls, _ = pe_facts(ROOT / "build" / arch / "bin" / name)
     assert dlls <= KNOWN_DLLS, f"found beside the program first: {sorted(dlls - KNOWN_DLLS)}"
 
 
 @pytest.mark.parametrize("arch", ["win64", "win32"])
-@pytest.mark.parametrize("name", ["Velmora.scr", "Velmora.dll"])
+@pytest.mark.parametrize("name", SHIPPED)
 def test_shipped_file_carries_its_manifest_and_version(arch, name):
     path = ROOT / "build" / arch / "bin" / name
     text = manifest(path)

@@ -31,6 +31,9 @@ MANIFEST_FILES = {"version": ("", "manifest.version.1.12.0.json"),
                   "defaultLocale": (".locale.en-US", "manifest.defaultLocale.1.12.0.json")}
 PUBLISHER = "The Velmora developers"
 LICENCE_LINE = "Copyright (c) 2026 The Velmora developers"
+# What an install holds; Uninstall.exe starts the real uninstaller beside it.
+INSTALLED_FILES = ["LICENSE.txt", "Read me.txt", "Uninstall.exe", "Velmora-uninstaller.exe", "Velmora.dll",
+                   "Velmora.scr"]
 
 
 @pytest.fixture(scope="module")
@@ -143,7 +146,7 @@ def install(wine, version, *args):
 
 def uninstall(wine, folder):
     assert wine.run(folder / "Uninstall.exe", "/S", timeout=60) == 0
-    # The uninstaller runs on from a copy of itself in the temporary folder.
+    # Gone by the time Uninstall.exe ends (a test of its own below); waited for all the same.
     wait_until(lambda: not folder.exists(), 60, what="the program folder to go")
     wait_until(lambda: not wine.prefix.reg_key_exists(wine.screen, ENTRY), 30, what="the uninstall entry to go")
 
@@ -259,6 +262,74 @@ def test_an_uninstall_while_a_file_is_in_use_removes_nothing(wine, version):
     uninstall(wine, installed)
 
 
+def quiet_uninstall(wine, folder):
+    """Runs the entry's QuietUninstallString exactly as stored, as winget does,
+    and waits for it to end: its exit code, and whether the install folder was
+    still there the moment it ended."""
+    line = wine.prefix.reg_value(wine.screen, ENTRY, "QuietUninstallString")
+    code, said = wine.helper_output("run", line, wine.prefix.windows_path(folder), timeout=120)
+    assert code == 0 and len(said) == 2 and said[0].startswith("ended "), (line, code, said)
+    return int(said[0].split()[1]), said[1] == "there"
+
+
+def private_copies(wine):
+    """The folders the uninstall made for its copy of the uninstaller."""
+    return list(wine.prefix.drive_c.glob("users/*/AppData/Local/Temp/Velmora-uninstall-*"))
+
+
+def test_the_quiet_uninstall_ends_once_velmora_is_gone(wine, version):
+    install(wine, version)
+    [installed] = installed_folders(wine)
+    # Gone by the time it has ended, not some time later.
+    assert quiet_uninstall(wine, installed) == (0, False)
+    assert not installed.exists()
+    assert not wine.prefix.reg_key_exists(wine.screen, ENTRY)
+    assert not private_copies(wine)
+
+
+def test_the_quiet_uninstall_fails_while_a_file_is_in_use_and_works_when_tried_again(wine, version):
+    install(wine, version)
+    [installed] = installed_folders(wine)
+    locker = wine.start_helper("lock", wine.prefix.windows_path(installed / "Velmora.dll"), talk=True)
+    assert locker.line() == "locked"
+
+    assert quiet_uninstall(wine, installed) == (2, True), "the real result: nothing was removed"
+    assert sorted(p.name for p in installed.iterdir()) == INSTALLED_FILES
+    assert wine.prefix.reg_key_exists(wine.screen, ENTRY)
+    assert not private_copies(wine)
+
+    locker.kill()
+    assert quiet_uninstall(wine, installed) == (0, False)
+    assert not installed.exists()
+    assert not wine.prefix.reg_key_exists(wine.screen, ENTRY)
+
+
+def test_an_upgrade_over_a_release_whose_uninstall_exe_is_the_uninstaller_itself(wine, version):
+    install(wine, version)
+    [installed] = installed_folders(wine)
+    # The files of an earlier release: the real uninstaller under the entry's name.
+    (installed / "Velmora-uninstaller.exe").replace(installed / "Uninstall.exe")
+
+    install(wine, version)
+    assert sorted(p.name for p in installed.iterdir()) == INSTALLED_FILES
+    assert quiet_uninstall(wine, installed) == (0, False)
+    assert not installed.exists()
+    assert not wine.prefix.reg_key_exists(wine.screen, ENTRY)
+
+
+def test_the_uninstall_string_shows_the_uninstallers_pages_and_waits_for_them(wine, version):
+    install(wine, version)
+    [installed] = installed_folders(wine)
+    line = wine.prefix.reg_value(wine.screen, ENTRY, "UninstallString")
+    runner = wine.start_helper("run", line, wine.prefix.windows_path(installed), talk=True)
+    window = wine.screen.wait_window(f"Velmora {version} Uninstall: Confirmation")
+    assert runner.running(), "the uninstall goes on while its pages show"
+    wine.screen.activate(window)
+    wine.screen.xdotool("key", "Escape")  # Cancel
+    assert [runner.line(30), runner.line()] == ["ended 1", "there"], "cancelled: nothing removed"
+    assert sorted(p.name for p in installed.iterdir()) == INSTALLED_FILES
+
+
 def test_install_use_and_remove_without_a_trace(wine, version, manifests):
     """Installed as winget would (its silent switch), the entry it leaves is the
     one the manifests name; the uninstaller takes everything away again."""
@@ -270,8 +341,7 @@ def test_install_use_and_remove_without_a_trace(wine, version, manifests):
     setup = DIST / f"Velmora-{version}-setup.exe"
     assert wine.run(setup, *installer["InstallerSwitches"]["Silent"].split(), timeout=120) == 0
     [installed] = installed_folders(wine)
-    assert sorted(p.name for p in installed.iterdir()) == [
-        "LICENSE.txt", "Read me.txt", "Uninstall.exe", "Velmora.dll", "Velmora.scr"]
+    assert sorted(p.name for p in installed.iterdir()) == INSTALLED_FILES
     with zipfile.ZipFile(DIST / f"Velmora-{version}-win64.zip") as archive:
         for name in archive.namelist():
             assert (installed / name).read_bytes() == archive.read(name), "the archive's very files"
@@ -306,7 +376,7 @@ def test_install_use_and_remove_without_a_trace(wine, version, manifests):
         (local / name).write_bytes(b"left by a run")
 
     assert wine.run(installed / "Uninstall.exe", "/S", timeout=60) == 0
-    # The uninstaller runs on from a copy of itself in the temporary folder.
+    # Gone by the time Uninstall.exe ends (a test of its own below); waited for all the same.
     wait_until(lambda: not installed.exists(), 60, what="the program folder to go")
     wait_until(lambda: not prefix.reg_key_exists(screen, uninstall), 30, what="the uninstall entry to go")
     assert not local.exists()

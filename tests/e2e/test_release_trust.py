@@ -179,7 +179,7 @@ def test_the_installed_uninstaller_is_signed(releases, signers, wine):
     dist, _ = releases
     assert wine.run(dist / f"Velmora-{product_version()}-setup.exe", "/S", timeout=120) == 0
     [installed] = wine.prefix.drive_c.glob("users/*/AppData/Local/Programs/Velmora")
-    for name in ["Uninstall.exe", *SIGNED]:
+    for name in ["Uninstall.exe", "Velmora-uninstaller.exe", *SIGNED]:
         r = verify(installed / name, signers[0])
         assert r.returncode == 0 and "Signature verification: ok" in r.stdout, f"{name}:\n{r.stdout}{r.stderr}"
 

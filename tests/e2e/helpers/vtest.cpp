@@ -38,6 +38,10 @@
 //                              state, its record placed in the window's process as the
 //                              system does), minimise or restore; prints "sent MS", the
 //                              wall-clock time it was sent (ms since 1970); exit 1 if no window
+//   vtest run COMMAND-LINE [PATH...]  starts the command line as it is (CreateProcessW, no
+//                              program named apart), waits for it and prints "ended CODE",
+//                              then at once "there" or "gone" for each PATH; exit 1 if it
+//                              could not be started
 //   vtest frames               prints the frames the renderer's benchmark build has shown,
 //                              then the animation's seconds at the last of them
 #include <windows.h>
@@ -452,6 +456,28 @@ int Lock(const wchar_t* path) {
     return 0;
 }
 
+// As a program that runs a stored command line does (a package manager its
+// uninstall string): the line decides the program and its arguments.
+// The paths are looked at the moment it has ended, before anything it left
+// running could go on.
+int RunCommandLine(std::wstring line, const std::vector<std::wstring>& paths) {
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started = {};
+    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started))
+        return 1;
+    const win::KernelHandle process(started.hProcess);
+    const win::KernelHandle thread(started.hThread);
+    DWORD code = 0;
+    if (WaitForSingleObject(process.Get(), INFINITE) != WAIT_OBJECT_0 || !GetExitCodeProcess(process.Get(), &code))
+        return 1;
+    std::vector<bool> there;
+    for (const std::wstring& path : paths) there.push_back(GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES);
+    Print(L"ended " + std::to_wstring(code));
+    for (const bool is : there) Print(is ? L"there" : L"gone");
+    return 0;
+}
+
 int AsRenderer() {
     wchar_t how[16] = {};
     GetEnvironmentVariableW(L"VTEST_AS_RENDERER", how, 16);
@@ -516,5 +542,6 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"buttons" && argc == 2) return tk::Program::Run(ShowButtons);
     if (command == L"tell" && argc == 4) return Tell(argv[2], argv[3]);
     if (command == L"frames" && argc == 2) return Frames();
+    if (command == L"run" && argc >= 3) return RunCommandLine(argv[2], std::vector<std::wstring>(argv + 3, argv + argc));
     return 2;
 }
