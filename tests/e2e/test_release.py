@@ -277,13 +277,18 @@ def private_copies(wine):
     return list(wine.prefix.drive_c.glob("users/*/AppData/Local/Temp/Velmora-uninstall-*"))
 
 
+def assert_uninstalled_at_once(wine, folder):
+    """The quiet uninstall ends with 0, and by then the folder and the entry are gone."""
+    assert quiet_uninstall(wine, folder) == (0, False)
+    assert not folder.exists()
+    assert not wine.prefix.reg_key_exists(wine.screen, ENTRY)
+
+
 def test_the_quiet_uninstall_ends_once_velmora_is_gone(wine, version):
     install(wine, version)
     [installed] = installed_folders(wine)
     # Gone by the time it has ended, not some time later.
-    assert quiet_uninstall(wine, installed) == (0, False)
-    assert not installed.exists()
-    assert not wine.prefix.reg_key_exists(wine.screen, ENTRY)
+    assert_uninstalled_at_once(wine, installed)
     assert not private_copies(wine)
 
 
@@ -299,9 +304,7 @@ def test_the_quiet_uninstall_fails_while_a_file_is_in_use_and_works_when_tried_a
     assert not private_copies(wine)
 
     locker.kill()
-    assert quiet_uninstall(wine, installed) == (0, False)
-    assert not installed.exists()
-    assert not wine.prefix.reg_key_exists(wine.screen, ENTRY)
+    assert_uninstalled_at_once(wine, installed)
 
 
 def test_an_upgrade_over_a_release_whose_uninstall_exe_is_the_uninstaller_itself(wine, version):
@@ -312,9 +315,7 @@ def test_an_upgrade_over_a_release_whose_uninstall_exe_is_the_uninstaller_itself
 
     install(wine, version)
     assert sorted(p.name for p in installed.iterdir()) == INSTALLED_FILES
-    assert quiet_uninstall(wine, installed) == (0, False)
-    assert not installed.exists()
-    assert not wine.prefix.reg_key_exists(wine.screen, ENTRY)
+    assert_uninstalled_at_once(wine, installed)
 
 
 def test_the_uninstall_string_shows_the_uninstallers_pages_and_waits_for_them(wine, version):
