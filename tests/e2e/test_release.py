@@ -307,6 +307,17 @@ def test_the_quiet_uninstall_fails_while_a_file_is_in_use_and_works_when_tried_a
     assert_uninstalled_at_once(wine, installed)
 
 
+def test_a_quiet_uninstall_that_cannot_run_the_uninstaller_fails_and_says_why(wine, version):
+    install(wine, version)
+    [installed] = installed_folders(wine)
+    (installed / "Velmora-uninstaller.exe").unlink()
+
+    assert quiet_uninstall(wine, installed) == (3, True), "not run: never 0"
+    assert wine.prefix.reg_key_exists(wine.screen, ENTRY)
+    assert "Velmora-uninstaller.exe" in wine.prefix.wait_trace("copy ")
+    assert not private_copies(wine)
+
+
 def test_an_upgrade_over_a_release_whose_uninstall_exe_is_the_uninstaller_itself(wine, version):
     install(wine, version)
     [installed] = installed_folders(wine)
