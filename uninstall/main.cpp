@@ -9,33 +9,22 @@
 #include <optional>
 #include <string>
 
-#include "common/handles.h"
 #include "common/late_library.h"
+#include "common/programs.h"
 #include "common/trace.h"
-#include "host/settings/settings.h"
 #include "uninstaller_command.h"
 
 namespace {
 
-// A path the system writes into a buffer, asked again with a larger one while it does not fit.
-template <typename Ask>
-std::optional<std::wstring> SystemPath(Ask ask, const wchar_t* what) {
-    std::wstring path(MAX_PATH, L'\0');
-    while (path.size() <= 32768) {
-        SetLastError(ERROR_SUCCESS);
-        const DWORD n = ask(&path[0], DWORD(path.size()));
-        if (n == 0) {
-            trace::LastError().Trace(what);
-            return std::nullopt;
-        }
-        if (n < path.size() && GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
-            path.resize(n);
-            return path;
-        }
-        path.resize(path.size() * 2);
+// The user's temporary folder, with its final "\"; nothing (traced) where the system does not say.
+std::optional<std::wstring> TemporaryFolder() {
+    wchar_t path[MAX_PATH + 1];  // the longest the system gives
+    const DWORD n = GetTempPathW(MAX_PATH + 1, path);
+    if (n == 0 || n > MAX_PATH) {
+        trace::LastError().Trace(L"find the temporary folder");
+        return std::nullopt;
     }
-    trace::Win32Failure(what, ERROR_FILENAME_EXCED_RANGE);
-    return std::nullopt;
+    return std::wstring(path, n);
 }
 
 // A folder of our own in the user's temporary folder, made new under a name
@@ -74,44 +63,39 @@ public:
     // The file in it, removed with it.
     void Holds(const std::wstring& file) { file_ = file; }
 
-    // Whether the folder and its file went. The system may hold the program's
-    // file a moment after its process has ended.
-    bool Remove() {
+    // Removes the folder and its file: ERROR_SUCCESS, or why they stay. The
+    // system may hold the program's file a moment after its process has ended.
+    DWORD Remove() {
         DWORD error = ERROR_SUCCESS;
         for (int attempt = 0; attempt < 50; ++attempt) {
             if ((file_.empty() || DeleteFileW(file_.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND) &&
                 RemoveDirectoryW(path_.c_str())) {
-                path_.clear();
-                return true;
+                error = ERROR_SUCCESS;
+                break;
             }
             error = GetLastError();
             Sleep(100);
         }
-        error_ = error;
-        failedPath_ = path_;
         path_.clear();
-        return false;
+        return error;
     }
-    DWORD Error() const { return error_; }
-    const std::wstring& FailedPath() const { return failedPath_; }
 
 private:
     std::wstring path_;
     std::wstring file_;
-    DWORD error_ = ERROR_SUCCESS;
-    std::wstring failedPath_;
 };
 
 // One uninstall: from this program's folder to the real uninstaller's exit code.
 class UninstallRun {
 public:
     int Run() {
-        const auto own = SystemPath([](wchar_t* b, DWORD n) { return GetModuleFileNameW(nullptr, b, n); },
-                                    L"find the file of Uninstall.exe");
-        const auto temporary = SystemPath([](wchar_t* b, DWORD n) { return GetTempPathW(n, b); },
-                                          L"find the temporary folder");
-        if (!own || !temporary) return uninstall::kNotRun;
-        const std::wstring folder = settings::FolderOf(*own);
+        const std::wstring folder = win::ProgramFolder();
+        if (folder.empty()) {
+            trace::LastError().Trace(L"find the folder of Uninstall.exe");
+            return uninstall::kNotRun;
+        }
+        const auto temporary = TemporaryFolder();
+        if (!temporary) return uninstall::kNotRun;
         const std::wstring real = folder + L"\\" + uninstall::kRealUninstaller;
         // Out of the install folder, which is to be removed: a process's
         // current folder cannot be.
@@ -126,37 +110,24 @@ public:
         place_.Holds(copy);
 
         const int code = RunToTheEnd(copy, uninstall::UninstallerCommandLine(copy, GetCommandLineW(), folder));
-        if (!place_.Remove() && code != 0)
-            trace::Win32Failure(L"remove the folder " + place_.FailedPath(), place_.Error());
+        const std::wstring place = place_.Path();
+        const DWORD left = place_.Remove();
         // After a removal that went well nothing is written to the log, whose
         // folder the uninstaller has just removed: a copy left behind lies in
         // the temporary folder, which the system empties.
+        if (left != ERROR_SUCCESS && code != 0) trace::Win32Failure(L"remove the folder " + place, left);
         return code;
     }
 
 private:
-    int RunToTheEnd(const std::wstring& program, std::wstring commandLine) {
-        STARTUPINFOW startup = {};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION started = {};
-        if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                            place_.Path().c_str(), &startup, &started)) {
-            trace::LastError().Trace(L"start " + commandLine);
+    int RunToTheEnd(const std::wstring& program, const std::wstring& commandLine) {
+        const std::optional<DWORD> code = win::RunToTheEnd(program.c_str(), commandLine, place_.Path().c_str());
+        if (!code) {
+            trace::LastError().Trace(L"run " + commandLine + L" to its end");
             return uninstall::kNotRun;
         }
-        const win::KernelHandle process(started.hProcess);
-        const win::KernelHandle thread(started.hThread);
-        DWORD code = uninstall::kNotRun;
-        if (WaitForSingleObject(process.Get(), INFINITE) != WAIT_OBJECT_0) {
-            trace::LastError().Trace(L"wait for " + program);
-            return uninstall::kNotRun;
-        }
-        if (!GetExitCodeProcess(process.Get(), &code)) {
-            trace::LastError().Trace(L"read the exit code of " + program);
-            return uninstall::kNotRun;
-        }
-        if (code != 0) trace::Failure(L"remove Velmora (the uninstaller's exit code)", code, L"not removed");
-        return int(code);
+        if (*code != 0) trace::Failure(L"remove Velmora (the uninstaller's exit code)", *code, L"not removed");
+        return int(*code);
     }
 
     PrivateFolder place_;

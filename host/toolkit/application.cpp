@@ -4,6 +4,7 @@
 
 #include "arguments.h"
 #include "common/handles.h"
+#include "common/programs.h"
 #include "common/trace.h"
 
 namespace tk {
@@ -18,19 +19,7 @@ double TwipsPerPixel(int logPixelsIndex) {
 
 std::wstring CommandLine() { return ArgumentsOf(GetCommandLineW()); }
 
-std::wstring AppPath() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(nullptr, &path[0], DWORD(path.size()));
-        if (n < path.size()) {
-            path.resize(n);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    const std::size_t slash = path.find_last_of(L'\\');
-    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
-}
+std::wstring AppPath() { return win::ProgramFolder(); }
 
 std::wstring AppTitle() { return L"Velmora"; }
 

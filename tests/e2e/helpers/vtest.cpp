@@ -54,10 +54,12 @@
 #include <cstring>
 #include <cwchar>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench/bench_hooks.h"
+#include "common/programs.h"
 #include "host/button/command.h"
 #include "host/settings/settings.h"
 #include "host/settings/settings_windows.h"
@@ -460,20 +462,12 @@ int Lock(const wchar_t* path) {
 // uninstall string): the line decides the program and its arguments.
 // The paths are looked at the moment it has ended, before anything it left
 // running could go on.
-int RunCommandLine(std::wstring line, const std::vector<std::wstring>& paths) {
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION started = {};
-    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started))
-        return 1;
-    const win::KernelHandle process(started.hProcess);
-    const win::KernelHandle thread(started.hThread);
-    DWORD code = 0;
-    if (WaitForSingleObject(process.Get(), INFINITE) != WAIT_OBJECT_0 || !GetExitCodeProcess(process.Get(), &code))
-        return 1;
+int RunCommandLine(const std::wstring& line, const std::vector<std::wstring>& paths) {
+    const std::optional<DWORD> code = win::RunToTheEnd(nullptr, line, nullptr);
+    if (!code) return 1;
     std::vector<bool> there;
     for (const std::wstring& path : paths) there.push_back(GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES);
-    Print(L"ended " + std::to_wstring(code));
+    Print(L"ended " + std::to_wstring(*code));
     for (const bool is : there) Print(is ? L"there" : L"gone");
     return 0;
 }
