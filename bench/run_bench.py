@@ -101,7 +101,7 @@ ROOT = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(ROOT / "tests/e2e"))
 
 from wine_driver import (NATIVE_BIN, WIN_BIN, DriverError, TwoMonitorScreen, WinePrefix,  # noqa: E402
-                         WineSession, XScreen, wait_until, write_picture)
+                         WineSession, XScreen, processor_seconds, wait_until, write_picture)
 
 SCREENS = [(1024, 768), (1280, 1024), (1920, 1080), (2560, 1440), (3840, 2160)]
 DESK_MONITOR = (1920, 1080)
@@ -483,13 +483,6 @@ REST_STATES = [
     ("display off", "display-off", "display-on"),
 ]
 RENDERER_TITLE = "Velmora_VC"
-CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
-
-
-def processor_seconds(pid):
-    """User and system time of a process and all its threads, in seconds."""
-    fields = Path(f"/proc/{pid}/stat").read_text().rpartition(")")[2].split()
-    return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
 
 
 def wineserver_pid(prefix):
