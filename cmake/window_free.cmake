@@ -13,7 +13,7 @@ add_library(velmora_pure STATIC
   effect/mipmaps.cpp
   common/numbers.cpp
   common/renderer_arguments.cpp
-  host/toolkit/arguments.cpp
+  common/arguments.cpp
   host/toolkit/property_bag.cpp
   host/button/command_model.cpp
   host/settings_dialog/dialog_model.cpp
@@ -71,7 +71,7 @@ if(NOT WIN32)
     endfunction()
     fuzz_target(bitmap_fuzz common/bitmap.cpp)
     fuzz_target(numbers_fuzz common/numbers.cpp)
-    fuzz_target(command_line_fuzz host/startup/command_line.cpp host/toolkit/arguments.cpp common/numbers.cpp)
+    fuzz_target(command_line_fuzz host/startup/command_line.cpp common/arguments.cpp common/numbers.cpp)
     fuzz_target(settings_fuzz host/settings/settings.cpp common/numbers.cpp)
   endif()
 endif()
