@@ -27,6 +27,8 @@ packages=(
   xscreensaver-gl
   # helpers used by the scripts
   procps psmisc ca-certificates git
+  # the picture of the include arrows between the folders (docs/layers.png)
+  graphviz
 )
 
 SUDO=""

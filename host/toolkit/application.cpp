@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "arguments.h"
+#include "common/arguments.h"
 #include "common/handles.h"
 #include "common/programs.h"
 #include "common/trace.h"
@@ -17,7 +17,7 @@ double TwipsPerPixel(int logPixelsIndex) {
 
 }  // namespace
 
-std::wstring CommandLine() { return ArgumentsOf(GetCommandLineW()); }
+std::wstring CommandLine() { return velmora::ArgumentsOf(GetCommandLineW()); }
 
 std::wstring AppPath() { return win::ProgramFolder(); }
 
