@@ -1,5 +1,7 @@
 """The host Velmora.scr under Wine: start-up, the settings file and the saver run."""
 
+import time
+
 import pytest
 
 from wine_driver import (bmptool, centre_row_transitions, end_run, lit_frame, picture_pixel, saver_run,
@@ -75,6 +77,23 @@ def test_the_desktop_snapshot_lives_only_for_its_run(wine, end):
     assert not list(wine.prefix.drive_c.rglob("Velmora.bmp*")), "nothing of it anywhere"
     if wine.screen.find_windows(RENDERER):  # the session's end leaves the renderer to Windows
         wine.screen.escape_window(RENDERER)
+
+
+def test_a_session_end_only_asked_about_or_called_off_leaves_the_run_going(wine):
+    host = saver_run(wine)
+    snapshot = wine.prefix.unix_path(SNAPSHOT)
+    rc, answers = wine.helper_output("session", "Velmora.scr", "query")
+    assert rc == 0 and answers and set(answers) == {"answer 1"}, f"the end is never refused: {answers}"
+    for step in ("asked", "called off"):
+        time.sleep(2)  # four ticks of the renderer watch
+        assert host.running(), f"the run goes on when the end is only {step}"
+        assert snapshot.exists() and wine.screen.find_windows(RENDERER)
+        if step == "asked":
+            assert wine.helper("session", "Velmora.scr", "called-off") == 0
+    assert wine.helper("session", "Velmora.scr", "ended") == 0
+    assert host.wait(15) == 0
+    assert not snapshot.exists(), "the end itself tears the run down"
+    wine.screen.escape_window(RENDERER)  # the session's end leaves the renderer to Windows
 
 
 @pytest.mark.parametrize("args", [["/c"], ["/p", "0"]], ids=["settings", "preview"])
