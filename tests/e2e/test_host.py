@@ -1,5 +1,6 @@
 """The host Velmora.scr under Wine: start-up, the settings file and the saver run."""
 
+import subprocess
 import time
 
 import pytest
@@ -215,6 +216,49 @@ def test_where_the_usual_place_cannot_be_written_the_users_folder_is_used(wine):
     assert snapshot.name == "Velmora.bmp", "nothing half-written is left beside it"
     assert bmptool("info", snapshot).stdout.split() == ["1280", "1024"]
     end_run(wine, host)
+
+
+# Root's rights to pass over a file's mode, which a standard user has not.
+WITHOUT_OVERRIDES = ["setpriv", "--inh-caps=-dac_override,-dac_read_search,-fowner",
+                     "--bounding-set=-dac_override,-dac_read_search,-fowner"]
+
+
+@pytest.fixture
+def standard_user(wine):
+    """C:\\ refuses new files, as Windows refuses them to a standard user: its
+    folder is read-only, and the wineserver, which opens the programs' files,
+    runs without the rights to pass over that."""
+    wine.prefix.kill_server(wine.screen)
+    wine.prefix.drive_c.chmod(0o555)
+    server = subprocess.Popen([*WITHOUT_OVERRIDES, "wineserver", "-f", "-p"], env=wine.prefix.env(wine.screen))
+    yield
+    wine.prefix.drive_c.chmod(0o755)
+    wine.prefix.kill_server(wine.screen)
+    server.wait(30)
+
+
+def test_a_standard_users_run_writes_nothing_to_the_log(wine, standard_user):
+    host = saver_run(wine)
+    [snapshot] = user_snapshots(wine)
+    assert snapshot.name == "Velmora.bmp" and bmptool("info", snapshot).stdout.split() == ["1280", "1024"]
+    assert not wine.prefix.unix_path(SNAPSHOT).exists()
+    end_run(wine, host)
+    assert wine.prefix.trace() == [], "C:\\ refusing a standard user is no failure"
+
+
+def test_where_no_place_can_be_written_the_log_says_so_once(wine, standard_user):
+    # The user's own folder takes the log, but no new file: no snapshot either.
+    folder = wine.prefix.velmora_folder()
+    folder.mkdir(parents=True)
+    (folder / "Velmora.log").write_bytes(b"")
+    folder.chmod(0o555)
+    host = saver_run(wine)
+    end_run(wine, host)
+    folder.chmod(0o755)
+    assert not user_snapshots(wine) and not wine.prefix.unix_path(SNAPSHOT).exists()
+    lines = wine.prefix.trace()
+    assert len(lines) == 2 and "started, version" in lines[0], lines
+    assert f"create {wine.prefix.windows_path(folder)}\\Velmora.bmp.new: 5 " in lines[1], lines
 
 
 def test_the_snapshot_can_be_read_by_its_user_alone(wine):
