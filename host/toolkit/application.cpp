@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "arguments.h"
+#include "awareness.h"
 #include "common/handles.h"
 #include "common/programs.h"
 #include "common/trace.h"
@@ -36,13 +37,37 @@ int ToTwipsY(double pixels) { return int(std::lround(pixels * TwipsPerPixelY()))
 int ScreenWidth() { return ToTwipsX(GetSystemMetrics(SM_CXSCREEN)); }
 int ScreenHeight() { return ToTwipsY(GetSystemMetrics(SM_CYSCREEN)); }
 
-void UseSystemScale() {
-    // Looked up, not imported: older Windows has no such call and keeps the manifest's rule.
-    using SetContext = DPI_AWARENESS_CONTEXT(WINAPI*)(DPI_AWARENESS_CONTEXT);
-    const auto set = reinterpret_cast<SetContext>(reinterpret_cast<void (*)()>(
-        GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetThreadDpiAwarenessContext")));
-    if (set) set(DPI_AWARENESS_CONTEXT_SYSTEM_AWARE);
-}
+namespace {
+
+// Looked up, not imported: older Windows has no such calls and keeps the manifest's rule.
+class SystemAwareness final : public AwarenessCalls {
+public:
+    bool Present() override { return ofWindow_ && setForThread_; }
+    Context OfWindow(Window window) override {
+        return ofWindow_ ? ofWindow_(static_cast<HWND>(const_cast<void*>(window))) : nullptr;
+    }
+    Context SetForThread(Context context) override {
+        return setForThread_ ? setForThread_(static_cast<DPI_AWARENESS_CONTEXT>(const_cast<void*>(context)))
+                             : nullptr;
+    }
+
+private:
+    template <typename Function>
+    static Function LookUp(const char* name) {
+        return reinterpret_cast<Function>(
+            reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+    }
+    using OfWindowCall = DPI_AWARENESS_CONTEXT(WINAPI*)(HWND);
+    using SetCall = DPI_AWARENESS_CONTEXT(WINAPI*)(DPI_AWARENESS_CONTEXT);
+    const OfWindowCall ofWindow_ = LookUp<OfWindowCall>("GetWindowDpiAwarenessContext");
+    const SetCall setForThread_ = LookUp<SetCall>("SetThreadDpiAwarenessContext");
+};
+
+}  // namespace
+
+std::unique_ptr<AwarenessCalls> SystemAwarenessCalls() { return std::make_unique<SystemAwareness>(); }
+
+void UseSystemScale() { SystemAwareness().SetForThread(DPI_AWARENESS_CONTEXT_SYSTEM_AWARE); }
 
 win::KernelHandle Shell(const std::wstring& program, int windowStyle, const std::vector<std::wstring>& arguments) {
     STARTUPINFOW startup = {};
