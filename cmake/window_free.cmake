@@ -15,6 +15,7 @@ add_library(velmora_pure STATIC
   common/renderer_arguments.cpp
   common/arguments.cpp
   host/toolkit/property_bag.cpp
+  host/toolkit/awareness.cpp
   host/button/command_model.cpp
   host/settings_dialog/dialog_model.cpp
   host/settings/settings.cpp
@@ -54,6 +55,7 @@ if(NOT WIN32)
     tests/unit/handles_test.cpp
     tests/unit/trace_rules_test.cpp
     tests/unit/uninstaller_command_test.cpp
+    tests/unit/toolkit_test.cpp
     tests/sim/sim_winmm.cpp
   )
   target_link_libraries(unit_tests PRIVATE velmora_pure GTest::gtest_main)
