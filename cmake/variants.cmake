@@ -59,11 +59,6 @@ if(WIN32)
   add_library(planted SHARED tests/e2e/helpers/planted_dll.cpp)
   set_target_properties(planted PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/planted)
 else()
-  # Counts a native OpenGL program's frames around its swaps: the benchmark's peer (LD_PRELOAD).
-  add_library(swapcount SHARED bench/swapcount.c)
-  target_link_libraries(swapcount PRIVATE ${CMAKE_DL_LIBS})
-  set_target_properties(swapcount PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
-
   # Writes and inspects bitmaps for the end-to-end tests, through the same code.
   add_executable(bmptool tests/tools/bmptool.cpp)
   target_link_libraries(bmptool PRIVATE velmora_pure)
