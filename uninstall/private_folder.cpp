@@ -71,7 +71,7 @@ DWORD PrivateFolder::Remove() {
 
 void RemoveStaleCopies(const std::wstring& temporary) {
     WIN32_FIND_DATAW found;
-    const win::FileSearch search(FindFirstFileW((temporary + L"Velmora-uninstall-*").c_str(), &found));
+    const win::FileSearch search(FindFirstFileW((temporary + kPrivateFolderPrefix + L"*").c_str(), &found));
     if (!search) return;
     do {
         const DWORD attributes = found.dwFileAttributes;

@@ -7,7 +7,6 @@ namespace uninstall {
 
 namespace {
 
-constexpr wchar_t kPrivatePrefix[] = L"Velmora-uninstall-";
 constexpr wchar_t kRemovalSwitch[] = L"/RemoveAfter=";
 
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
@@ -52,12 +51,12 @@ std::wstring UninstallerCommandLine(const std::wstring& copy, const std::wstring
 }
 
 std::wstring PrivateFolderName(std::uint32_t processId, std::uint64_t tick, unsigned attempt) {
-    return kPrivatePrefix + std::to_wstring(processId) + L"-" + std::to_wstring(tick) + L"-" +
+    return kPrivateFolderPrefix + std::to_wstring(processId) + L"-" + std::to_wstring(tick) + L"-" +
            std::to_wstring(attempt);
 }
 
 bool IsPrivateFolderName(const std::wstring& name) {
-    const std::wstring prefix = kPrivatePrefix;
+    const std::wstring prefix = kPrivateFolderPrefix;
     if (name.compare(0, prefix.size(), prefix) != 0) return false;
     std::wstring rest = name.substr(prefix.size());
     for (int group = 0; group < 2; ++group) {

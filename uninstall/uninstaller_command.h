@@ -45,6 +45,7 @@ std::wstring UninstallerCommandLine(const std::wstring& copy, const std::wstring
 
 // The name of a private folder in the temporary folder, new for each try, and
 // whether a name is one of ours: made so, digits where the numbers go.
+constexpr wchar_t kPrivateFolderPrefix[] = L"Velmora-uninstall-";
 std::wstring PrivateFolderName(std::uint32_t processId, std::uint64_t tick, unsigned attempt);
 bool IsPrivateFolderName(const std::wstring& name);
 
