@@ -47,7 +47,7 @@ bool Start(const std::wstring& program, std::wstring commandLine, LPPROC_THREAD_
     PROCESS_INFORMATION started = {};
     for (const DWORD away : {DWORD(CREATE_BREAKAWAY_FROM_JOB), DWORD(0)}) {
         if (CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE,
-                           EXTENDED_STARTUPINFO_PRESENT | CREATE_NO_WINDOW | away, nullptr, nullptr,
+                           EXTENDED_STARTUPINFO_PRESENT | away, nullptr, nullptr,
                            &startup.StartupInfo, &started)) {
             CloseHandle(started.hThread);
             CloseHandle(started.hProcess);
