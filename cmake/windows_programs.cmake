@@ -117,7 +117,8 @@ set_target_properties(velmora_host PROPERTIES OUTPUT_NAME Velmora SUFFIX .scr)
 
 # Uninstall.exe, which the uninstall entry names: it runs the real
 # uninstaller on its folder and ends with its exit code once it is done.
-add_executable(velmora_uninstall WIN32 uninstall/main.cpp uninstall/uninstall.rc)
+set(UNINSTALL_SOURCES uninstall/main.cpp uninstall/private_folder.cpp uninstall/removal.cpp)
+add_executable(velmora_uninstall WIN32 ${UNINSTALL_SOURCES} uninstall/folder_hooks.cpp uninstall/uninstall.rc)
 target_link_libraries(velmora_uninstall PRIVATE velmora_common_win)
 target_link_options(velmora_uninstall PRIVATE -municode)
 set_source_files_properties(uninstall/uninstall.rc PROPERTIES OBJECT_DEPENDS

@@ -206,21 +206,20 @@ Function un.FileInUse
 FunctionEnd
 
 ; Takes Uninstall.exe out of the folder, so that the folder can go while it
-; still runs, waiting for this uninstaller: a running program's file can be
-; moved on its volume but not deleted. It goes to a new name in the user's
-; temporary folder, to be deleted at the next start where Windows lets us
-; (as an administrator) and else left there, where the system cleans up.
-; Where it cannot be moved, it and the folder go at the next start, if they may.
+; still runs, waiting for this uninstaller: a running program's file cannot be
+; deleted, and moved only by a rename on its own volume. One that no program
+; runs is deleted. A running one is renamed into this uninstaller's folder,
+; the launcher's private one in the temporary folder, where that lies on the
+; same volume: never copied there, which would leave it where it is all the
+; same. Else it stays, and Uninstall.exe has a copy of itself remove it and
+; the folder once it has ended (uninstall/removal.h).
 Function un.MoveLauncherAway
   ${If} ${FileExists} "$INSTDIR\${LAUNCHER}"
-    GetTempFileName $R0
-    Delete $R0
     ClearErrors
-    Rename "$INSTDIR\${LAUNCHER}" $R0
+    Delete "$INSTDIR\${LAUNCHER}"
     ${If} ${Errors}
-      Delete /REBOOTOK "$INSTDIR\${LAUNCHER}"
-    ${Else}
-      Delete /REBOOTOK $R0
+    ${AndIf} $EXEDIR != $INSTDIR
+      System::Call 'kernel32::MoveFileExW(w "$INSTDIR\${LAUNCHER}", w "$EXEDIR\${LAUNCHER}", i 0) i .R0'
     ${EndIf}
   ${EndIf}
 FunctionEnd

@@ -2,16 +2,21 @@
 // QuietUninstallString with /S, which package managers run and wait for).
 // It runs the real uninstaller from a private copy of it, on this folder, and
 // ends with the uninstaller's own exit code once the uninstall is over: 0
-// only when Velmora has been removed. The real uninstaller moves this program's
-// file out of the folder before it removes the rest.
+// only when Velmora has been removed and its folder is gone. The real
+// uninstaller moves this program's file out of the folder, into the private
+// one, before it removes the rest, where that is a rename on one volume.
 #include <windows.h>
 
 #include <optional>
 #include <string>
 
+#include "common/arguments.h"
+#include "common/handles.h"
 #include "common/late_library.h"
 #include "common/programs.h"
 #include "common/trace.h"
+#include "private_folder.h"
+#include "removal.h"
 #include "uninstaller_command.h"
 
 namespace {
@@ -27,99 +32,64 @@ std::optional<std::wstring> TemporaryFolder() {
     return std::wstring(path, n);
 }
 
-// A folder of our own in the user's temporary folder, made new under a name
-// nobody else had taken, so that no file in it can have been put there by
-// another program (a library beside the copy would be loaded into it). It
-// goes at the end with the one file it holds.
-class PrivateFolder {
-public:
-    PrivateFolder() = default;
-    PrivateFolder(const PrivateFolder&) = delete;
-    PrivateFolder& operator=(const PrivateFolder&) = delete;
-    ~PrivateFolder() {
-        if (!path_.empty()) Remove();
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Whether two paths name the same folder, however each is written (case,
+// final "\", short names): the same file on the same volume.
+bool SameFolder(const std::wstring& a, const std::wstring& b) {
+    BY_HANDLE_FILE_INFORMATION info[2] = {};
+    const std::wstring* paths[2] = {&a, &b};
+    for (int i = 0; i < 2; ++i) {
+        const win::FileHandle folder(CreateFileW(paths[i]->c_str(), FILE_READ_ATTRIBUTES,
+                                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        if (!folder || !GetFileInformationByHandle(folder.Get(), &info[i]) ||
+            !(info[i].dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            return false;
     }
-
-    bool Make(const std::wstring& temporary) {
-        const ULONGLONG now = GetTickCount64();
-        for (unsigned attempt = 0; attempt < 100; ++attempt) {
-            const std::wstring path = temporary + L"Velmora-uninstall-" + std::to_wstring(GetCurrentProcessId()) +
-                                      L"-" + std::to_wstring(now) + L"-" + std::to_wstring(attempt);
-            if (CreateDirectoryW(path.c_str(), nullptr)) {
-                path_ = path;
-                return true;
-            }
-            const trace::LastError error;
-            if (error.Code() != ERROR_ALREADY_EXISTS) {
-                error.Trace(L"make the folder " + path);
-                return false;
-            }
-        }
-        trace::Win32Failure(L"make a folder of our own in " + temporary, ERROR_ALREADY_EXISTS);
-        return false;
-    }
-
-    const std::wstring& Path() const { return path_; }
-    // The file in it, removed with it.
-    void Holds(const std::wstring& file) { file_ = file; }
-
-    // Removes the folder and its file: ERROR_SUCCESS, or why they stay. The
-    // system may hold the program's file a moment after its process has ended.
-    DWORD Remove() {
-        DWORD error = ERROR_SUCCESS;
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            if ((file_.empty() || DeleteFileW(file_.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND) &&
-                RemoveDirectoryW(path_.c_str())) {
-                error = ERROR_SUCCESS;
-                break;
-            }
-            error = GetLastError();
-            Sleep(100);
-        }
-        path_.clear();
-        return error;
-    }
-
-private:
-    std::wstring path_;
-    std::wstring file_;
-};
+    return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
+           info[0].nFileIndexHigh == info[1].nFileIndexHigh && info[0].nFileIndexLow == info[1].nFileIndexLow;
+}
 
 // One uninstall: from this program's folder to the real uninstaller's exit code.
 class UninstallRun {
 public:
     int Run() {
-        const std::wstring folder = win::ProgramFolder();
-        if (folder.empty()) {
+        folder_ = win::ProgramFolder();
+        if (folder_.empty()) {
             trace::LastError().Trace(L"find the folder of Uninstall.exe");
             return uninstall::kNotRun;
         }
+        if (!TheFolderAskedFor()) return uninstall::kOtherFolder;
         const auto temporary = TemporaryFolder();
         if (!temporary) return uninstall::kNotRun;
-        const std::wstring real = folder + L"\\" + uninstall::kRealUninstaller;
         // Out of the install folder, which is to be removed: a process's
         // current folder cannot be.
         trace::LogIfFalse(SetCurrentDirectoryW(temporary->c_str()), L"leave the install folder");
 
+        uninstall::RemoveStaleCopies(*temporary);
         if (!place_.Make(*temporary)) return uninstall::kNotRun;
+        const std::wstring real = folder_ + L"\\" + uninstall::kRealUninstaller;
         const std::wstring copy = place_.Path() + L"\\" + uninstall::kRealUninstaller;
         if (!CopyFileW(real.c_str(), copy.c_str(), TRUE)) {
             trace::LastError().Trace(L"copy " + real + L" to " + copy);
             return uninstall::kNotRun;
         }
         place_.Holds(copy);
-
-        const int code = RunToTheEnd(copy, uninstall::UninstallerCommandLine(copy, GetCommandLineW(), folder));
-        const std::wstring place = place_.Path();
-        const DWORD left = place_.Remove();
-        // After a removal that went well nothing is written to the log, whose
-        // folder the uninstaller has just removed: a copy left behind lies in
-        // the temporary folder, which the system empties.
-        if (left != ERROR_SUCCESS && code != 0) trace::Win32Failure(L"remove the folder " + place, left);
-        return code;
+        return Finish(RunToTheEnd(copy, uninstall::UninstallerCommandLine(copy, GetCommandLineW(), folder_)));
     }
 
 private:
+    // A folder the caller named ("/D=", "_?=") is taken only where it is this
+    // one: the uninstaller removes the folder it is told, the entry is ours.
+    bool TheFolderAskedFor() const {
+        const auto asked = uninstall::AskedFolder(velmora::ArgumentsOf(GetCommandLineW()));
+        if (!asked || SameFolder(*asked, folder_)) return true;
+        trace::Failure(L"remove " + *asked + L" (Uninstall.exe removes its own folder, " + folder_ + L")",
+                       uninstall::kOtherFolder, L"nothing was removed");
+        return false;
+    }
+
     int RunToTheEnd(const std::wstring& program, const std::wstring& commandLine) {
         const std::optional<DWORD> code = win::RunToTheEnd(program.c_str(), commandLine, place_.Path().c_str());
         if (!code) {
@@ -130,7 +100,25 @@ private:
         return int(*code);
     }
 
-    PrivateFolder place_;
+    // 0 only once the folder is gone. Where this program's file is still in
+    // it, a copy removes both once this process has ended.
+    int Finish(int code) {
+        if (code == 0 && Exists(folder_)) {
+            const std::wstring own = folder_ + L"\\" + uninstall::kLauncher;
+            if (Exists(own)) uninstall::StartRemoval(own, place_.Path() + L"\\" + uninstall::kLauncher, folder_);
+            code = uninstall::kFolderStays;
+        }
+        const std::wstring place = place_.Path();
+        const DWORD left = place_.Remove();
+        // After a removal that went well nothing is written to the log, whose
+        // folder the uninstaller has just removed: a copy left behind lies in
+        // the temporary folder, which the next uninstall and the system empty.
+        if (left != ERROR_SUCCESS && code != 0) trace::Win32Failure(L"remove the folder " + place, left);
+        return code;
+    }
+
+    std::wstring folder_;
+    uninstall::PrivateFolder place_;
 };
 
 }  // namespace
@@ -139,6 +127,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     trace::SetProgram(L"Uninstall.exe");
     // Before anything is loaded by name: this program's folder is no place to take libraries from.
     win::LoadLibrariesFromSystemFolderOnly();
+    if (const auto order = uninstall::RemovalOrderOf(velmora::ArgumentsOf(GetCommandLineW())))
+        return uninstall::RemoveAfter(*order);
     UninstallRun run;
     return run.Run();
 }

@@ -4,15 +4,19 @@ and its uninstaller under Wine."""
 
 import hashlib
 import json
+import os
 import re
+import shutil
+import tempfile
 import zipfile
+from pathlib import Path
 
 import jsonschema
 import pytest
 import yaml
 
 from test_packaging import manifest as embedded_manifest, pe_facts, product_version, resources
-from wine_driver import ROOT, wait_until
+from wine_driver import ROOT, WIN_BIN, wait_until
 
 DIST = ROOT / "dist"
 WINGET = DIST / "winget"
@@ -262,34 +266,88 @@ def test_an_uninstall_while_a_file_is_in_use_removes_nothing(wine, version):
     uninstall(wine, installed)
 
 
-def quiet_uninstall(wine, folder):
-    """Runs the entry's QuietUninstallString exactly as stored, as winget does,
-    and waits for it to end: its exit code, and whether the install folder was
-    still there the moment it ended."""
-    line = wine.prefix.reg_value(wine.screen, ENTRY, "QuietUninstallString")
-    code, said = wine.helper_output("run", line, wine.prefix.windows_path(folder), timeout=120)
+def quiet_uninstall(wine, folder, appended="", env=None, current=None):
+    """Runs the entry's QuietUninstallString exactly as stored, as winget does
+    (with what a caller appended to it, and with the current folder
+    `current`, else the test helper's), and waits for it to end: its exit
+    code, and whether the install folder was still there the moment it ended."""
+    line = wine.prefix.reg_value(wine.screen, ENTRY, "QuietUninstallString") + appended
+    where = ("run-in", wine.prefix.windows_path(current)) if current else ("run",)
+    code, said = wine.helper_output(*where, line, wine.prefix.windows_path(folder), timeout=120, env=env)
     assert code == 0 and len(said) == 2 and said[0].startswith("ended "), (line, code, said)
     return int(said[0].split()[1]), said[1] == "there"
 
 
-def private_copies(wine):
-    """The folders the uninstall made for its copy of the uninstaller."""
-    return list(wine.prefix.drive_c.glob("users/*/AppData/Local/Temp/Velmora-uninstall-*"))
+def temporary_folder(wine):
+    """The user's temporary folder, %TEMP%, as the programs see it."""
+    said = wine.prefix.run_quiet(wine.screen, "cmd", "/c", "echo %TEMP%").stdout.decode().strip()
+    return wine.prefix.unix_path(said)
 
 
-def assert_uninstalled_at_once(wine, folder):
+def private_copies(wine, temporary=None):
+    """The folders the uninstall made for its copy of the uninstaller, in the
+    temporary folder (the user's %TEMP% unless another is given)."""
+    return list((temporary or temporary_folder(wine)).glob("Velmora-uninstall-*"))
+
+
+def launcher_left(wine, temporary=None):
+    """What an uninstall that went through leaves in the temporary folder: one
+    private folder holding only Uninstall.exe, which ran to the end from there
+    (moved there, or the copy that removed the install folder after it), for
+    the next uninstall to remove."""
+    [left] = private_copies(wine, temporary)
+    wait_until(lambda: sorted(p.name for p in left.iterdir()) == ["Uninstall.exe"], 30,
+               what="only Uninstall.exe to be left in " + left.name)
+    return left
+
+
+def assert_uninstalled_at_once(wine, folder, appended="", current=None):
     """The quiet uninstall ends with 0, and by then the folder and the entry are gone."""
-    assert quiet_uninstall(wine, folder) == (0, False)
+    assert quiet_uninstall(wine, folder, appended, current=current) == (0, False)
     assert not folder.exists()
     assert not wine.prefix.reg_key_exists(wine.screen, ENTRY)
 
 
-def test_the_quiet_uninstall_ends_once_velmora_is_gone(wine, version):
+@pytest.mark.parametrize("started_in", ["another folder", "the install folder"])
+def test_the_quiet_uninstall_ends_once_velmora_is_gone(wine, version, started_in):
     install(wine, version)
     [installed] = installed_folders(wine)
-    # Gone by the time it has ended, not some time later.
+    # Gone by the time it has ended, not some time later; also when started
+    # from its own folder, as Explorer starts a program: a process's current
+    # folder cannot be removed.
+    assert_uninstalled_at_once(wine, installed, current=installed if started_in == "the install folder" else None)
+    launcher_left(wine)
+
+
+def test_a_quiet_uninstall_asked_to_remove_another_folder_refuses_and_changes_nothing(wine, version):
+    before = SAVER_SETTINGS_BEFORE["another saver, on"]
+    set_saver_values(wine, before)
+    install(wine, version)
+    [installed] = installed_folders(wine)
+    chosen = saver_values(wine)
+
+    assert quiet_uninstall(wine, installed, r" /D=C:\Elsewhere") == (4, True)
+    assert sorted(p.name for p in installed.iterdir()) == INSTALLED_FILES
+    assert wine.prefix.reg_key_exists(wine.screen, ENTRY)
+    assert wine.prefix.reg_key_exists(wine.screen, r"HKCU\Software\Velmora")
+    assert saver_values(wine) == chosen
+    assert r"C:\Elsewhere" in wine.prefix.wait_trace("Uninstall.exe removes its own folder")
+    assert not list(temporary_folder(wine).glob("~nsu*")) and not private_copies(wine)
+
+    # Nothing was lost: removed as asked, it gives back the saver chosen before.
     assert_uninstalled_at_once(wine, installed)
-    assert not private_copies(wine)
+    assert saver_values(wine) == before
+
+
+@pytest.mark.parametrize("written", ["as installed", "in capitals with a final backslash"])
+def test_a_quiet_uninstall_told_its_own_folder_removes_it(wine, version, written):
+    install(wine, version)
+    [installed] = installed_folders(wine)
+    own = wine.prefix.windows_path(installed)
+    asked = own if written == "as installed" else own.upper() + "\\"
+    assert_uninstalled_at_once(wine, installed, " /D=" + asked)
+    assert not list(temporary_folder(wine).glob("~nsu*"))
+    launcher_left(wine)
 
 
 def test_the_quiet_uninstall_fails_while_a_file_is_in_use_and_works_when_tried_again(wine, version):
@@ -316,6 +374,90 @@ def test_a_quiet_uninstall_that_cannot_run_the_uninstaller_fails_and_says_why(wi
     assert wine.prefix.reg_key_exists(wine.screen, ENTRY)
     assert "Velmora-uninstaller.exe" in wine.prefix.wait_trace("copy ")
     assert not private_copies(wine)
+
+
+@pytest.fixture
+def temporary_on_another_drive(wine):
+    """The user's %TEMP% on drive T:, a folder on another file system than
+    drive C:'s, as on a second disk or a RAM disk: a move between the two is
+    no rename. Gives the folder."""
+    place = Path(tempfile.mkdtemp(prefix="velmora-drive-t-", dir="/dev/shm"))
+    try:
+        assert os.stat(place).st_dev != os.stat(wine.prefix.drive_c).st_dev, "T: on a file system of its own"
+        (wine.prefix.path / "dosdevices" / "t:").symlink_to(place)
+        (place / "Temp").mkdir()
+        for name in ("TEMP", "TMP"):
+            wine.prefix.run_quiet(wine.screen, "reg", "add", r"HKCU\Environment", "/v", name, "/d", r"T:\Temp", "/f")
+        assert wine.prefix.run_quiet(wine.screen, "cmd", "/c", "echo %TEMP%").stdout.decode().strip() == r"T:\Temp"
+        yield place / "Temp"
+    finally:
+        shutil.rmtree(place, ignore_errors=True)
+
+
+def test_a_quiet_uninstall_with_the_temporary_folder_on_another_drive(wine, version, temporary_on_another_drive):
+    temporary = temporary_on_another_drive
+    before = SAVER_SETTINGS_BEFORE["another saver, on"]
+    set_saver_values(wine, before)
+    install(wine, version)
+    [installed] = installed_folders(wine)
+
+    # Uninstall.exe cannot leave a folder it still runs from: not 0, then.
+    assert quiet_uninstall(wine, installed) == (5, True), "Velmora removed, but the folder was still there"
+    assert not wine.prefix.reg_key_exists(wine.screen, ENTRY)
+    assert saver_values(wine) == before
+    # It goes once Uninstall.exe has ended; what stays in T:\Temp is the copy
+    # of it that removed it, in a private folder the next uninstall removes.
+    wait_until(lambda: not installed.exists(), 30, what="the program folder to go")
+    remover = launcher_left(wine, temporary)
+    assert sorted(p.name for p in temporary.iterdir()) == [remover.name]
+
+
+def test_a_copy_left_by_an_uninstall_that_was_killed_goes_with_the_next(wine, version):
+    install(wine, version)
+    [installed] = installed_folders(wine)
+    line = wine.prefix.reg_value(wine.screen, ENTRY, "UninstallString")
+    runner = wine.start_helper("run", line, wine.prefix.windows_path(installed), talk=True)
+    title = f"Velmora {version} Uninstall: Confirmation"
+    window = wine.screen.wait_window(title)
+    assert wine.helper("kill", "Uninstall.exe") == 0
+    assert runner.line(30).startswith("ended ")
+    # The uninstaller goes on without it, and is cancelled: its copy stays.
+    wine.screen.activate(window)
+    wine.screen.xdotool("key", "Escape")
+    wine.screen.wait_no_window(title)
+    wait_until(lambda: wine.helper("kill", "Velmora-uninstaller.exe") == 1, 30, what="the uninstaller to end")
+    [left] = private_copies(wine)
+    assert (left / "Velmora-uninstaller.exe").exists()
+
+    assert_uninstalled_at_once(wine, installed)
+    assert not left.exists()
+    launcher_left(wine)
+
+
+def test_a_folder_already_there_under_the_first_name_is_never_taken(wine, version):
+    install(wine, version)
+    [installed] = installed_folders(wine)
+    # The test build of Uninstall.exe tries the name the test gives first.
+    shutil.copy2(WIN_BIN / "test" / "Uninstall.exe", installed / "Uninstall.exe")
+    taken = temporary_folder(wine) / "Velmora-uninstall-taken"
+    taken.mkdir()
+    planted = taken / "Velmora-uninstaller.exe"
+    planted.write_bytes(b"put here by another program")
+
+    assert quiet_uninstall(wine, installed, env={"VELMORA_UNINSTALL_FIRST_FOLDER": taken.name}) == (0, False)
+    assert list(taken.iterdir()) == [planted] and planted.read_bytes() == b"put here by another program"
+    [own] = set(private_copies(wine)) - {taken}
+    assert [p.name for p in own.iterdir()] == ["Uninstall.exe"]
+
+
+def test_a_quiet_uninstall_that_leaves_a_file_of_the_users_does_not_say_velmora_is_gone(wine, version):
+    install(wine, version)
+    [installed] = installed_folders(wine)
+    (installed / "notes.txt").write_text("the user's own")
+
+    assert quiet_uninstall(wine, installed) == (5, True)
+    assert [p.name for p in installed.iterdir()] == ["notes.txt"]
+    assert not wine.prefix.reg_key_exists(wine.screen, ENTRY)
 
 
 def test_an_upgrade_over_a_release_whose_uninstall_exe_is_the_uninstaller_itself(wine, version):

@@ -16,12 +16,16 @@ TEST(UninstallerCommandTest, TheCopyGetsTheCallersArgumentsThenTheFolderLastAndU
         {L"Uninstall.exe   /S  \t", quoted + L"/S _?=" + folder},
         // Quoted arguments pass as they came.
         {L"Uninstall.exe /S \"a b\" /NCRC", quoted + L"/S \"a b\" /NCRC _?=" + folder},
-        // A folder of the caller's never reaches the uninstaller: it removes this one.
+        // A folder of the caller's never reaches the uninstaller (one that is
+        // not this one is refused before): it would take it over "_?=".
         {L"Uninstall.exe /S _?=C:\\Elsewhere", quoted + L"/S _?=" + folder},
         {L"Uninstall.exe _?=C:\\Other place\\Velmora", quoted + L"_?=" + folder},
         {L"Uninstall.exe /S _?=C:\\a _?=C:\\b", quoted + L"/S _?=" + folder},
-        // Only one that starts an argument is the uninstaller's folder.
+        {L"Uninstall.exe /S /D=C:\\Users\\ann\\AppData\\Local\\Programs\\Velmora", quoted + L"/S _?=" + folder},
+        {L"Uninstall.exe /D=C:\\x /S", quoted + L"_?=" + folder},
+        // Only one that starts an argument names a folder, "/D=" as written.
         {L"Uninstall.exe /X=a_?=b", quoted + L"/X=a_?=b _?=" + folder},
+        {L"Uninstall.exe /S /X/D=b /d=c", quoted + L"/S /X/D=b /d=c _?=" + folder},
     };
     for (const auto& c : cases)
         EXPECT_EQ(uninstall::UninstallerCommandLine(copy, c.own, folder), c.expected) << c.own;
@@ -30,6 +34,44 @@ TEST(UninstallerCommandTest, TheCopyGetsTheCallersArgumentsThenTheFolderLastAndU
 TEST(UninstallerCommandTest, AFolderWithSpacesStaysWholeAtTheEnd) {
     EXPECT_EQ(uninstall::UninstallerCommandLine(L"T:\\u\\x.exe", L"Uninstall.exe /S", L"D:\\My Programs\\Velmora"),
               L"\"T:\\u\\x.exe\" /S _?=D:\\My Programs\\Velmora");
+}
+
+TEST(UninstallerCommandTest, TheFolderACallerAsksForIsTheRestOfTheLine) {
+    const struct { const wchar_t* arguments; std::optional<std::wstring> asked; } cases[] = {
+        {L"/S", std::nullopt},
+        {L"", std::nullopt},
+        {L"/S /D=C:\\Elsewhere", L"C:\\Elsewhere"},
+        {L"/D=C:\\My Programs\\Velmora\\  ", L"C:\\My Programs\\Velmora\\"},
+        {L"/S _?=C:\\Elsewhere", L"C:\\Elsewhere"},
+        // Whatever follows is the folder's, as the uninstaller would read it.
+        {L"/D=C:\\x /S", L"C:\\x /S"},
+        {L"/S /D=", L""},
+        {L"/X/D=b /d=c a_?=b", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(uninstall::AskedFolder(c.arguments), c.asked) << c.arguments;
+}
+
+TEST(UninstallerCommandTest, OnlyNamesMadeAsOursAreOurPrivateFolders) {
+    EXPECT_TRUE(uninstall::IsPrivateFolderName(uninstall::PrivateFolderName(4242, 123456789012ull, 7)));
+    EXPECT_EQ(uninstall::PrivateFolderName(1, 2, 3), L"Velmora-uninstall-1-2-3");
+    for (const wchar_t* other : {L"Velmora-uninstall-taken", L"Velmora-uninstall-1-2", L"Velmora-uninstall-1-2-3-4",
+                                 L"Velmora-uninstall-1-2-", L"Velmora-uninstall--2-3", L"Velmora-uninstall-1-2-3x",
+                                 L"Velmora-uninstall-1-2-3.tmp", L"velmora-uninstall-1-2-3", L"~nsu1.tmp"})
+        EXPECT_FALSE(uninstall::IsPrivateFolderName(other)) << other;
+}
+
+TEST(UninstallerCommandTest, ARemovalOrderIsReadBackAsItWasGiven) {
+    const uninstall::RemovalOrder order{1234, L"D:\\My Programs\\Velmora"};
+    const std::wstring line = uninstall::RemovalCommandLine(L"T:\\Temp\\p\\Uninstall.exe", order);
+    EXPECT_EQ(line, L"\"T:\\Temp\\p\\Uninstall.exe\" /RemoveAfter=1234 D:\\My Programs\\Velmora");
+    const auto back = uninstall::RemovalOrderOf(line.substr(line.find(L"/RemoveAfter")));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->process, order.process);
+    EXPECT_EQ(back->folder, order.folder);
+    for (const wchar_t* other : {L"/S", L"", L"/RemoveAfter=12", L"/RemoveAfter=12 ", L"/RemoveAfter= C:\\x",
+                                 L"/RemoveAfter=0 C:\\x", L"/RemoveAfter=-3 C:\\x", L"/RemoveAfter=1.5 C:\\x",
+                                 L"/RemoveAfter=99999999999 C:\\x", L"/S /RemoveAfter=12 C:\\x"})
+        EXPECT_FALSE(uninstall::RemovalOrderOf(other)) << other;
 }
 
 }  // namespace

@@ -44,6 +44,8 @@
 //                              program named apart), waits for it and prints "ended CODE",
 //                              then at once "there" or "gone" for each PATH; exit 1 if it
 //                              could not be started
+//   vtest run-in FOLDER COMMAND-LINE [PATH...]  the same, started with FOLDER as its current
+//                              folder, as Explorer starts a program from its own folder
 //   vtest frames               prints the frames the renderer's benchmark build has shown,
 //                              then the animation's seconds at the last of them
 #include <windows.h>
@@ -485,11 +487,11 @@ int Lock(const wchar_t* path) {
 }
 
 // As a program that runs a stored command line does (a package manager its
-// uninstall string): the line decides the program and its arguments.
-// The paths are looked at the moment it has ended, before anything it left
-// running could go on.
-int RunCommandLine(const std::wstring& line, const std::vector<std::wstring>& paths) {
-    const std::optional<DWORD> code = win::RunToTheEnd(nullptr, line, nullptr);
+// uninstall string): the line decides the program and its arguments, the
+// folder (null: this one's) is its current one. The paths are looked at the
+// moment it has ended, before anything it left running could go on.
+int RunCommandLine(const wchar_t* folder, const std::wstring& line, const std::vector<std::wstring>& paths) {
+    const std::optional<DWORD> code = win::RunToTheEnd(nullptr, line, folder);
     if (!code) return 1;
     std::vector<bool> there;
     for (const std::wstring& path : paths) there.push_back(GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES);
@@ -563,6 +565,9 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"buttons" && argc == 2) return tk::Program::Run(ShowButtons);
     if (command == L"tell" && argc == 4) return Tell(argv[2], argv[3]);
     if (command == L"frames" && argc == 2) return Frames();
-    if (command == L"run" && argc >= 3) return RunCommandLine(argv[2], std::vector<std::wstring>(argv + 3, argv + argc));
+    if (command == L"run" && argc >= 3)
+        return RunCommandLine(nullptr, argv[2], std::vector<std::wstring>(argv + 3, argv + argc));
+    if (command == L"run-in" && argc >= 4)
+        return RunCommandLine(argv[2], argv[3], std::vector<std::wstring>(argv + 4, argv + argc));
     return 2;
 }

@@ -1,0 +1,7 @@
+#include "folder_hooks.h"
+
+namespace hooks {
+
+std::wstring FirstPrivateFolderName() { return {}; }
+
+}  // namespace hooks
