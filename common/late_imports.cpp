@@ -6,8 +6,9 @@
 // lacks, raises an exception at the call and the renderer crashes; here the
 // trace names it and the call goes to a stand-in that does nothing and
 // returns 0, the failure its caller handles (no command line, no session
-// notifications). OpenGL and GLU are bound before their first call instead
-// (effect/rendering_context.cpp): most of their calls cannot fail visibly.
+// notifications). OpenGL and GLU are bound all at once before their first
+// call instead (BindOpenGl): most of their calls cannot fail visibly, and a
+// renderer without them draws nothing.
 #include "late_imports.h"
 
 #include <windows.h>
