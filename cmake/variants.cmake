@@ -12,7 +12,9 @@ if(WIN32)
   add_dependencies(velmora_effect_crash velmora_late_imports)
   set_target_properties(velmora_effect_crash PROPERTIES OUTPUT_NAME Velmora SUFFIX .dll
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/crash)
-  add_executable(velmora_host_crash WIN32 ${HOST_SOURCES} ${NO_STEP_HOOKS})
+  # The host's crashing test build; with the shipped host's resources, so
+  # that its dialog can be tested too.
+  add_executable(velmora_host_crash WIN32 ${HOST_SOURCES} ${NO_STEP_HOOKS} host/host.rc)
   target_compile_definitions(velmora_host_crash PRIVATE VELMORA_CRASH_TEST)
   target_link_libraries(velmora_host_crash PRIVATE ${HOST_LIBRARIES})
   target_link_options(velmora_host_crash PRIVATE -municode)

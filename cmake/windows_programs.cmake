@@ -24,6 +24,14 @@ configure_file(cmake/app.manifest.in ${CMAKE_BINARY_DIR}/generated/uninstall.man
 # Everything links statically: the files must run on a clean Windows.
 # Symbols are stripped from the shipped files.
 add_link_options(-static -static-libgcc -static-libstdc++ -s)
+# The oldest Windows the programs run on, Windows 10, in their headers: an
+# older one refuses to start them with its own message rather than failing
+# on a missing function. The manifests list the same (cmake/app.manifest.in);
+# a function newer than that is looked up at run time, never imported.
+set(WINDOWS_MINIMUM_MAJOR 10)
+set(WINDOWS_MINIMUM_MINOR 0)
+add_link_options(-Wl,--major-os-version,${WINDOWS_MINIMUM_MAJOR},--minor-os-version,${WINDOWS_MINIMUM_MINOR}
+                 -Wl,--major-subsystem-version,${WINDOWS_MINIMUM_MAJOR},--minor-subsystem-version,${WINDOWS_MINIMUM_MINOR})
 
 enable_language(RC)
 # What the programs do alike on Windows: the trace, the crash reports, the
@@ -41,24 +49,33 @@ target_link_libraries(velmora_common_win PUBLIC velmora_pure)
 # The renderer's libraries other than the core ones every program imports
 # are bound at their first call, not at its start: the loader looks for a
 # program's imports in its own folder first unless they are among Windows'
-# known DLLs, whereas a late load comes from the system folder alone
-# (win::LoadLibrariesFromSystemFolderOnly).
+# known DLLs, whereas a late load comes from the system folder alone (the
+# delay-load helper's hooks load it so, whatever the search order). The
+# functions' argument sizes, listed beside each library, give the 32-bit
+# stand-ins of a missing one (common/late_imports.cpp).
 set(LATE_IMPORTS)
+set(LATE_SIZES "")
 foreach(dll opengl32 glu32 shell32 wtsapi32)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=lib${dll}.a
                   OUTPUT_VARIABLE system_library OUTPUT_STRIP_TRAILING_WHITESPACE)
   set(late ${CMAKE_BINARY_DIR}/late/lib${dll}.a)
-  add_custom_command(OUTPUT ${late}
+  add_custom_command(OUTPUT ${late} ${late}.inc
     COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DDLLTOOL=${CMAKE_DLLTOOL} -DLIBRARY=${system_library}
             -DDLL=${dll}.dll -DSTDCALL=$<EQUAL:${CMAKE_SIZEOF_VOID_P},4> -DOUTPUT=${late}
             -P ${CMAKE_SOURCE_DIR}/cmake/late_imports.cmake
     DEPENDS ${system_library} ${CMAKE_SOURCE_DIR}/cmake/late_imports.cmake)
   list(APPEND LATE_IMPORTS ${late})
+  string(APPEND LATE_SIZES "#include \"lib${dll}.a.inc\"\n")
 endforeach()
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/late/late_imports.inc CONTENT "${LATE_SIZES}")
 add_custom_target(velmora_late_imports DEPENDS ${LATE_IMPORTS})
 
 add_library(velmora_effect_code OBJECT effect/renderer.cpp effect/display.cpp effect/rendering_context.cpp effect/rest_watch.cpp effect/draw.cpp effect/texture.cpp effect/snapshot_loader.cpp effect/display_pacing.cpp)
 target_link_libraries(velmora_effect_code PUBLIC velmora_common_win)
+# The delay-load helper's hooks for those libraries, in every build of the renderer.
+target_sources(velmora_effect_code PRIVATE common/late_imports.cpp)
+target_include_directories(velmora_effect_code PRIVATE ${CMAKE_BINARY_DIR}/late)
+add_dependencies(velmora_effect_code velmora_late_imports)
 # The hook points where the benchmark's builds look in: nothing in the others.
 set(NO_STEP_HOOKS common/step_hooks.cpp)
 set(NO_EFFECT_HOOKS ${NO_STEP_HOOKS} effect/effect_hooks.cpp)

@@ -6,24 +6,33 @@
 
 namespace win {
 
-void LoadLibrariesFromSystemFolderOnly() {
+void SearchSystemFolderOnly() {
     trace::LogIfFalse(SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32),
                       L"load libraries from the system folder only");
 }
 
-FARPROC LateLibrary::Address(const char* function) {
+HMODULE LoadSystemLibrary(const wchar_t* name, DWORD where) {
+    const HMODULE module = LoadLibraryExW(name, nullptr, where);
+    if (!module) trace::LastError().Trace(std::wstring(L"load ") + name);
+    return module;
+}
+
+void TraceMissingFunction(const char* function, const wchar_t* library, DWORD error) {
+    trace::Win32Failure(L"find " + std::wstring(function, function + lstrlenA(function)) + L" in " + library, error);
+}
+
+bool LateLibrary::Load() {
     if (!tried_) {
         tried_ = true;
-        module_ = LoadLibraryExW(name_, nullptr, where_);
-        const DWORD error = GetLastError();
-        if (!module_) trace::Win32Failure(std::wstring(L"load ") + name_, error);
+        module_ = LoadSystemLibrary(name_, where_);
     }
-    if (!module_) return nullptr;
+    return module_ != nullptr;
+}
+
+FARPROC LateLibrary::Address(const char* function) {
+    if (!Load()) return nullptr;
     const FARPROC found = GetProcAddress(module_, function);
-    if (!found) {
-        const DWORD error = GetLastError();
-        trace::Win32Failure(L"find " + std::wstring(function, function + lstrlenA(function)) + L" in " + name_, error);
-    }
+    if (!found) TraceMissingFunction(function, name_, GetLastError());
     return found;
 }
 

@@ -9,6 +9,9 @@
 // which Windows searches first for a name that is not one of its known DLLs,
 // may hold a stray copy (an archive unpacked in Downloads beside a winmm.dll
 // or opengl32.dll a browser left there), which would then run in our process.
+// Two rules see to it, each on its own: the program's search order, for the
+// libraries the system loads by name for us (winmm's drivers), and the flag
+// of every late load of ours, whatever that order.
 #pragma once
 
 #include <windows.h>
@@ -17,8 +20,24 @@ namespace win {
 
 // Makes the system folder the only place libraries are loaded from by name,
 // for the rest of the run: ours, those the system loads for us and those the
-// renderer binds at their first call. Called first thing in each program.
-void LoadLibrariesFromSystemFolderOnly();
+// renderer binds at their first call.
+void SearchSystemFolderOnly();
+
+// Called first thing in each program. The programs' test builds leave the
+// search order as it is when VELMORA_USUAL_SEARCH is set, so that a test can
+// show the late loads' own flag at work alone; the shipped programs never do.
+static inline void LoadLibrariesFromSystemFolderOnly() {
+#ifdef VELMORA_CRASH_TEST
+    if (GetEnvironmentVariableW(L"VELMORA_USUAL_SEARCH", nullptr, 0) != 0) return;
+#endif
+    SearchSystemFolderOnly();
+}
+
+// Loads a system library for the rest of the program (nothing gives it
+// back), from where `where` says; null, traced, when it cannot be had.
+HMODULE LoadSystemLibrary(const wchar_t* name, DWORD where = LOAD_LIBRARY_SEARCH_SYSTEM32);
+// Traces a function that a library lacks, with GetProcAddress's code.
+void TraceMissingFunction(const char* function, const wchar_t* library, DWORD error);
 
 class LateLibrary {
 public:
@@ -28,6 +47,9 @@ public:
         : name_(name), where_(where) {}
     LateLibrary(const LateLibrary&) = delete;
     LateLibrary& operator=(const LateLibrary&) = delete;
+
+    // Whether the library can be had: loaded at the first call, and kept.
+    bool Load();
 
     // The function, typed as its declaration (decltype(&GetOpenFileNameW)), or
     // null when the library or the function is missing.

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "../common/late_imports.h"
 #include "../common/trace.h"
 
 namespace {
@@ -29,8 +30,12 @@ RenderingContext::RenderingContext() : pixelFormat_{} {
     pixelFormat_.iLayerType = PFD_MAIN_PLANE;
 }
 
+// OpenGL and GLU are bound late, here. Either missing means nothing is drawn,
+// as on a screen without OpenGL: drawn with stand-ins for missing GLU calls,
+// the picture would be wrong, not failed. (The few calls made all the same,
+// for the viewport and the swap control, come to stand-ins that do nothing.)
 bool RenderingContext::Open(HDC dc) {
-    drawing_ = SetUpDc(dc) && MakeContext(dc);
+    drawing_ = win::BindOpenGl() && SetUpDc(dc) && MakeContext(dc);
     return drawing_;
 }
 

@@ -1,40 +1,78 @@
 """Libraries come from the system folder only, under Wine: a DLL named like a
 system library and left beside the programs, as a stray download may be, never
 runs in them. Wine is told to prefer such a copy (a native override), so that
-a program that looked in its own folder for a library would load it."""
+a program that looked in its own folder for a library would load it.
+
+Two rules see to it, and each is shown on its own: the search order each
+program sets first thing, which also holds for the libraries the system loads
+by name for it (winmm's MCI drivers), and the flag of each late load of the
+programs' own. The programs' test builds leave the search order as it is
+when asked, so a run can show the flag alone.
+
+And a library the renderer binds at its first call that cannot be loaded at
+all ends nothing: the run goes on without it, and the trace names it."""
 
 import shutil
 
+import pytest
+
 from test_dialog import CHOOSER, FILE_BUTTON, TITLE, Dialog
 from wine_driver import (WIN_BIN, centre_row_transitions, dll_overrides, end_run, lit_frame, save_settings,
-                         sound_file, wait_until)
+                         saver_run, sound_file, wait_until)
 
 RENDERER = "Velmora_VC"
-# The system libraries the programs use, at their start or at their first use,
-# beyond the core ones (kernel32, user32, gdi32, advapi32, msvcrt) that every
+# The system libraries the programs load themselves, at their start or at
+# their first use, beyond the core ones (kernel32, user32, gdi32, advapi32, msvcrt) that every
 # program imports and that Windows always takes from its own folder.
 PLANTED = ["winmm", "msimg32", "comdlg32", "shell32", "dbghelp", "opengl32", "glu32", "wtsapi32"]
-PREFER_PLANTED = dll_overrides(",".join(PLANTED) + "=n,b")
+# Those that winmm loads by name for the host as music plays, its MCI drivers:
+# only the host's search order keeps them to the system folder.
+MCI_DRIVERS = ["mciqtz32", "mcicda", "mciwave"]
+# The search order and the late loads' flag in force, as shipped; or the
+# programs' test builds with the usual search order, and the flag alone.
+RULES = {
+    "both rules": ({}, MCI_DRIVERS),
+    "the late loads' flag alone": ({"VELMORA_USUAL_SEARCH": "1"}, []),
+}
+# Music that makes winmm load its drivers: an audio CD (no drive here), an MP3 file.
+MUSIC = {"music CD": (1, None, "cdaudio"), "MP3": (2, "song.mp3", "MP3Play")}
 
 
-def plant(wine):
+def prefer(names, **more):
+    return dict(dll_overrides(",".join(names) + "=n,b"), **more)
+
+
+def plant(wine, names):
     """A copy of the planted DLL under each name, beside the installed programs;
     each leaves NAME.dll.loaded beside it if it is ever loaded."""
-    wine.install("Velmora.scr", "Velmora.dll")
-    for name in PLANTED:
+    for name in names:
         shutil.copy2(WIN_BIN / "planted" / "planted.dll", wine.install_dir / f"{name}.dll")
+
+
+def install(wine, search):
+    """The two programs; their test builds when the search order is left as it is."""
+    if search:
+        for name in ("Velmora.scr", "Velmora.dll"):
+            wine.builds[name] = WIN_BIN / "crash" / name
+    wine.install("Velmora.scr", "Velmora.dll")
 
 
 def loaded(wine):
     return sorted(p.name.lower().removesuffix(".dll.loaded") for p in wine.install_dir.glob("*.loaded"))
 
 
-def test_a_saver_run_with_music_loads_no_library_planted_beside_it(wine):
-    save_settings(wine, 2, 0, sound_file(wine, "song.mp3"))
-    plant(wine)
+@pytest.mark.parametrize("music", MUSIC.values(), ids=MUSIC.keys())
+@pytest.mark.parametrize("rules", RULES.values(), ids=RULES.keys())
+def test_a_saver_run_with_music_loads_no_library_planted_beside_it(wine, rules, music):
+    search, system_loads = rules
+    source, song, device = music
+    save_settings(wine, source, 0, sound_file(wine, song) if song else "")
+    install(wine, search)
+    names = PLANTED + system_loads
+    plant(wine, names)
     pattern = wine.start_helper("pattern", "stripes")  # a desktop that shows on the squares
     wine.screen.wait_window("vtest pattern")
-    host = wine.start(wine.install_dir / "Velmora.scr", "/s", env=PREFER_PLANTED)
+    host = wine.start(wine.install_dir / "Velmora.scr", "/s", env=prefer(names, **search))
     # A planted library runs as soon as it is loaded, the renderer's ones before its window.
     wait_until(lambda: loaded(wine) or wine.screen.find_windows(RENDERER), 30,
                what="the renderer's window")
@@ -42,15 +80,18 @@ def test_a_saver_run_with_music_loads_no_library_planted_beside_it(wine):
     pattern.kill()
     # Drawn with the system's OpenGL: the desktop's stripes on the squares.
     assert max(centre_row_transitions(lit_frame(wine.screen)) for _ in range(3)) > 10
-    # The music's library was used: Wine's own cannot open the file and says so.
-    wine.prefix.wait_trace("MP3Play")
+    # The music's library and its driver were used: Wine's own cannot play here and says so.
+    wine.prefix.wait_trace(device)
     end_run(wine, host)
     assert not loaded(wine), "loaded from the programs' folder"
 
 
-def test_the_settings_dialog_and_its_file_chooser_load_no_library_planted_beside_them(wine):
-    plant(wine)
-    dialog = Dialog(wine, env=PREFER_PLANTED)  # its buttons drawn with their gradient
+@pytest.mark.parametrize("rules", RULES.values(), ids=RULES.keys())
+def test_the_settings_dialog_and_its_file_chooser_load_no_library_planted_beside_them(wine, rules):
+    search, _ = rules
+    install(wine, search)
+    plant(wine, PLANTED)
+    dialog = Dialog(wine, env=prefer(PLANTED, **search))  # its buttons drawn with their gradient
     assert not loaded(wine), "loaded from the program's folder"
     dialog.choose(2)  # a sound file, which "..." picks
     dialog.press(FILE_BUTTON[0] + 20, FILE_BUTTON[1] + 10)
@@ -62,3 +103,63 @@ def test_the_settings_dialog_and_its_file_chooser_load_no_library_planted_beside
     assert wine.helper("close", TITLE) == 0
     assert dialog.host.wait(15) == 0
     assert not loaded(wine), "loaded from the program's folder"
+
+
+def test_the_uninstall_launcher_loads_no_library_planted_beside_it(wine):
+    wine.install("Uninstall.exe")
+    # In the uninstaller's place, the test helper knows no "/S" and ends with
+    # 2, which the launcher writes to its log: the shell's library finds the
+    # log's folder, and with it this Wine's user32 loads imm32 by name (which
+    # Windows counts among its known DLLs).
+    shutil.copy2(WIN_BIN / "vtest.exe", wine.install_dir / "Velmora-uninstaller.exe")
+    names = PLANTED + ["imm32"]
+    plant(wine, names)
+    assert wine.run(wine.install_dir / "Uninstall.exe", "/S", env=prefer(names)) == 2
+    wine.prefix.wait_trace("the uninstaller's exit code")
+    assert not loaded(wine), "loaded from the program's folder"
+
+
+# The libraries the renderer binds at its first call: without OpenGL or GLU it
+# covers the screen in black, without the shell's it takes no command line
+# (one monitor needs none) and finds no folder for its log, without the
+# session's it hears of no lock.
+LATE_BOUND = {"opengl32": "black", "glu32": "black", "shell32": "drawn", "wtsapi32": "drawn"}
+
+
+def unloadable_for_the_renderer(wine, dll):
+    """The library cannot be loaded in the renderer alone: Wine's own programs
+    and the host need the shell's."""
+    wine.prefix.run_quiet(wine.screen, "reg", "add", r"HKCU\Software\Wine\AppDefaults\Velmora.dll\DllOverrides",
+                          "/v", dll, "/t", "REG_SZ", "/d", "", "/f")
+
+
+def black(shot):
+    return shot.count_colour((0, 0, 0)) == shot.width * shot.height
+
+
+@pytest.mark.parametrize("dll", LATE_BOUND)
+def test_a_saver_run_goes_on_without_a_library_the_renderer_binds_late(wine, dll):
+    unloadable_for_the_renderer(wine, dll)
+    wine.start_helper("pattern")  # a desktop of bright colours, which must not show
+    wine.screen.wait_window("vtest pattern")
+    # This Wine passes a program's wide debugger lines on in its exception channel.
+    host = saver_run(wine, env={"WINEDEBUG": "-all,+seh"})
+    assert wine.screen.geometry(wine.screen.wait_window(RENDERER)) == (0, 0, wine.screen.width,
+                                                                       wine.screen.height)
+    if LATE_BOUND[dll] == "black":
+        wait_until(lambda: black(wine.screen.screenshot()), 15, interval=0.5, what="the screen to turn black")
+        assert black(wine.screen.screenshot()), "the black cover did not stay"
+    else:
+        shot = lit_frame(wine.screen)  # the squares grow on black, where the desktop was
+        corners = [(0, 0), (shot.width - 1, 0), (0, shot.height - 1), (shot.width - 1, shot.height - 1)]
+        assert all(shot.pixel(x, y) == (0, 0, 0) for x, y in corners)
+    said = f"load {dll}.dll: 126"
+    if dll == "shell32":
+        # Without it the renderer finds no folder for its log: the debugger hears the line.
+        wait_until(lambda: said in host.stderr(), 15, what=f"a debugger line with {said!r}")
+    else:
+        assert said in wine.prefix.wait_trace(f"{dll}.dll")
+        # Not drawn: nothing was tried with the OpenGL there is.
+        assert LATE_BOUND[dll] == "drawn" or not any("pixel format" in line for line in wine.prefix.trace())
+    end_run(wine, host)
+    assert not list((wine.prefix.velmora_folder() / "crashes").glob("*.dmp")), "a crash report"

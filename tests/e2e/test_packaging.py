@@ -15,10 +15,13 @@ SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll", "winmm.d
 # Those Windows always loads from its own folder (its known DLLs), whatever
 # lies beside the program; any other is bound at its first call, from there too.
 KNOWN_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "msvcrt.dll"}
-SUPPORTED_OS = {  # Windows 7, 8, 8.1, and 10 and 11
-    "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",
-    "{1f676c76-80e1-4239-95bb-83d0f6d0da78}", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",
+# The Windows each manifest GUID stands for (Windows 10's also stands for 11).
+SUPPORTED_OS = {
+    "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}": (6, 1), "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}": (6, 2),
+    "{1f676c76-80e1-4239-95bb-83d0f6d0da78}": (6, 3), "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}": (10, 0),
 }
+# The oldest Windows the programs run on, as the README and "Read me.txt" say.
+WINDOWS_MINIMUM = (10, 0)
 
 
 SHIPPED = ["Velmora.scr", "Velmora.dll", "Uninstall.exe"]
@@ -41,9 +44,13 @@ def manifest(path):
     return data[start:data.index(b"</assembly>", start)].decode()
 
 
+def pe_header(path):
+    return subprocess.run(["x86_64-w64-mingw32-objdump", "-p", str(path)], capture_output=True,
+                          text=True, timeout=60, check=True).stdout
+
+
 def pe_facts(path):
-    out = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", str(path)], capture_output=True,
-                         text=True, timeout=60, check=True).stdout
+    out = pe_header(path)
     dlls = {line.split()[-1].lower() for line in out.splitlines() if "DLL Name:" in line}
     subsystem = next(line.split()[1] for line in out.splitlines() if line.startswith("Subsystem"))
     return dlls, int(subsystem, 16)
@@ -72,7 +79,6 @@ def test_shipped_file_carries_its_manifest_and_version(arch, name):
     path = ROOT / "build" / arch / "bin" / name
     text = manifest(path)
     assert 'level="asInvoker"' in text
-    assert set(re.findall(r'supportedOS Id="([^"]+)"', text)) == SUPPORTED_OS
     assert ">true/pm</dpiAware>" in text and ">PerMonitorV2, PerMonitor</dpiAwareness>" in text
     # Only the host asks for the current common controls (its combo box and file chooser).
     assert ("Microsoft.Windows.Common-Controls" in text) == (name == "Velmora.scr")
@@ -86,6 +92,23 @@ def test_shipped_file_carries_its_manifest_and_version(arch, name):
     assert "Copyright" in values["LegalCopyright"]
     assert re.search(r"FILEVERSION " + ", ".join(version.split(".")) + ", 0", script)
     assert re.search(r"^1 14 /\* RT_GROUP_ICON \*/", script, re.M), "the program's icon"
+
+
+def header_versions(path):
+    """The Windows version the header asks for (the loader's) and the subsystem's."""
+    fields = dict(line.split()[:2] for line in pe_header(path).splitlines() if re.match(r"(Major|Minor)\w+Version\s", line))
+    return tuple((int(fields[f"Major{kind}Version"]), int(fields[f"Minor{kind}Version"]))
+                 for kind in ("OSystem", "Subsystem"))
+
+
+@pytest.mark.parametrize("arch", ["win64", "win32"])
+@pytest.mark.parametrize("name", SHIPPED)
+def test_shipped_file_states_one_oldest_windows_in_its_header_and_manifest(arch, name):
+    path = ROOT / "build" / arch / "bin" / name
+    listed = re.findall(r'supportedOS Id="([^"]+)"', manifest(path))
+    assert set(listed) <= set(SUPPORTED_OS), f"unknown Windows in the manifest: {listed}"
+    assert listed and min(SUPPORTED_OS[guid] for guid in listed) == WINDOWS_MINIMUM, "the manifest's oldest Windows"
+    assert header_versions(path) == (WINDOWS_MINIMUM, WINDOWS_MINIMUM), "the header's Windows and subsystem versions"
 
 
 @pytest.mark.parametrize("arch", ["win64", "win32"])
