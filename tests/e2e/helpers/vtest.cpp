@@ -46,6 +46,9 @@
 //                              could not be started
 //   vtest frames               prints the frames the renderer's benchmark build has shown,
 //                              then the animation's seconds at the last of them
+//   vtest on-top NAME          prints "left top width height topmost" for each visible
+//                              top-level window of every running NAME, topmost 1 when its
+//                              extended style keeps it above every window that is not
 #include <windows.h>
 #include <aclapi.h>
 #include <psapi.h>
@@ -455,6 +458,25 @@ int EndSession(const wchar_t* name) {
     return told > 0 ? 0 : 1;
 }
 
+// Wine draws OpenGL windows above all others, so only the style itself shows
+// whether a window would stay above the taskbar and always-on-top windows.
+int OnTop(const wchar_t* name) {
+    std::vector<HWND> windows;
+    EnumWindows(AddWindow, reinterpret_cast<LPARAM>(&windows));
+    ForEachProcess(name, [&windows](DWORD pid) {
+        for (HWND window : windows) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            RECT r;
+            if (owner != pid || !IsWindowVisible(window) || !GetWindowRect(window, &r)) continue;
+            const bool topmost = (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+            Print(std::to_wstring(r.left) + L" " + std::to_wstring(r.top) + L" " + std::to_wstring(r.right - r.left) +
+                  L" " + std::to_wstring(r.bottom - r.top) + L" " + (topmost ? L"1" : L"0"));
+        }
+    });
+    return 0;
+}
+
 int Lock(const wchar_t* path) {
     // Held, never shared, until the test ends this process.
     const win::FileHandle file(
@@ -543,6 +565,7 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"buttons" && argc == 2) return tk::Program::Run(ShowButtons);
     if (command == L"tell" && argc == 4) return Tell(argv[2], argv[3]);
     if (command == L"frames" && argc == 2) return Frames();
+    if (command == L"on-top" && argc == 3) return OnTop(argv[2]);
     if (command == L"run" && argc >= 3) return RunCommandLine(argv[2], std::vector<std::wstring>(argv + 3, argv + argc));
     return 2;
 }
