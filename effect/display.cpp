@@ -63,7 +63,7 @@ std::vector<effect::Monitor> effect::Monitors() {
 }
 
 bool SideWindow::Create(HINSTANCE instance, const wchar_t* className, HWND owner, const effect::ScreenRect& place) {
-    if (!trace::LogIfNull(CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, className, L"",
+    if (!trace::LogIfNull(CreateWindowExW(effect::kCoverStyle | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, className, L"",
                                           WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, place.left, place.top,
                                           place.Width(), place.Height(), owner, nullptr, instance, this),
                           L"open a window on a monitor"))

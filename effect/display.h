@@ -24,6 +24,12 @@ namespace effect {
 // per-monitor DPI aware by its manifest).
 std::vector<Monitor> Monitors();
 
+// The extended style of every window that covers a monitor during the run:
+// always on top, as a full-screen window must be on Windows, or the taskbar
+// of every monitor but the primary, and any always-on-top window, show
+// through it for the whole run.
+constexpr DWORD kCoverStyle = WS_EX_TOPMOST;
+
 }  // namespace effect
 
 // A window of the renderer's beside the effect's own: the view of another

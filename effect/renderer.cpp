@@ -90,7 +90,7 @@ bool Renderer::OpenWindows(const std::vector<effect::Monitor>& monitors) {
     // gets a window of its own.
     const effect::ScreenLayout layout = effect::LayOutScreens(monitors, {});
     const effect::ScreenRect& primary = layout.views.front().screen;
-    if (!trace::LogIfNull(CreateWindowExW(0, velmora::kRendererTitle, velmora::kRendererTitle,
+    if (!trace::LogIfNull(CreateWindowExW(effect::kCoverStyle, velmora::kRendererTitle, velmora::kRendererTitle,
                                           WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, primary.left, primary.top,
                                           primary.Width(), primary.Height(), nullptr, nullptr, instance_, this),
                           L"create the effect's window")) {

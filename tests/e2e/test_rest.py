@@ -20,6 +20,7 @@ RESTS = [
     ("console-disconnect", "console-connect"),
     ("remote-disconnect", "remote-connect"),
     ("display-off", "display-on"),
+    ("session-display-off", "session-display-on"),
 ]
 
 
@@ -93,6 +94,17 @@ def test_no_frame_is_drawn_while_nobody_can_see_it(wine, rest, wake):
     # It goes on where it stood: only the moments around the rest count.
     grew = animation_seconds(wine) - animated
     assert grew < ended - began, f"the animation went on during the rest: {grew:.2f} s in {ended - began:.2f} s"
+    end_run(wine, host)
+
+
+def test_a_remote_session_watched_while_the_console_display_is_off_goes_on_drawing(wine):
+    # In a Remote Desktop session the console's display is usually off while
+    # the remote user watches: the session's own display, once told, counts.
+    host = counted_saver_run(wine)
+    wait_for_frames(wine, 10)
+    tell(wine, "session-display-on")
+    tell(wine, "display-off")
+    wait_for_frames(wine, frames(wine) + 30)
     end_run(wine, host)
 
 
