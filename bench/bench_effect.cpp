@@ -14,7 +14,7 @@ void ReportRefresh(RefreshSources& sources) {
     if (const int hz = bench::ReportedHz()) sources = {std::nullopt, std::nullopt, hz};
 }
 void RefreshFollowed(const RefreshRate& refresh) { bench::Say("refresh_hz %.3f", refresh.Hz()); }
-void BeatChosen(bool blank) { bench::Say("beat %s", blank ? "blank" : "timer"); }
+void BeatChosen(bool blank) { bench::Say("blank_leads %d", blank ? 1 : 0); }
 void Swapped(HWND, int interval, bool paced) { bench::Blank().Swapped(interval, paced); }
 void IntervalSet(HWND window, int interval) { bench::IntervalSet(window, interval); }
 bool RefuseHighResolutionTimer() { return bench::CoarseTimer(); }

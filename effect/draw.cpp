@@ -42,8 +42,7 @@ bool InitScene() {
     return true;
 }
 
-void DrawScene(effect::Scene& scene, const Texture& texture, double aspect, float frameSeconds) {
-    const effect::SceneFrame frame = scene.Step(frameSeconds);
+void DrawScene(const effect::SceneFrame& frame, const Texture& texture, double aspect) {
     // Each view has its own projection in the one context.
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();

@@ -13,6 +13,5 @@ class Texture;
 bool InitScene();
 // One frame of one view into the current back buffer and viewport, with a
 // projection of the view's aspect ratio (its width over its height as it was
-// set up): the frame its scene's step returns, which moves the animation on
-// by frameSeconds.
-void DrawScene(effect::Scene& scene, const Texture& texture, double aspect, float frameSeconds);
+// set up). It only draws: the scene's step made the frame.
+void DrawScene(const effect::SceneFrame& frame, const Texture& texture, double aspect);

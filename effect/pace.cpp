@@ -114,15 +114,13 @@ Pace::Pace(std::int64_t frequency) : frequency_(frequency), rule_(frequency) {
     if (hooks::DrawUnpaced()) rule_.DrawUnpaced();
 }
 
-bool Pace::Follow() {
+void Pace::Follow() {
     RefreshSources sources;
     sources.displayPath = DisplayPathRate();
     sources.composition = CompositionRate();
     sources.wholeHz = ModeWholeHz();
     hooks::ReportRefresh(sources);
-    if (!rule_.Follow(sources)) return false;
-    hooks::RefreshFollowed(rule_.Period().refresh);
-    return true;
+    if (rule_.Follow(sources)) hooks::RefreshFollowed(rule_.Period().refresh);
 }
 
 // The compositor's refresh, where it runs (dwmapi is loaded on first use, from the system folder).
@@ -135,11 +133,10 @@ std::optional<RefreshRate> Pace::CompositionRate() {
     return RateOf(info.rateRefresh.uiNumerator, info.rateRefresh.uiDenominator);
 }
 
-bool Pace::Swapped(std::int64_t now) {
+void Pace::Swapped(std::int64_t now) {
     const bool trying = rule_.Trying();
     const bool changed = rule_.Swapped(now);
     if (changed || trying != rule_.Trying()) hooks::BeatChosen(rule_.CurrentBeat() == Beat::kBlank);
-    return changed;
 }
 
 }  // namespace effect

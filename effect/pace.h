@@ -65,9 +65,8 @@ public:
 
     // Looks up the swap control; while the context is current.
     void LoadSwapControl() { swapControl_.Load(); }
-    // Reads the primary's refresh again; true when it changed, and every
-    // window's swap interval is to be set anew.
-    bool Follow();
+    // Reads the primary's refresh again; a change tries the blank anew.
+    void Follow();
     // The monitors changed or drawing resumes after a rest: the grid starts
     // again and the blank is tried anew (every window's interval with it).
     void Restart() { rule_.Restart(); }
@@ -81,9 +80,9 @@ public:
     std::int64_t Wait(std::int64_t now) const { return rule_.Wait(now); }
     void WaitForFrameOrMessage(std::int64_t counts) const { wait_.ForMessagesOr(counts, frequency_); }
     void FrameBegun(std::int64_t now) { rule_.FrameBegun(now); }
-    // The paced window's swap came back at `now`; true when the beat changed
-    // and every window's interval is to be set anew.
-    bool Swapped(std::int64_t now);
+    // The paced window's swap came back at `now`; the beat may change, and
+    // with it the intervals the windows are to have.
+    void Swapped(std::int64_t now);
 
 private:
     std::optional<RefreshRate> CompositionRate();

@@ -15,9 +15,9 @@ constexpr double kHighestHz = 1000;
 // Whole numbers that a 1000/1001 rate reads as once its fraction is dropped.
 constexpr int kDroppedFractions[] = {23, 29, 59, 119, 143};
 
-// A swap that ended on a blank came a whole number of refreshes after the one
+// A swap held back by the blank comes at least a frame period after the one
 // before, give or take the time it took to be woken.
-constexpr double kOnBlankTolerance = 0.1;  // of a refresh
+constexpr double kHeldBackTolerance = 0.1;  // of a frame period
 // Spacings that tell nothing of the display: a stall (the texture's upload,
 // a busy machine) is many periods long.
 constexpr double kLongestTelling = 4;  // frame periods
@@ -79,29 +79,25 @@ void BeatChoice::TryTheBlank() {
     recent_.clear();
 }
 
-bool BeatChoice::Swapped(double sinceLastSwap, double refreshSeconds, double frameSeconds) {
+bool BeatChoice::Swapped(double sinceLastSwap, double frameSeconds) {
     if (!trying_ && !blank_) return false;  // the timer leads until the blank is tried again
-    if (refreshSeconds <= 0 || sinceLastSwap > kLongestTelling * frameSeconds) return false;
+    if (frameSeconds <= 0 || sinceLastSwap > kLongestTelling * frameSeconds) return false;
     recent_.push_back(sinceLastSwap);
     if (recent_.size() > std::size_t(kFrames)) recent_.erase(recent_.begin());
     if (recent_.size() < std::size_t(kFrames)) return false;
     const Beat before = Current();
-    blank_ = OnTheBlanks(refreshSeconds, frameSeconds);
+    blank_ = HeldBack(frameSeconds);
     trying_ = false;
     return Current() != before;
 }
 
-// Most of the last swaps ended a whole number of refreshes, and at least a
-// frame period, after the one before: they waited for the blank.
-bool BeatChoice::OnTheBlanks(double refreshSeconds, double frameSeconds) const {
-    int onBlanks = 0;
-    for (double spacing : recent_) {
-        const double refreshes = spacing / refreshSeconds;
-        const double whole = std::round(refreshes);
-        if (spacing >= frameSeconds * (1 - kOnBlankTolerance) && std::fabs(refreshes - whole) <= kOnBlankTolerance)
-            ++onBlanks;
-    }
-    return onBlanks * 4 >= kFrames * 3;
+// Most of the last swaps came a frame period or more after the one before,
+// though every frame was drawn as soon as the swap before came back.
+bool BeatChoice::HeldBack(double frameSeconds) const {
+    int heldBack = 0;
+    for (double spacing : recent_)
+        if (spacing >= frameSeconds * (1 - kHeldBackTolerance)) ++heldBack;
+    return heldBack * 4 >= kFrames * 3;
 }
 
 bool PaceRule::Follow(const RefreshSources& sources) {
@@ -135,7 +131,7 @@ bool PaceRule::Swapped(std::int64_t now) {
     lastSwap_ = now;
     if (unpaced_ || !last || frequency_ <= 0) return false;
     const double seconds = double(now - *last) / double(frequency_);
-    const bool changed = beat_.Swapped(seconds, period_.RefreshSeconds(), period_.Seconds());
+    const bool changed = beat_.Swapped(seconds, period_.Seconds());
     if (changed) pacer_.Forget();  // the timer's grid starts from the next frame
     return changed;
 }

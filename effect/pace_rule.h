@@ -91,9 +91,11 @@ enum class Beat {
 // Which beat leads, read from the paced window's swaps. After a try of the
 // blank (at the start, and again after a change of the monitors, of the
 // refresh or a rest), the swaps are asked to wait for the blank and drawn
-// without a timer for a few frames: where they end on blanks (a whole number
-// of refreshes apart) the blank leads, else the timer. While the blank leads,
-// swaps that stop ending on blanks hand the beat to the timer.
+// without a timer for a few frames: where they are held back (most come a
+// frame period or more apart, though drawn without a wait) the blank leads,
+// else the timer. While the blank leads, swaps that come back sooner than the
+// display can show them hand the beat to the timer. A late swap now and then
+// (a busy machine) tells nothing: it is late whichever leads.
 class BeatChoice {
 public:
     static constexpr int kFrames = 8;  // the swaps a choice is made from
@@ -101,15 +103,14 @@ public:
     // Tries the blank again from the next swap on.
     void TryTheBlank();
     // A swap of the paced window ended `sinceLastSwap` seconds after the one
-    // before, at a refresh of `refreshSeconds`, frames due every `frameSeconds`.
-    // True when the beat changed.
-    bool Swapped(double sinceLastSwap, double refreshSeconds, double frameSeconds);
+    // before, frames due every `frameSeconds`. True when the beat changed.
+    bool Swapped(double sinceLastSwap, double frameSeconds);
     // The beat now; the blank while it is being tried.
     Beat Current() const { return trying_ || blank_ ? Beat::kBlank : Beat::kTimer; }
     bool Trying() const { return trying_; }
 
 private:
-    bool OnTheBlanks(double refreshSeconds, double frameSeconds) const;
+    bool HeldBack(double frameSeconds) const;
 
     bool trying_ = true;
     bool blank_ = false;

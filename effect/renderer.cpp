@@ -38,6 +38,12 @@ void FatalBlow(HWND owner, const wchar_t* text) {
     MessageBoxW(owner, text, L"Fatal Blow", MB_ICONERROR);
 }
 
+std::int64_t CounterFrequency() {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return frequency.QuadPart;
+}
+
 std::int64_t Now() {
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
@@ -46,7 +52,7 @@ std::int64_t Now() {
 
 }  // namespace
 
-Renderer::Renderer(HINSTANCE instance) : instance_(instance), display_(instance) {}
+Renderer::Renderer(HINSTANCE instance) : instance_(instance), pace_(CounterFrequency()), display_(instance) {}
 
 Renderer::~Renderer() {
     Teardown();
@@ -102,7 +108,7 @@ bool Renderer::OpenWindows(const std::vector<effect::Monitor>& monitors) {
     display_.Open(window, deviceContext_->Get(), layout, context_);
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
-    display_.FillBlack(context_);
+    display_.FillBlack();
     // As set up from the window's own size, which WM_SIZE has told by now.
     display_.SizePrimary(viewWidth_, viewHeight_);
     hooks::StepReached("context_done");
@@ -110,13 +116,9 @@ bool Renderer::OpenWindows(const std::vector<effect::Monitor>& monitors) {
 }
 
 void Renderer::StartClock() {
-    LARGE_INTEGER frequency, start;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&start);
-    clock_.Start(frequency.QuadPart, start.QuadPart);
-    counterFrequency_ = frequency.QuadPart;
-    context_.LoadSwapControl();
-    FollowRefresh();
+    clock_.Start(CounterFrequency(), Now());
+    if (context_.Drawing()) pace_.LoadSwapControl();
+    pace_.Follow();
 }
 
 void Renderer::ShowFirstFrames() {
@@ -158,8 +160,8 @@ int Renderer::Loop() {
             DispatchMessageW(&msg);
         } else if (restWatch_.Resting()) {
             MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-        } else if (const std::int64_t wait = keyDown_[kEscape] ? 0 : pacer_.Wait(Now())) {
-            frameWait_.ForMessagesOr(wait, counterFrequency_);
+        } else if (const std::int64_t wait = keyDown_[kEscape] ? 0 : pace_.Wait(Now())) {
+            pace_.WaitForFrameOrMessage(wait);
         } else {
             InvalidateRect(window, nullptr, FALSE);
         }
@@ -181,16 +183,11 @@ LRESULT Renderer::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM
             ResizeViewport(viewWidth_, viewHeight_);
             return 0;
         case WM_DISPLAYCHANGE:
-            if (running_) {
-                display_.Follow(context_);
-                FollowRefresh();
-            }
+            // Every change of a mode, its refresh among them, comes with this message.
+            if (running_) FollowMonitors(true);
             return DefWindowProcW(window, message, wParam, lParam);
         case WM_TIMER:
-            if (wParam == kMonitorCheck && running_) {
-                display_.Follow(context_);
-                FollowRefresh();
-            }
+            if (wParam == kMonitorCheck && running_) FollowMonitors(false);
             return 0;
         case WM_PAINT:
             Paint(window);
@@ -243,23 +240,7 @@ void Renderer::Paint(HWND window) {
         return;
     }
 
-    const std::int64_t now = Now();
-    pacer_.Begin(now);
-    const float frameSeconds = clock_.Step(now);
-    // One clock for every monitor. The context moves from window to window
-    // only when there is more than one, and stays on the last one drawn until
-    // the next frame: each move costs the driver a flush.
-    for (MonitorView& view : display_.Views()) {
-        const HDC dc = display_.DcOf(view);
-        if (!view.drawable || !dc || !context_.MoveTo(dc)) continue;
-        if (!view.swapIntervalSet) SetSwapInterval(view);
-        if (view.window)
-            ResizeViewport(view.screen.Width(), view.screen.Height());
-        else
-            ResizeViewport(viewWidth_, viewHeight_);
-        DrawScene(view.scene, context_.TextureOf(view.id), view.aspect, frameSeconds);
-        SwapBuffers(dc);
-    }
+    DrawFrame();
     ValidateRect(window, nullptr);
     effect::hooks::FrameShown(window, clock_.ElapsedSeconds());
 }
@@ -268,7 +249,7 @@ void Renderer::Paint(HWND window) {
 // resumes at the loop's next empty queue.
 void Renderer::RestChanged(HWND window) {
     const std::int64_t now = Now();
-    pacer_.Forget();  // the first frame after a rest is not held
+    pace_.Restart();  // the first frame after a rest is not held, and the blank is tried again
     // Nothing wakes the renderer while it rests; the monitors are looked at
     // again when it draws again.
     if (restWatch_.Resting()) {
@@ -277,7 +258,7 @@ void Renderer::RestChanged(HWND window) {
     } else {
         clock_.Resume(now);
         if (running_) {
-            display_.Follow(context_);
+            FollowMonitors(false);
             SetTimer(window, kMonitorCheck, kMonitorCheckMs, nullptr);
         }
         InvalidateRect(window, nullptr, FALSE);
@@ -285,30 +266,36 @@ void Renderer::RestChanged(HWND window) {
     effect::hooks::RestChanged(restWatch_.Resting());
 }
 
-// The primary's refresh as a frame period for the loop's pacing, and as the
-// swap interval of the effect's own window, where the driver syncs swaps to
-// the display. Every other monitor's window swaps without waiting: one
-// context drawing them in turn would otherwise wait for a refresh once per
-// window, and the rate would fall with every monitor added.
-void Renderer::FollowRefresh() {
-    const int refreshHz = effect::PrimaryRefreshHz();
-    if (refreshHz == refreshHz_) return;
-    refreshHz_ = refreshHz;
-    const effect::FramePeriod period = effect::PeriodForRefresh(refreshHz);
-    pacer_.SetPeriod(period.Counts(counterFrequency_));
-    swapInterval_ = period.divisor;
-    effect::hooks::RefreshFollowed(refreshHz);
-    if (effect::hooks::DrawUnpaced()) {
-        pacer_.SetPeriod(0);
-        swapInterval_ = 0;
+// The clock moves every view on once per frame, whether its surface can be
+// drawn on or not. The context moves from surface to surface only when there
+// is more than one, and stays on the last one drawn until the next frame:
+// each move costs the driver a flush. The paced surface's swap tells the pace
+// whether the blank holds the swaps back.
+void Renderer::DrawFrame() {
+    const std::int64_t now = Now();
+    pace_.FrameBegun(now);
+    const float frameSeconds = clock_.Step(now);
+    std::vector<MonitorView>& views = display_.Views();
+    std::vector<Surface>& surfaces = display_.Surfaces();
+    for (std::size_t i = 0; i < views.size() && i < surfaces.size(); ++i) {
+        const effect::SceneFrame frame = views[i].scene.Step(frameSeconds);
+        Surface& surface = surfaces[i];
+        if (!surface.Select(context_)) continue;
+        surface.KeepInterval(pace_.IntervalFor(surface.Paced()), pace_);
+        DrawScene(frame, context_.TextureOf(views[i].id), views[i].aspect);
+        surface.Present();
+        if (surface.Paced()) pace_.Swapped(Now());
     }
-    for (MonitorView& view : display_.Views()) view.swapIntervalSet = false;
 }
 
-// While the context is current on the view's window.
-void Renderer::SetSwapInterval(MonitorView& view) {
-    context_.SetSwapInterval(view.window ? 0 : swapInterval_);
-    view.swapIntervalSet = true;
+// The monitors moved, or a mode changed: the primary's refresh is read again
+// (its sources are slow to ask on some systems, so only then), and after a
+// move the blank is tried anew on the surfaces as they are now.
+void Renderer::FollowMonitors(bool modeChanged) {
+    const bool moved = display_.Follow(context_);
+    if (!moved && !modeChanged) return;
+    pace_.Follow();
+    if (moved) pace_.Restart();
 }
 
 // Safe to call again: what has been given back is empty. The effect's window

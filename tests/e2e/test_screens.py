@@ -8,7 +8,7 @@ import time
 
 import pytest
 
-from wine_driver import (TwoMonitorScreen, WineSession, XScreen, bmptool, end_run, lit_frame,
+from wine_driver import (WIN_BIN, TwoMonitorScreen, WineSession, XScreen, bmptool, end_run, lit_frame,
                          picture_pixel, save_docs_picture, saver_run, wait_until, write_picture)
 
 TITLE = "Velmora_VC"
@@ -413,3 +413,36 @@ def test_a_screen_without_opengl_is_covered_in_black_and_the_run_ends_as_always(
         assert wine.helper("close", TITLE) == 0
         assert host.wait(15) == 0
     wait_uncovered(screen, areas)
+
+
+def test_every_window_drawn_on_has_the_swap_interval_of_its_place(own):
+    """The effect's own window waits for the display's blank (simulated by the
+    renderer's benchmark build, which tells each window's interval as it is set)
+    and every other monitor's window swaps at once, also one opened for a
+    monitor switched on during the run: the interval belongs to the window."""
+    screen, wine, primary, second = two_monitors(own, "--right-of")
+    install = wine.install("Velmora.scr")
+    shutil.copy2(WIN_BIN / "VelmoraBench.exe", install / "Velmora.dll")
+    log = r"C:\Velmora\bench.log"
+    host = wine.start(install / "Velmora.scr", "/s",
+                      env={"VELMORA_BENCH_LOG": log, "VELMORA_BENCH_SECONDS": "600",
+                           "VELMORA_BENCH_VBLANK_HZ": "60", "VELMORA_BENCH_REPORTED_HZ": "60"})
+    screen.wait_window(TITLE, timeout=30)
+    screen.switch_on("DUMMY2", (1280, 1024), "--below")
+    areas = [primary, second, screen.monitors()["DUMMY2"]]
+    wanted = [(x - primary[0], y - primary[1], w, h) for x, y, w, h in areas]
+
+    def intervals():
+        """{place: the interval last set on the window there}, once every monitor's window has one."""
+        rc, lines = wine.helper_output("on-top", "Velmora.dll")
+        assert rc == 0, lines
+        windows = {line.split()[5]: tuple(int(v) for v in line.split()[:4]) for line in lines}
+        set_on = {}
+        for line in wine.prefix.unix_path(log).read_text().replace("\r", "").splitlines():
+            if line.startswith("interval ") and line.split()[1] in windows:
+                set_on[windows[line.split()[1]]] = int(line.split()[2])
+        return set_on if all(place in set_on for place in wanted) else None
+
+    set_on = wait_until(intervals, 15, interval=0.5, what=f"a swap interval set on the window of each of {wanted}")
+    assert [set_on[place] for place in wanted] == [1, 0, 0], set_on
+    end_run(wine, host)

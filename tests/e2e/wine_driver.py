@@ -36,6 +36,19 @@ class DriverError(AssertionError):
     pass
 
 
+def parse_report(text):
+    """{name: [numbers]} from the "name value..." lines the measuring builds
+    write; a name said again keeps its last values."""
+    found = {}
+    for line in text.replace("\r", "").splitlines():
+        name, *values = line.split() or [""]
+        try:
+            found[name] = [float(v) for v in values]
+        except ValueError:
+            continue
+    return found
+
+
 def wait_until(predicate, timeout, interval=0.1, what="condition"):
     """Polls predicate until it returns something true; raises after timeout seconds."""
     deadline = time.monotonic() + timeout

@@ -194,7 +194,11 @@ TEST(PaceRuleTest, TheBeatIsReadFromTheSwaps) {
          Beat::kBlank},
         {"too slow for every blank, but on the blanks", std::vector<double>(8, 33.37), Beat::kBlank},
         {"swaps come back at once (no vertical sync)", std::vector<double>(8, 4.4), Beat::kTimer},
-        {"slower than the refresh, off the blanks", {25, 21, 30, 27, 22, 40, 24, 26}, Beat::kTimer},
+        // Drawn at once either way: the blank may lead until the frames come faster.
+        {"slower than the refresh, off the blanks", {25, 21, 30, 27, 22, 40, 24, 26}, Beat::kBlank},
+        {"a busy machine wakes late, on a display that holds the swaps",
+         {16.683, 23.1, 10.3, 16.683, 16.683, 19.0, 14.4, 16.683}, Beat::kBlank},
+        {"mostly at once, a late wake now and then", {4.4, 4.4, 17.0, 4.4, 4.4, 20.0, 4.4, 4.4}, Beat::kTimer},
         {"a 59 Hz grid against a 59.94 Hz display", std::vector<double>(8, 16.95), Beat::kBlank},
         // The upload's stall tells nothing: the next eight decide.
         {"a stall first", {300, 4.4, 4.4, 4.4, 4.4, 4.4, 4.4, 4.4, 4.4}, Beat::kTimer},
@@ -203,7 +207,7 @@ TEST(PaceRuleTest, TheBeatIsReadFromTheSwaps) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         BeatChoice choice;
-        for (double ms : row.spacingMs) choice.Swapped(ms / 1000, refresh, refresh);
+        for (double ms : row.spacingMs) choice.Swapped(ms / 1000, refresh);
         EXPECT_EQ(choice.Current(), row.beat);
     }
 }
@@ -211,20 +215,20 @@ TEST(PaceRuleTest, TheBeatIsReadFromTheSwaps) {
 TEST(PaceRuleTest, TheBlankGivesWayWhenItsSwapsStopWaitingAndIsTriedAgainOnlyWhenAsked) {
     const double refresh = 1.0 / 60;
     BeatChoice choice;
-    for (int i = 0; i < BeatChoice::kFrames; ++i) EXPECT_FALSE(choice.Swapped(refresh, refresh, refresh));
+    for (int i = 0; i < BeatChoice::kFrames; ++i) EXPECT_FALSE(choice.Swapped(refresh, refresh));
     ASSERT_EQ(choice.Current(), Beat::kBlank);
     EXPECT_FALSE(choice.Trying());
     // A driver that stops holding the swaps back (a remote session began).
     bool changed = false;
-    for (int i = 0; i < BeatChoice::kFrames && !changed; ++i) changed = choice.Swapped(0.004, refresh, refresh);
+    for (int i = 0; i < BeatChoice::kFrames && !changed; ++i) changed = choice.Swapped(0.004, refresh);
     EXPECT_TRUE(changed);
     EXPECT_EQ(choice.Current(), Beat::kTimer);
     // Under the timer the swaps are not read: only a new try brings the blank back.
-    for (int i = 0; i < 3 * BeatChoice::kFrames; ++i) EXPECT_FALSE(choice.Swapped(refresh, refresh, refresh));
+    for (int i = 0; i < 3 * BeatChoice::kFrames; ++i) EXPECT_FALSE(choice.Swapped(refresh, refresh));
     EXPECT_EQ(choice.Current(), Beat::kTimer);
     choice.TryTheBlank();
     EXPECT_EQ(choice.Current(), Beat::kBlank);
-    for (int i = 0; i < BeatChoice::kFrames; ++i) choice.Swapped(refresh, refresh, refresh);
+    for (int i = 0; i < BeatChoice::kFrames; ++i) choice.Swapped(refresh, refresh);
     EXPECT_EQ(choice.Current(), Beat::kBlank);
 }
 

@@ -46,9 +46,10 @@
 //                              could not be started
 //   vtest frames               prints the frames the renderer's benchmark build has shown,
 //                              then the animation's seconds at the last of them
-//   vtest on-top NAME          prints "left top width height topmost" for each visible
+//   vtest on-top NAME          prints "left top width height topmost handle" for each visible
 //                              top-level window of every running NAME, topmost 1 when its
-//                              extended style keeps it above every window that is not
+//                              extended style keeps it above every window that is not always
+//                              on top, handle the window's as a number
 #include <windows.h>
 #include <aclapi.h>
 #include <psapi.h>
@@ -471,7 +472,8 @@ int OnTop(const wchar_t* name) {
             if (owner != pid || !IsWindowVisible(window) || !GetWindowRect(window, &r)) continue;
             const bool topmost = (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
             Print(std::to_wstring(r.left) + L" " + std::to_wstring(r.top) + L" " + std::to_wstring(r.right - r.left) +
-                  L" " + std::to_wstring(r.bottom - r.top) + L" " + (topmost ? L"1" : L"0"));
+                  L" " + std::to_wstring(r.bottom - r.top) + L" " + (topmost ? L"1" : L"0") + L" " +
+                  std::to_wstring(reinterpret_cast<std::uintptr_t>(window)));
         }
     });
     return 0;
