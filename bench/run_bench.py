@@ -1,5 +1,5 @@
-"""The renderer side by side with the floor and a peer, a whole saver run, a
-desk of two monitors, and the renderer at rest (a benchmark, not a test).
+"""The renderer side by side with the floor, a whole saver run, a desk of
+two monitors, and the renderer at rest (a benchmark, not a test).
 Prints Markdown tables.
 
     run_bench.py [--sizes] [--desk] [--rest] [--pacing] [--rounds N]
@@ -20,9 +20,6 @@ Sizes: on one Xvfb screen per size (1024 x 768, 1280 x 1024, 1920 x 1080,
   snapshot and building the levels; then the main thread's wait for the
   loader and the first frame, black, which needs no texture), then the upload
   and the first frame with the picture, and its frames;
-- peer: flipscreen3d of Debian's xscreensaver-gl, a native OpenGL screen hack
-  that also shows a grab of the screen, in a window of the same size with no
-  frame delay, its frames counted around its buffer swaps by libswapcount.so;
 - whole saver run: the benchmark builds of the host and the renderer in place
   of Velmora.scr and Velmora.dll, started with /s: from the host's start to
   the renderer's first frame, and the host's share (from its start to the
@@ -40,9 +37,9 @@ would need a fresh wineserver every time). On each: the renderer on a snapshot
 of the whole virtual screen (given its top-left corner when that is not 0, 0),
 the floor with a window on every monitor and one context made current on each
 in turn (VelmoraFloor.exe --monitors, the renderer's way of drawing them), and
-a whole saver run; the same tables as for the sizes without the peer, and the
-ratios two monitors / one monitor of the renderer's frames per second and
-first frame, and the floor's two / one monitor frames per second. On the desk
+a whole saver run; the same tables as for the sizes, and the ratios two
+monitors / one monitor of the renderer's frames per second and first frame,
+and the floor's two / one monitor frames per second. On the desk
 frames are counted for 20 seconds, not 5: each monitor's layers have their own
 times, and only a count over several of their cycles compares like fills;
 even then the second monitor's own layers fill more than the primary's in the
@@ -74,9 +71,9 @@ frame rate; and docs/frame-intervals.png, the histogram of the intervals at
 1920 x 1080 paced and unpaced.
 
 A program's start is the creation of its process as the system records it
-(GetProcessTimes; for the peer, its loading), so loading its DLLs counts.
+(GetProcessTimes), so loading its DLLs counts.
 Every program reports wall-clock times, which the driver compares across
-processes. The runs go round by round (renderer, floor, peer, whole run; on
+processes. The runs go round by round (renderer, floor, whole run; on
 the desk each on both servers in turn), so that a busy moment of the machine
 falls on all of them alike. Best of the rounds: the times of the run with the
 earliest first frame, the highest frame rate, the highest peak memory.
@@ -100,14 +97,13 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(ROOT / "tests/e2e"))
 
-from wine_driver import (NATIVE_BIN, WIN_BIN, DriverError, TwoMonitorScreen, WinePrefix,  # noqa: E402
-                         WineSession, XScreen, parse_report as parse, wait_until, write_picture)
+from wine_driver import (WIN_BIN, DriverError, TwoMonitorScreen, WinePrefix,  # noqa: E402
+                         WineSession, XScreen, parse_report as parse, processor_seconds, wait_until,
+                         write_picture)
 
 SCREENS = [(1024, 768), (1280, 1024), (1920, 1080), (2560, 1440), (3840, 2160)]
 DESK_MONITOR = (1920, 1080)
 ROUNDS = 3
-PEER = Path("/usr/libexec/xscreensaver/flipscreen3d")
-SWAP_COUNTER = NATIVE_BIN / "libswapcount.so"
 LOG_WIN = r"C:\Velmora\bench.log"
 # The renderer's own snapshot when it runs alone; the host's saver run writes the usual one.
 SNAPSHOT_WIN = r"C:\Velmora\screen.bmp"
@@ -145,12 +141,12 @@ class Bench:
 
     def start(self):
         """A warm wineserver, as on a desktop where programs have run before, and
-        a picture on the screen for the host and the peer to photograph. The
-        picture's program also keeps Wine's desktop process going, as Windows'
-        own desktop always runs: without one, Wine ends it a moment after the
-        last program and the next program waits for it to start again. A first
-        floor run warms up OpenGL and tells the monitors Wine sees; the
-        renderer's snapshot covers them all."""
+        a picture on the screen for the host to photograph. The picture's
+        program also keeps Wine's desktop process going, as Windows' own
+        desktop always runs: without one, Wine ends it a moment after the last
+        program and the next program waits for it to start again. A first floor
+        run warms up OpenGL and tells the monitors Wine sees; the renderer's
+        snapshot covers them all."""
         prefix = self.session.prefix
         for attempt in range(1, LAYOUT_TRIES + 1):
             if isinstance(self.screen, TwoMonitorScreen):
@@ -238,26 +234,6 @@ class Bench:
             "memory": single(r, "peak_memory"),
         }
 
-    def peer(self):
-        log = self.session.workdir / "swap.log"
-        log.unlink(missing_ok=True)
-        width, height = self.window
-        env = dict(self.screen.env, LD_PRELOAD=str(SWAP_COUNTER), VELMORA_SWAP_LOG=str(log))
-        peer = subprocess.Popen([str(PEER), "-delay", "0", "-geometry", f"{width}x{height}+0+0"],
-                                env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                start_new_session=True)
-        try:
-            wait_until(lambda: log.exists() and "fps" in log.read_text(), TIMEOUT, interval=0.2,
-                       what="the peer's frame count")
-            shown = self.screen.program_windows(PEER.name)
-            size = list(self.screen.geometry(shown[0])[2:]) if shown else None
-        finally:
-            peer.terminate()
-            peer.wait(10)
-        assert size == self.window, f"the peer's window is {size}, not {self.window}"
-        r = parse(log.read_text())
-        return {"first frame": single(r, "first_frame") - single(r, "main"), "fps": single(r, "fps")}
-
     def whole_run(self):
         r = self.run_wine("Velmora.scr", "/s")
         self.check_monitors(r, "the renderer of the saver run")
@@ -297,11 +273,10 @@ def measure_screen(work, pristine, width, height, rounds):
         session = WineSession(screen, prefix, work)
         bench = Bench(session, screen)
         bench.start()
-        runs = {"floor": [], "renderer": [], "peer": [], "whole run": []}
+        runs = {"floor": [], "renderer": [], "whole run": []}
         for _ in range(rounds):
             runs["renderer"].append(bench.renderer_unpaced())
             runs["floor"].append(bench.floor())
-            runs["peer"].append(bench.peer())
             runs["whole run"].append(bench.whole_run())
         results = {name: best(r) for name, r in runs.items()}
         assert results["floor"]["pixel format"] == results["renderer"]["pixel format"]
@@ -524,13 +499,6 @@ REST_STATES = [
     ("display off", "display-off", "display-on"),
 ]
 RENDERER_TITLE = "Velmora_VC"
-CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
-
-
-def processor_seconds(pid):
-    """User and system time of a process and all its threads, in seconds."""
-    fields = Path(f"/proc/{pid}/stat").read_text().rpartition(")")[2].split()
-    return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
 
 
 def wineserver_pid(prefix):
@@ -696,19 +664,17 @@ def size_label(width, height):
 def print_tables(measured):
     """The single screens: {(width, height): (window, results)}."""
     measured = {size_label(*size): m for size, m in measured.items()}
-    print_programs(measured, [("floor (clear and swap)", "floor"), ("renderer", "renderer"),
-                              ("peer: flipscreen3d", "peer")])
+    print_programs(measured, [("floor (clear and swap)", "floor"), ("renderer", "renderer")])
     print()
     print_whole_runs(measured)
     print()
-    print("| screen | renderer / peer frames (goal >= 5) | renderer / floor first frame (goal <= 1.3; 1.2 at 1920 x 1080) "
+    print("| screen | renderer / floor first frame (goal <= 1.3; 1.2 at 1920 x 1080) "
           "| renderer's first frame with the picture / floor's first frame "
           "| whole run / renderer alone | host's own code, ms (goal < 100) |")
-    print("|---|---|---|---|---|---|")
+    print("|---|---|---|---|---|")
     for label, (_window, r) in measured.items():
-        renderer, floor, peer, whole = r["renderer"], r["floor"], r["peer"], r["whole run"]
-        print(f"| {label} | {renderer['fps'] / peer['fps']:.1f} "
-              f"| {renderer['first frame'] / floor['first frame']:.2f} "
+        renderer, floor, whole = r["renderer"], r["floor"], r["whole run"]
+        print(f"| {label} | {renderer['first frame'] / floor['first frame']:.2f} "
               f"| {renderer['first frame with the picture'] / floor['first frame']:.2f} "
               f"| {whole['first frame'] / renderer['first frame']:.2f} | {ms(whole[OWN_SHARE])} |")
     print()
@@ -759,8 +725,6 @@ def main():
         parser.error("--rounds must be at least 1")
     if not (args.sizes or args.desk or args.rest or args.pacing):
         args.sizes = args.desk = args.rest = args.pacing = True
-    if args.sizes and not PEER.exists():
-        sys.exit(f"{PEER} is missing: bash scripts/setup.sh installs xscreensaver-gl")
     work = Path(tempfile.mkdtemp(prefix="velmora-bench-"))
     try:
         setup_screen = XScreen(640, 480)

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Builds everything: the native tests (plain and with sanitizers), the fuzz targets, and both Windows builds.
 # Output: build/win64/bin and build/win32/bin hold Velmora.scr and Velmora.dll side by side.
+# JOBS sets how many compilers run at once (all cores by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
+# Every tree is configured on every run, with its options given again: CMake
+# keeps its cache and redoes only what changed, so an option or toolchain
+# changed here reaches an old tree too. (On a tree that has one, CMake calls
+# the toolchain option unused; the tree keeps it, so that is no news.)
 configure() {  # dir, extra args...
   local dir=$1; shift
-  [ -f "$dir/build.ninja" ] || cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake -S . -B "$dir" -G Ninja --no-warn-unused-cli "$@" >/dev/null
 }
 
 configure build/native -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc

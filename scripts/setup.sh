@@ -23,10 +23,10 @@ packages=(
   python3 python3-pytest python3-yaml
   # the winget manifests checked against the published schemas
   python3-jsonschema
-  # the benchmark's peer: a native OpenGL screen hack that also shows a screen grab
-  xscreensaver-gl
   # helpers used by the scripts
   procps psmisc ca-certificates git
+  # the picture of the include arrows between the folders (docs/layers.png)
+  graphviz
 )
 
 SUDO=""

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: native unit tests (plain and under
-# sanitizers), short fuzz runs of
+# Sets up, builds and runs every test: the include arrows between the folders,
+# native unit tests (plain and under sanitizers), short fuzz runs of
 # the bitmap reader, the number readings, the command line and the settings
 # load, the release, the end-to-end tests under Wine, and a short soak.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
+
+echo "== the layers: no include against them"
+/usr/bin/python3 scripts/include_graph.py --check
 
 echo "== unit tests"
 (cd build/native && ctest --output-on-failure)

@@ -1,6 +1,6 @@
 #include "uninstaller_command.h"
 
-#include "host/toolkit/arguments.h"
+#include "common/arguments.h"
 
 namespace uninstall {
 
@@ -23,7 +23,7 @@ std::wstring WithoutFolder(std::wstring arguments) {
 
 std::wstring UninstallerCommandLine(const std::wstring& copy, const std::wstring& ownCommandLine,
                                     const std::wstring& folder) {
-    const std::wstring arguments = WithoutFolder(tk::ArgumentsOf(ownCommandLine));
+    const std::wstring arguments = WithoutFolder(velmora::ArgumentsOf(ownCommandLine));
     return L"\"" + copy + L"\" " + (arguments.empty() ? L"" : arguments + L" ") + L"_?=" + folder;
 }
 

@@ -1,5 +1,6 @@
 #include "velmora_r.h"
 
+#include "common/trace.h"
 #include "host/resources.h"
 #include "preview_geometry.h"
 
@@ -18,6 +19,10 @@ void Velmora_R::SetUpPreview(std::int32_t previewParent) {
     // The desktop is no preview box: as a child of it the still would cover
     // the whole screen for good. It counts as a handle that names no window.
     if (parent == GetDesktopWindow()) parent = nullptr;
+    // Windows takes a child into another process's box only when both have
+    // the same DPI awareness: the window is made, and measured, under the box's.
+    const auto awarenessCalls = tk::SystemAwarenessCalls();
+    const tk::AwarenessLike boxAwareness(*awarenessCalls, parent);
     RECT box = {0, 0, 0, 0};
     GetWindowRect(parent, &box);
     const double tppX = tk::TwipsPerPixelX();
@@ -26,14 +31,17 @@ void Velmora_R::SetUpPreview(std::int32_t previewParent) {
 
     Load();
     HWND window = hWnd();
+    if (!window) return;
     SetWindowLongW(window, GWL_STYLE, GetWindowLongW(window, GWL_STYLE) | WS_CHILD);
-    SetParent(window, parent);
+    // Without a box to live in, the preview would run on unseen for ever, or
+    // show on the desktop, refused by its box.
+    if (!IsWindow(parent) || !trace::LogIfNull(SetParent(window, parent), L"place the preview in its box")) {
+        Unload();
+        return;
+    }
     Move(0, 0, size.widthTwips, size.heightTwips);
     stillImage_.Move(0, 0, size.widthTwips, size.heightTwips);
     Show(false);
-
-    // Without a box to live in, the preview would run on unseen for ever.
-    if (!IsWindow(parent)) Unload();
 }
 
 void Velmora_R::Form_Unload(tk::Bool16&) {

@@ -48,6 +48,14 @@ public:
     virtual bool Close() = 0;
     virtual bool Replace(const std::wstring& from, const std::wstring& to) = 0;
     virtual void Remove(const std::wstring& path) = 0;
+    // A step that fails while a place is tried (making its folder, creating,
+    // writing, closing, replacing) is held, not traced: a place that is refused
+    // is no failure while another can be written. A removal's failure is traced
+    // at once. Forgets what is held: another place is tried.
+    virtual void ForgetFailures() = 0;
+    // Traces once that no place could be written, ending at `path`: the first
+    // failure held there, or, with none, that something else stands at it.
+    virtual void TraceRefused(const std::wstring& path) = 0;
 };
 
 // What a snapshot is written as until it is whole.
@@ -61,7 +69,8 @@ bool WriteWhole(Disk& disk, const std::wstring& path, const std::uint8_t* bytes,
 
 // Removes what earlier runs left, then writes the bitmap file's bytes where
 // this user's renderer will read them. Returns the path, or nothing when no
-// place could be written.
+// place could be written; only then is a failure traced, one line for the
+// last place tried.
 std::optional<std::wstring> WriteSnapshot(Disk& disk, const std::uint8_t* bitmap, std::size_t size);
 
 // Removes the snapshots and half-written files of ours that an earlier run

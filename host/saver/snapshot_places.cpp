@@ -29,16 +29,29 @@ bool WriteWhole(Disk& disk, const std::wstring& path, const std::uint8_t* bytes,
     return ok;
 }
 
+namespace {
+bool WriteAt(Disk& disk, const std::wstring& path, const std::uint8_t* bytes, std::size_t size) {
+    return MayWrite(disk.OccupantOf(path)) && WriteWhole(disk, path, bytes, size);
+}
+}  // namespace
+
 std::optional<std::wstring> WriteSnapshot(Disk& disk, const std::uint8_t* bitmap, std::size_t size) {
     RemoveLeftovers(disk);
     if (size == 0) return std::nullopt;
-    if (MayWrite(disk.OccupantOf(kUsualSnapshot)) && WriteWhole(disk, kUsualSnapshot, bitmap, size))
-        return std::wstring(kUsualSnapshot);
+    disk.ForgetFailures();
+    if (WriteAt(disk, kUsualSnapshot, bitmap, size)) return std::wstring(kUsualSnapshot);
     const auto localAppData = disk.LocalAppData();
-    if (!localAppData) return std::nullopt;
+    if (!localAppData) {
+        disk.TraceRefused(kUsualSnapshot);
+        return std::nullopt;
+    }
+    // The root of C: refuses a standard user (and an administrator under UAC):
+    // that is no failure while the user's own folder can be written.
+    disk.ForgetFailures();
     disk.MakePrivateFolder(UserSnapshotFolder(*localAppData));
     const std::wstring path = UserSnapshotPath(*localAppData);
-    if (MayWrite(disk.OccupantOf(path)) && WriteWhole(disk, path, bitmap, size)) return path;
+    if (WriteAt(disk, path, bitmap, size)) return path;
+    disk.TraceRefused(path);
     return std::nullopt;
 }
 

@@ -31,15 +31,28 @@ std::wstring CurrentUserSid() {
     return SidText(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid);
 }
 
+// A failed step of the disk, held until it is known whether it matters.
+struct Failure {
+    std::wstring step;
+    DWORD code = 0;
+};
+
 class Win32Disk final : public Disk {
 public:
     Win32Disk() : user_(CurrentUserSid()) {
+        const trace::LastError noUser;  // why there is none, when there is none
         attributes_.nLength = sizeof attributes_;
-        if (!user_.empty() &&
-            trace::LogIfFalse(ConvertStringSecurityDescriptorToSecurityDescriptorW(
-                                  PrivateFileSddl(user_).c_str(), SDDL_REVISION_1, descriptor_.Put(), nullptr),
-                              L"make the snapshot's private descriptor"))
+        if (user_.empty()) {
+            noDescriptor_ = {L"find the user's account", noUser.Code()};
+            return;
+        }
+        if (ConvertStringSecurityDescriptorToSecurityDescriptorW(PrivateFileSddl(user_).c_str(), SDDL_REVISION_1,
+                                                                 descriptor_.Put(), nullptr)) {
             attributes_.lpSecurityDescriptor = descriptor_.Get();
+            return;
+        }
+        const trace::LastError error;
+        noDescriptor_ = {L"make the snapshot's private descriptor", error.Code()};
     }
 
     Occupant OccupantOf(const std::wstring& path) override {
@@ -63,16 +76,20 @@ public:
     void MakePrivateFolder(const std::wstring& path) override {
         if (!attributes_.lpSecurityDescriptor || CreateDirectoryW(path.c_str(), &attributes_)) return;
         const trace::LastError error;
-        if (error.Code() != ERROR_ALREADY_EXISTS) error.Trace(L"make the folder " + path);
+        if (error.Code() != ERROR_ALREADY_EXISTS) Hold(error.Code(), L"make the folder " + path);
     }
 
     bool Create(const std::wstring& path) override {
         // Without the private descriptor nothing is created.
-        if (!attributes_.lpSecurityDescriptor) return false;
+        if (!attributes_.lpSecurityDescriptor) {
+            Hold(noDescriptor_.code, noDescriptor_.step);
+            return false;
+        }
         file_.Reset(CreateFileW(path.c_str(), GENERIC_WRITE, 0, &attributes_, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file_) return true;
-        trace::LastError().Trace(L"create " + path);
+        const trace::LastError error;
+        Hold(error.Code(), L"create " + path);
         return false;
     }
 
@@ -81,10 +98,15 @@ public:
         while (done < size) {
             const DWORD chunk = DWORD(size - done > 0x40000000 ? 0x40000000 : size - done);
             DWORD written = 0;
-            if (!trace::LogIfFalse(WriteFile(file_.Get(), data + done, chunk, &written, nullptr),
-                                   L"write the snapshot") ||
-                written != chunk)
+            if (!WriteFile(file_.Get(), data + done, chunk, &written, nullptr)) {
+                const trace::LastError error;
+                Hold(error.Code(), L"write the snapshot");
                 return false;
+            }
+            if (written != chunk) {
+                Hold(ERROR_DISK_FULL, L"write the snapshot");  // a file's write stops short only so
+                return false;
+            }
             done += written;
         }
         return true;
@@ -92,12 +114,16 @@ public:
 
     bool Close() override {
         // Closing is where a full disk may show: its result counts.
-        return trace::LogIfFalse(CloseHandle(file_.Release()), L"close the snapshot");
+        if (CloseHandle(file_.Release())) return true;
+        const trace::LastError error;
+        Hold(error.Code(), L"close the snapshot");
+        return false;
     }
 
     bool Replace(const std::wstring& from, const std::wstring& to) override {
         if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
-        trace::LastError().Trace(L"replace " + to);
+        const trace::LastError error;
+        Hold(error.Code(), L"replace " + to);
         return false;
     }
 
@@ -108,10 +134,25 @@ public:
             error.Trace(L"remove " + path);
     }
 
+    void ForgetFailures() override { held_.reset(); }
+
+    void TraceRefused(const std::wstring& path) override {
+        const Failure failure = held_.value_or(Failure{L"write " + path, ERROR_ALREADY_EXISTS});
+        trace::Win32Failure(failure.step, failure.code);
+        held_.reset();
+    }
+
 private:
+    // The first failure of the place being tried is the telling one.
+    void Hold(DWORD code, const std::wstring& step) {
+        if (!held_) held_ = Failure{step, code};
+    }
+
     std::wstring user_;
     win::LocalMemory<void> descriptor_;
     SECURITY_ATTRIBUTES attributes_ = {};  // holds descriptor_ while there is one
+    Failure noDescriptor_;                  // why there is none
+    std::optional<Failure> held_;
     win::FileHandle file_;
 };
 

@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "arguments.h"
+#include "awareness.h"
+#include "common/arguments.h"
 #include "common/handles.h"
 #include "common/programs.h"
 #include "common/trace.h"
@@ -17,7 +18,7 @@ double TwipsPerPixel(int logPixelsIndex) {
 
 }  // namespace
 
-std::wstring CommandLine() { return ArgumentsOf(GetCommandLineW()); }
+std::wstring CommandLine() { return velmora::ArgumentsOf(GetCommandLineW()); }
 
 std::wstring AppPath() { return win::ProgramFolder(); }
 
@@ -36,19 +37,61 @@ int ToTwipsY(double pixels) { return int(std::lround(pixels * TwipsPerPixelY()))
 int ScreenWidth() { return ToTwipsX(GetSystemMetrics(SM_CXSCREEN)); }
 int ScreenHeight() { return ToTwipsY(GetSystemMetrics(SM_CYSCREEN)); }
 
-void UseSystemScale() {
-    // Looked up, not imported: older Windows has no such call and keeps the manifest's rule.
-    using SetContext = DPI_AWARENESS_CONTEXT(WINAPI*)(DPI_AWARENESS_CONTEXT);
-    const auto set = reinterpret_cast<SetContext>(reinterpret_cast<void (*)()>(
-        GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetThreadDpiAwarenessContext")));
-    if (set) set(DPI_AWARENESS_CONTEXT_SYSTEM_AWARE);
+namespace {
+
+// Looked up, not imported: older Windows has no such calls and keeps the manifest's rule.
+class SystemAwareness final : public AwarenessCalls {
+public:
+    bool Present() override { return ofWindow_ && setForThread_; }
+    Context OfWindow(Window window) override {
+        return ofWindow_ ? ofWindow_(static_cast<HWND>(const_cast<void*>(window))) : nullptr;
+    }
+    Context SetForThread(Context context) override {
+        return setForThread_ ? setForThread_(static_cast<DPI_AWARENESS_CONTEXT>(const_cast<void*>(context)))
+                             : nullptr;
+    }
+
+private:
+    template <typename Function>
+    static Function LookUp(const char* name) {
+        return reinterpret_cast<Function>(
+            reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+    }
+    using OfWindowCall = DPI_AWARENESS_CONTEXT(WINAPI*)(HWND);
+    using SetCall = DPI_AWARENESS_CONTEXT(WINAPI*)(DPI_AWARENESS_CONTEXT);
+    const OfWindowCall ofWindow_ = LookUp<OfWindowCall>("GetWindowDpiAwarenessContext");
+    const SetCall setForThread_ = LookUp<SetCall>("SetThreadDpiAwarenessContext");
+};
+
+}  // namespace
+
+std::unique_ptr<AwarenessCalls> SystemAwarenessCalls() { return std::make_unique<SystemAwareness>(); }
+
+void UseSystemScale() { SystemAwareness().SetForThread(DPI_AWARENESS_CONTEXT_SYSTEM_AWARE); }
+
+namespace {
+
+// Windows gives a new program's window the keyboard only when that program
+// may take the foreground, and only a program that may itself can let it. The
+// new one is held until it may, so that it cannot ask first. False when it
+// could not be let go on (it is ended then).
+bool LetTakeTheForeground(const PROCESS_INFORMATION& process, const std::wstring& program) {
+    const std::wstring step = L"let " + program + L" take the foreground";
+    trace::LogIfFalse(AllowSetForegroundWindow(process.dwProcessId), step.c_str());
+    if (ResumeThread(process.hThread) != DWORD(-1)) return true;
+    trace::LastError().Trace(L"let " + program + L" run");
+    TerminateProcess(process.hProcess, 1);
+    return false;
 }
+
+}  // namespace
 
 win::KernelHandle Shell(const std::wstring& program, int windowStyle, const std::vector<std::wstring>& arguments) {
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = WORD(windowStyle == 1 ? SW_SHOWNORMAL : windowStyle);
+    const bool focused = windowStyle == 1;
     PROCESS_INFORMATION process = {};
     // The program is named by its full path, never looked up; the command line
     // repeats it, quoted, as the program's own name. Neither a path nor a
@@ -56,12 +99,14 @@ win::KernelHandle Shell(const std::wstring& program, int windowStyle, const std:
     std::wstring commandLine = L"\"" + program + L"\"";
     for (const std::wstring& argument : arguments) commandLine += L" \"" + argument + L"\"";
     const std::wstring step = L"start " + program;
-    if (!trace::LogIfFalse(CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0,
-                                          nullptr, nullptr, &startup, &process),
+    if (!trace::LogIfFalse(CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE,
+                                          focused ? CREATE_SUSPENDED : 0, nullptr, nullptr, &startup, &process),
                            step.c_str()))
         return {};
     const win::KernelHandle thread(process.hThread);  // nothing here waits on the thread
-    return win::KernelHandle(process.hProcess);
+    win::KernelHandle started(process.hProcess);
+    if (focused && !LetTakeTheForeground(process, program)) return {};
+    return started;
 }
 
 void ShowMousePointer(MousePointer pointer) {

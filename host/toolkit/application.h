@@ -43,8 +43,9 @@ int ScreenHeight();  // twips, to the nearest
 void UseSystemScale();
 
 // Starts a program given by its full path (never searched for), with the
-// toolkit's window style (1: normal, with the focus) and its arguments, each
-// passed whole. Returns its process, or none when it could not be started (traced).
+// toolkit's window style (1: normal, with the focus, and so let take the
+// foreground) and its arguments, each passed whole. Returns its process, or
+// none when it could not be started (traced).
 win::KernelHandle Shell(const std::wstring& program, int windowStyle, const std::vector<std::wstring>& arguments = {});
 
 // The application-wide mouse pointer (the program holds which one is in

@@ -82,8 +82,10 @@ void Form::Show(bool modal) {
     ShowWindow(window_.Get(), SW_SHOWNORMAL);
     UpdateWindow(window_.Get());
     if (!modal) return;
+    modal_ = true;
     while (loaded_ && program_.PumpMessage()) {
     }
+    modal_ = false;
 }
 
 void Form::Unload(int unloadMode) {
@@ -109,6 +111,9 @@ void Form::Gone() {
     loaded_ = false;
     unloading_ = false;
     shown_ = false;
+    // Unloaded by a sent message (the session's end), the form's modal loop
+    // still waits for a posted one before it looks again.
+    if (modal_) PostMessageW(nullptr, WM_NULL, 0, 0);
     program_.FormUnloaded();
 }
 
@@ -249,8 +254,13 @@ LRESULT Form::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             Unload(kFormControlMenu);
             return 0;
         case WM_QUERYENDSESSION:
-            Unload(kAppWindows);
+            // Only asked: the end may still be cancelled, and the form goes on.
             return TRUE;
+        case WM_ENDSESSION:
+            // The session ends for certain once every program has answered;
+            // the process may be ended at any moment after this returns.
+            if (wParam) Unload(kAppWindows);
+            return 0;
         case WM_NCDESTROY:
             // Also sent when the parent's process dies without WM_DESTROY.
             Gone();

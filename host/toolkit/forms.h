@@ -107,6 +107,7 @@ private:
     bool loaded_ = false;
     bool unloading_ = false;
     bool shown_ = false;
+    bool modal_ = false;  // its modal loop runs
     HWND lastFocus_ = nullptr;
     Picture image_;
     std::vector<PictureBox*> pictureBoxes_;

@@ -3,25 +3,34 @@
 #include <windows.h>
 
 #include "application.h"
+#include "common/trace.h"
 #include "forms.h"
+#include "loop_turn.h"
 
 namespace tk {
-namespace {
 
-// One message through the toolkit to its window; false at the quit message.
-bool DispatchOne() {
+// One message through the toolkit to its window; false at the quit message
+// and when no message can be read.
+bool Program::DispatchOne() {
     MSG msg;
-    if (GetMessageW(&msg, nullptr, 0, 0) <= 0) {
-        PostQuitMessage(int(msg.wParam));
-        return false;
+    switch (TurnFor(GetMessageW(&msg, nullptr, 0, 0))) {
+        case Turn::Failed:
+            // The message was never filled in. Every loop of the program stops:
+            // a modal form's, and the outer one after it.
+            trace::LastError().Trace(L"read the program's messages");
+            failed_ = true;
+            return false;
+        case Turn::Quit:
+            PostQuitMessage(int(msg.wParam));  // left for the outer loop
+            return false;
+        case Turn::Dispatch:
+            break;
     }
     if (PreTranslate(msg)) return true;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
     return true;
 }
-
-}  // namespace
 
 int Program::Run(StartUp startUp) {
     Program program;
@@ -35,7 +44,7 @@ int Program::Run(StartUp startUp) {
 }
 
 void Program::Loop() {
-    while (!ending_ && DispatchOne()) {
+    while (PumpMessage()) {
     }
 }
 
@@ -43,7 +52,7 @@ void Program::FormUnloaded() {
     if (--loadedForms_ == 0 && startUpReturned_) PostQuitMessage(0);
 }
 
-bool Program::PumpMessage() { return !ending_ && DispatchOne(); }
+bool Program::PumpMessage() { return !ending_ && !failed_ && DispatchOne(); }
 
 void Program::SetMousePointer(MousePointer pointer) {
     pointer_ = pointer;

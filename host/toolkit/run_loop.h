@@ -42,7 +42,8 @@ public:
     void FormLoaded() { ++loadedForms_; }
     void FormUnloaded();
     // One message of a modal form's loop; false at the program's quit message,
-    // which is left for the outer loop, and once the program is ending.
+    // which is left for the outer loop, once the program is ending, and once
+    // its messages cannot be read.
     bool PumpMessage();
 
     // The application-wide mouse pointer: while it is not the default, it
@@ -52,10 +53,12 @@ public:
 
 private:
     void Loop();
+    bool DispatchOne();
 
     int loadedForms_ = 0;
     bool startUpReturned_ = false;
     bool ending_ = false;
+    bool failed_ = false;  // GetMessage failed: no loop of the program reads on
     MousePointer pointer_{};
 };
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "application.h"
+#include "awareness.h"
 #include "controls.h"
 #include "control_base.h"
 #include "forms.h"

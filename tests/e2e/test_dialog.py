@@ -216,7 +216,17 @@ def test_the_save_writes_the_three_keys(wine, typed, stored):
     assert read_ini(wine) == {"source": "1", "repeat": stored, "path": ""}
 
 
-@pytest.mark.parametrize("how", ["cancel", "close button"])
+def end_the_session(wine):
+    """The system's query, which leaves the dialog open (the end may still be
+    called off), then the end."""
+    rc, answers = wine.helper_output("session", "Velmora.scr", "query")
+    assert rc == 0 and answers and set(answers) == {"answer 1"}, f"the end is never refused: {answers}"
+    time.sleep(1)
+    assert wine.screen.find_windows(TITLE), "only asked, the dialog stays"
+    assert wine.helper("session", "Velmora.scr", "ended") == 0
+
+
+@pytest.mark.parametrize("how", ["cancel", "close button", "the session's end"])
 @pytest.mark.parametrize("existing", [True, False], ids=["file", "no file"])
 def test_cancel_and_close_leave_the_file_as_it_was(wine, how, existing):
     if existing:
@@ -228,8 +238,10 @@ def test_cancel_and_close_leave_the_file_as_it_was(wine, how, existing):
     dialog.type_repeat("12")
     if how == "cancel":
         dialog.press(CANCEL[0] + 38, CANCEL[1] + 12)
-    else:
+    elif how == "close button":
         assert wine.helper("close", TITLE) == 0
+    else:
+        end_the_session(wine)
     dialog.ends()
     assert (ini.read_bytes() if ini.exists() else None) == before
 

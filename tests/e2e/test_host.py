@@ -1,5 +1,9 @@
 """The host Velmora.scr under Wine: start-up, the settings file and the saver run."""
 
+import re
+import subprocess
+import time
+
 import pytest
 
 from wine_driver import (bmptool, centre_row_transitions, end_run, lit_frame, picture_pixel, saver_run,
@@ -75,6 +79,49 @@ def test_the_desktop_snapshot_lives_only_for_its_run(wine, end):
     assert not list(wine.prefix.drive_c.rglob("Velmora.bmp*")), "nothing of it anywhere"
     if wine.screen.find_windows(RENDERER):  # the session's end leaves the renderer to Windows
         wine.screen.escape_window(RENDERER)
+
+
+def test_a_session_end_only_asked_about_or_called_off_leaves_the_run_going(wine):
+    host = saver_run(wine)
+    snapshot = wine.prefix.unix_path(SNAPSHOT)
+    rc, answers = wine.helper_output("session", "Velmora.scr", "query")
+    assert rc == 0 and answers and set(answers) == {"answer 1"}, f"the end is never refused: {answers}"
+    for step in ("asked", "called off"):
+        time.sleep(2)  # four ticks of the renderer watch
+        assert host.running(), f"the run goes on when the end is only {step}"
+        assert snapshot.exists() and wine.screen.find_windows(RENDERER)
+        if step == "asked":
+            assert wine.helper("session", "Velmora.scr", "called-off") == 0
+    assert wine.helper("session", "Velmora.scr", "ended") == 0
+    assert host.wait(15) == 0
+    assert not snapshot.exists(), "the end itself tears the run down"
+    wine.screen.escape_window(RENDERER)  # the session's end leaves the renderer to Windows
+
+
+# Wine's own record of a program's calls into the system (its relay trace),
+# each line led by the calling process's id.
+RELAY_CALLS = "user32.AllowSetForegroundWindow;user32.CreateWindowExW"
+RELAY_LINE = re.compile(r"^([0-9a-f]{4}):[0-9a-f]{4}:(.*)$")
+
+
+def relayed_calls(program):
+    return [(int(m.group(1), 16), m.group(2)) for m in map(RELAY_LINE.match, program.stderr().splitlines()) if m]
+
+
+def test_the_renderer_may_take_the_foreground(wine):
+    # Wine lets any program take the foreground, so the right itself cannot
+    # show here: the host's call that passes it on is read from Wine's trace.
+    wine.prefix.run_quiet(wine.screen, "reg", "add", r"HKCU\Software\Wine\Debug", "/v", "RelayInclude",
+                          "/t", "REG_SZ", "/d", RELAY_CALLS, "/f")
+    wine.install("Velmora.scr", "Velmora.dll")
+    host = wine.start(wine.install_dir / "Velmora.scr", "/s", debug="-all,+pid,+relay")
+    wine.screen.wait_window(RENDERER, timeout=30)
+    end_run(wine, host)
+    calls = relayed_calls(host)
+    [renderer] = {pid for pid, call in calls if "CreateWindowExW" in call and f'L"{RENDERER}"' in call}
+    allow = f"Call user32.AllowSetForegroundWindow({renderer:08x})"
+    assert any(pid != renderer and call.startswith(allow) for pid, call in calls), \
+        "the host lets the renderer's own process take the foreground"
 
 
 @pytest.mark.parametrize("args", [["/c"], ["/p", "0"]], ids=["settings", "preview"])
@@ -196,6 +243,49 @@ def test_where_the_usual_place_cannot_be_written_the_users_folder_is_used(wine):
     assert snapshot.name == "Velmora.bmp", "nothing half-written is left beside it"
     assert bmptool("info", snapshot).stdout.split() == ["1280", "1024"]
     end_run(wine, host)
+
+
+# Root's rights to pass over a file's mode, which a standard user has not.
+WITHOUT_OVERRIDES = ["setpriv", "--inh-caps=-dac_override,-dac_read_search,-fowner",
+                     "--bounding-set=-dac_override,-dac_read_search,-fowner"]
+
+
+@pytest.fixture
+def standard_user(wine):
+    """C:\\ refuses new files, as Windows refuses them to a standard user: its
+    folder is read-only, and the wineserver, which opens the programs' files,
+    runs without the rights to pass over that."""
+    wine.prefix.kill_server(wine.screen)
+    wine.prefix.drive_c.chmod(0o555)
+    server = subprocess.Popen([*WITHOUT_OVERRIDES, "wineserver", "-f", "-p"], env=wine.prefix.env(wine.screen))
+    yield
+    wine.prefix.drive_c.chmod(0o755)
+    wine.prefix.kill_server(wine.screen)
+    server.wait(30)
+
+
+def test_a_standard_users_run_writes_nothing_to_the_log(wine, standard_user):
+    host = saver_run(wine)
+    [snapshot] = user_snapshots(wine)
+    assert snapshot.name == "Velmora.bmp" and bmptool("info", snapshot).stdout.split() == ["1280", "1024"]
+    assert not wine.prefix.unix_path(SNAPSHOT).exists()
+    end_run(wine, host)
+    assert wine.prefix.trace() == [], "C:\\ refusing a standard user is no failure"
+
+
+def test_where_no_place_can_be_written_the_log_says_so_once(wine, standard_user):
+    # The user's own folder takes the log, but no new file: no snapshot either.
+    folder = wine.prefix.velmora_folder()
+    folder.mkdir(parents=True)
+    (folder / "Velmora.log").write_bytes(b"")
+    folder.chmod(0o555)
+    host = saver_run(wine)
+    end_run(wine, host)
+    folder.chmod(0o755)
+    assert not user_snapshots(wine) and not wine.prefix.unix_path(SNAPSHOT).exists()
+    lines = wine.prefix.trace()
+    assert len(lines) == 2 and "started, version" in lines[0], lines
+    assert f"create {wine.prefix.windows_path(folder)}\\Velmora.bmp.new: 5 " in lines[1], lines
 
 
 def test_the_snapshot_can_be_read_by_its_user_alone(wine):

@@ -3,7 +3,7 @@ clean checkout of its own (other folders, file times, time zones, locales and
 umasks, at other times) and signed with a throwaway certificate given the two
 ways scripts/release.sh takes one, are the same bytes; every signed file, the
 uninstaller inside the installer included, verifies against that certificate
-and no other. Slow: two whole releases (see the README's Download section)."""
+and no other. Slow: two whole releases (see docs/release.md)."""
 
 import os
 import shutil

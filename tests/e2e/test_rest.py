@@ -1,14 +1,16 @@
 """The renderer rests while nobody can see it: a saver run told what the system
 would tell it (the session locked or disconnected, the display off, the window
-minimised) shows no frame until that ends, and its animation stands still,
-then draws again; the run goes on meanwhile and ends as always."""
+minimised) shows no frame until that ends, takes next to no processor time,
+and its animation stands still, then draws again; the run goes on meanwhile
+and ends as always."""
 
 import shutil
 import time
+from collections import namedtuple
 
 import pytest
 
-from wine_driver import WIN_BIN, end_run, wait_until
+from wine_driver import WIN_BIN, end_run, processor_seconds, wait_until
 
 RENDERER = "Velmora_VC"
 FPS_LOG = r"C:\Velmora\fps.txt"
@@ -24,15 +26,36 @@ RESTS = [
 ]
 
 
-def counted_saver_run(wine):
+def counted_saver_run(wine, env=None):
     """A saver run of the shipped host with the renderer's benchmark build in its
     place: the same program, which also counts its frames for vtest to read. With
-    a frame-rate log named it runs on, as the shipped one does."""
+    a frame-rate log named it runs on, as the shipped one does. The host hands
+    its environment (`env` added) on to the renderer."""
     install = wine.install("Velmora.scr")
     shutil.copy2(WIN_BIN / "VelmoraBench.exe", install / "Velmora.dll")
-    host = wine.start(install / "Velmora.scr", "/s", env={"VELMORA_BENCH_FPS_LOG": FPS_LOG})
+    host = wine.start(install / "Velmora.scr", "/s", env={"VELMORA_BENCH_FPS_LOG": FPS_LOG, **(env or {})})
     wine.screen.wait_window(RENDERER, timeout=30)
     return host
+
+
+# Over a while of a run: frames a second, and the renderer's processor time
+# a second (1.0 is one whole core), of the whole process and of its own thread.
+Measured = namedtuple("Measured", "frames_per_second processor own_thread")
+
+
+def measured(wine, seconds):
+    """The renderer's frames and processor time over `seconds`. Its own thread
+    runs the loop, waits between frames and hands them to OpenGL; llvmpipe's
+    threads raster them."""
+    pid = wait_until(lambda: wine.linux_pid("Velmora.dll"), 10, what="the renderer's process")
+
+    def now():
+        return frames(wine), processor_seconds(pid), processor_seconds(pid, pid), time.monotonic()
+    before = now()
+    time.sleep(seconds)
+    after = now()
+    elapsed = after[3] - before[3]
+    return Measured(*((a - b) / elapsed for a, b in zip(after[:3], before[:3])))
 
 
 def frames(wine):
@@ -79,13 +102,17 @@ def tell(wine, what):
 def test_no_frame_is_drawn_while_nobody_can_see_it(wine, rest, wake):
     host = counted_saver_run(wine)
     drawn = wait_for_frames(wine, 10)
+    drawing = measured(wine, 2)
 
     began = tell(wine, rest)
     resting = settled_count(wine)
     animated = animation_seconds(wine)
-    time.sleep(2)
+    rested = measured(wine, 2)
     assert frames(wine) == resting, "frames were drawn while nobody could see them"
     assert resting > drawn
+    # It waits for messages alone: a rest costs next to nothing beside drawing.
+    assert rested.processor < drawing.processor / 20, \
+        f"{rested.processor:.3f} of a core resting, {drawing.processor:.3f} drawing"
     # The window and its title stay: the host's watch (every 500 ms) keeps the run going.
     assert host.running()
 

@@ -13,6 +13,7 @@ import shutil
 import subprocess
 import tempfile
 import time
+import warnings
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -23,6 +24,12 @@ SCREEN_W, SCREEN_H = 1280, 1024  # the shared test screen; the renderer's window
 DOCS = ROOT / "docs"
 # Xorg's dummy driver, which gives Wine more than one monitor (Xvfb shows it only one).
 XORG_DUMMY_CONFIG = Path(__file__).with_name("xorg-dummy.conf")
+
+# Every test screen's window manager, for reliable focus and keys.
+WINDOW_MANAGER = ("openbox", "--sm-disable")
+# How often a screen is started, each on another display, when its window manager cannot start.
+SCREEN_STARTS = 3
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 # Where the programs are installed inside the prefix, as Windows sees it.
 INSTALL_DIR_WIN = r"C:\Velmora"
@@ -61,6 +68,14 @@ def wait_until(predicate, timeout, interval=0.1, what="condition"):
         time.sleep(interval)
 
 
+def processor_seconds(pid, thread=None):
+    """User and system time of a Linux process and all its threads, or of one
+    of its threads by its id, in seconds."""
+    path = f"/proc/{pid}/task/{thread}/stat" if thread else f"/proc/{pid}/stat"
+    fields = Path(path).read_text().rpartition(")")[2].split()
+    return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
+
+
 def _end_process(proc, grace=3.0):
     if proc.poll() is not None:
         return
@@ -88,7 +103,35 @@ class XScreen:
                      *server_args], "Xvfb")
 
     def _start(self, command, name):
-        """Starts an X server (which says its display number through -displayfd) and openbox on it."""
+        """Starts an X server and openbox on it. Where openbox cannot start on
+        the server's display (seen now and then on a busy machine), the server
+        is started again, on another display, and what openbox printed is told
+        as a warning, or in the error when it could start on none."""
+        failures, given_up = [], []
+        try:
+            for _ in range(SCREEN_STARTS):
+                self._start_server(command, name)
+                why = self._start_window_manager()
+                if why is None:
+                    break
+                failures.append(f"{self.display}: {why}")
+                # Held until the next server has its display, so that it takes another.
+                given_up.append(self.server)
+                self.server = None
+            else:
+                raise DriverError("openbox could not start on " + "; on ".join(failures))
+        except BaseException:
+            self.close()  # what was started is ours to end
+            raise
+        finally:
+            for server in given_up:
+                _end_process(server)
+        if failures:
+            warnings.warn(f"the test screen started again on {self.display}: openbox could not start on "
+                          + "; on ".join(failures), RuntimeWarning)
+
+    def _start_server(self, command, name):
+        """An X server on a free display, which it says through -displayfd."""
         read_fd, write_fd = os.pipe()
         self.server = subprocess.Popen(
             [command[0], "-displayfd", str(write_fd), *command[1:]],
@@ -98,27 +141,28 @@ class XScreen:
             number = f.readline().strip()
         if not number:
             _end_process(self.server)
+            self.server = None
             raise DriverError(f"{name} did not start")
         self._attach(f":{number}")
-        self.wm_log = tempfile.TemporaryFile()
-        for attempt in range(2):
-            self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                                       stdout=subprocess.DEVNULL, stderr=self.wm_log)
-            try:
-                wait_until(lambda: self._wm_ready() or self.wm.poll() is not None, 30,
-                           what="openbox")
-            except DriverError:
-                self._fail_wm("openbox did not become ready within 30s")
-            if self._wm_ready():
-                return
-            # It ended before it was ready (seen now and then on a busy machine): once more.
-        self._fail_wm(f"openbox ended with {self.wm.returncode} twice")
 
-    def _fail_wm(self, reason):
-        self.wm_log.seek(0)
-        said = self.wm_log.read().decode(errors="replace")[-2000:]
-        self.close()
-        raise DriverError(f"{reason} on {self.display}: {said}")
+    def _start_window_manager(self):
+        """None once openbox is ready on the display; else why not, with what
+        it printed (it says why on its standard output)."""
+        with tempfile.TemporaryFile() as said:
+            self.wm = subprocess.Popen(WINDOW_MANAGER, env=self.env, stdout=said, stderr=subprocess.STDOUT)
+            try:
+                wait_until(lambda: self._wm_ready() or self.wm.poll() is not None, 30, what="openbox")
+            except DriverError:
+                pass
+            if self.wm.poll() is None and self._wm_ready():
+                return None
+            ended = self.wm.poll()
+            why = "not ready within 30s" if ended is None else f"ended with {ended}"
+            _end_process(self.wm)
+            self.wm = None
+            said.seek(0)
+            text = said.read().decode(errors="replace").strip()[-2000:]
+            return f"{why}, saying: {text or '(nothing)'}"
 
     def _attach(self, display):
         self.display = display
@@ -228,8 +272,6 @@ class XScreen:
         for proc in (self.wm, self.server):
             if proc:
                 _end_process(proc)
-        if getattr(self, "wm_log", None):
-            self.wm_log.close()
 
 
 class TwoMonitorScreen(XScreen):
@@ -610,6 +652,25 @@ class WineSession:
                            env=self.prefix.env(self.screen, **(env or {})),
                            stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
         return r.returncode, r.stdout.decode("utf-8", "replace").splitlines()
+
+    def linux_pid(self, program):
+        """The Linux pid of a running program of this test's prefix by its file
+        name (such as "Velmora.dll"), also of one that another program started;
+        None while there is none. Wine shows a program's Windows command line as
+        its process's, and the prefix is in the environment it started with."""
+        prefix = f"WINEPREFIX={self.prefix.path}".encode()
+        for proc in Path("/proc").iterdir():
+            try:
+                if not proc.name.isdigit():
+                    continue
+                argv0 = (proc / "cmdline").read_bytes().split(b"\0")[0].decode(errors="replace")
+                if argv0.replace("\\", "/").rpartition("/")[2].lower() != program.lower():
+                    continue
+                if prefix in (proc / "environ").read_bytes().split(b"\0"):
+                    return int(proc.name)
+            except OSError:
+                continue  # it ended meanwhile
+        return None
 
     def start_helper(self, *args, talk=False):
         """Starts vtest.exe and leaves it running (a window, a pattern, a preview box)."""

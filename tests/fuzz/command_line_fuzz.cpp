@@ -2,12 +2,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/arguments.h"
 #include "fuzz_text.h"
 #include "host/startup/command_line.h"
-#include "host/toolkit/arguments.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::wstring arguments = tk::ArgumentsOf(FuzzText(data, size));
+    const std::wstring arguments = velmora::ArgumentsOf(FuzzText(data, size));
     const startup::Run run = startup::ChooseRun(arguments);
     const std::int32_t parent = startup::PreviewParent(arguments);
     // Only the letter decides: a preview needs "P", the cursor is hidden only for "S".

@@ -204,6 +204,8 @@ const FollowCase kFollowCases[] = {
      {{0, 0, 1280, 1024}, {-1920, 0, 0, 1080}}, {}, true, {1, 0}},
     {"of three, the primary switched off", {kPrimary, kLeft, kSmallRight}, {},
      {{0, 0, 1280, 1024}, {-3200, 0, -1920, 1024}}, {}, true, {2, 1}},
+    {"a new primary with the old one beside it: the old keeps its own, the new one starts anew", {kPrimary}, {},
+     {{0, 0, 2560, 1440}, {2560, 0, 4480, 1080}}, {}, true, {-1, 0}},
     {"only a cover moved", {kPrimary}, {kBand}, {kPrimary}, {{0, -120, 1920, 0}}, true, {0}},
     {"a cover went", {kPrimary}, {kBand}, {kPrimary}, {}, true, {0}},
     {"windows the system moved go back to their monitors", {kPrimary, kLeft}, {}, {kPrimary, kLeft}, {}, true, {0, 1},

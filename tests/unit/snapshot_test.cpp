@@ -37,7 +37,7 @@ public:
     void MakePrivateFolder(const std::wstring& path) override { folders.insert(path); }
     bool Create(const std::wstring& path) override {
         for (const auto& folder : unwritableFolders)
-            if (path.rfind(folder, 0) == 0) return false;
+            if (path.rfind(folder, 0) == 0) return Fail(L"create " + path);
         open_ = path;
         files[path].clear();
         return true;
@@ -46,11 +46,11 @@ public:
         const std::size_t fits = std::min(size, spaceLeft);
         files[open_].insert(files[open_].end(), data, data + fits);
         spaceLeft -= fits;
-        return fits == size;
+        return fits == size || Fail(L"write " + open_);
     }
     bool Close() override { return true; }
     bool Replace(const std::wstring& from, const std::wstring& to) override {
-        if (locked.count(to)) return false;
+        if (locked.count(to)) return Fail(L"replace " + to);
         files[to] = files[from];
         files.erase(from);
         return true;
@@ -58,9 +58,21 @@ public:
     void Remove(const std::wstring& path) override {
         if (!locked.count(path)) files.erase(path);
     }
+    // The log's lines: what is held is written only when no place could be.
+    std::vector<std::wstring> traced;
+    void ForgetFailures() override { held_.clear(); }
+    void TraceRefused(const std::wstring& path) override {
+        traced.push_back(held_.empty() ? L"write " + path + L": something else stands there" : held_);
+        held_.clear();
+    }
 
 private:
+    bool Fail(const std::wstring& step) {
+        if (held_.empty()) held_ = step;
+        return false;
+    }
     std::wstring open_;
+    std::wstring held_;
 };
 
 const std::vector<std::uint8_t> kPicture(1000, 0x42);
@@ -73,68 +85,75 @@ TEST(SnapshotTest, WhereItGoesAndWhatTheRendererReads) {
         void (*arrange)(FakeDisk&);
         std::optional<std::wstring> written;
         std::wstring read;
+        std::vector<std::wstring> traced;  // the log: nothing while any place can be written
     };
     const Case cases[] = {
-        {"the usual place", [](FakeDisk&) {}, usual, usual},
+        {"the usual place", [](FakeDisk&) {}, usual, usual, {}},
         {"our own earlier snapshot is replaced", [](FakeDisk& d) { d.files[saver::kUsualSnapshot] = kOld; },
-         usual, usual},
+         usual, usual, {}},
         {"C:\\ cannot be written", [](FakeDisk& d) { d.unwritableFolders = {L"C:\\Velmora"}; }, kUserSnapshot,
-         kUserSnapshot},
+         kUserSnapshot, {}},
         {"a folder stands there", [](FakeDisk& d) { d.occupants[saver::kUsualSnapshot] = Occupant::Folder; },
-         kUserSnapshot, kUserSnapshot},
+         kUserSnapshot, kUserSnapshot, {}},
         {"another user's snapshot is left alone",
          [](FakeDisk& d) { d.Occupy(saver::kUsualSnapshot, Occupant::OthersFile); }, kUserSnapshot,
-         kUserSnapshot},
+         kUserSnapshot, {}},
         {"another user's part-file beside the usual place is left alone",
          [](FakeDisk& d) {
              d.files[saver::kUsualSnapshot + std::wstring(L".new")] = kOld;
              d.occupants[saver::kUsualSnapshot + std::wstring(L".new")] = Occupant::OthersFile;
          },
-         kUserSnapshot, kUserSnapshot},
+         kUserSnapshot, kUserSnapshot, {}},
         {"the usual file is locked by another program",
          [](FakeDisk& d) {
              d.files[saver::kUsualSnapshot] = kOld;
              d.locked = {saver::kUsualSnapshot};
          },
-         kUserSnapshot, kUserSnapshot},
+         kUserSnapshot, kUserSnapshot, {}},
 
         {"our snapshot left in the user's folder by a killed run is removed",
          [](FakeDisk& d) {
              d.files[kUserSnapshot] = kOld;
              d.files[kUserSnapshot + L".new"] = kOld;
          },
-         usual, usual},
+         usual, usual, {}},
         {"our half-written file left in the usual place by a killed run is removed",
-         [](FakeDisk& d) { d.files[saver::kUsualSnapshot + std::wstring(L".new")] = kOld; }, usual, usual},
+         [](FakeDisk& d) { d.files[saver::kUsualSnapshot + std::wstring(L".new")] = kOld; }, usual, usual, {}},
 
         // Nowhere to write: the renderer gets no picture, never an older one.
         {"nowhere to write", [](FakeDisk& d) { d.unwritableFolders = {L"C:\\"}; }, std::nullopt,
-         saver::kNoSnapshot},
+         saver::kNoSnapshot, {L"create " + kUserSnapshot + L".new"}},
         {"nowhere to write, our old snapshot is removed, not shown",
          [](FakeDisk& d) {
              d.unwritableFolders = {L"C:\\"};
              d.files[saver::kUsualSnapshot] = kOld;
              d.files[kUserSnapshot] = kOld;
          },
-         std::nullopt, saver::kNoSnapshot},
+         std::nullopt, saver::kNoSnapshot, {L"create " + kUserSnapshot + L".new"}},
         {"nowhere to write, another user's snapshot in the usual place",
          [](FakeDisk& d) {
              d.unwritableFolders = {L"C:\\"};
              d.Occupy(saver::kUsualSnapshot, Occupant::OthersFile);
          },
-         std::nullopt, saver::kNoSnapshot},
+         std::nullopt, saver::kNoSnapshot, {L"create " + kUserSnapshot + L".new"}},
         {"nowhere to write, an owner that cannot be told",
          [](FakeDisk& d) {
              d.unwritableFolders = {L"C:\\"};
              d.Occupy(saver::kUsualSnapshot, Occupant::Unknown);
          },
-         std::nullopt, saver::kNoSnapshot},
+         std::nullopt, saver::kNoSnapshot, {L"create " + kUserSnapshot + L".new"}},
         {"nowhere to write, and no folder of the user's own",
          [](FakeDisk& d) {
              d.unwritableFolders = {L"C:\\"};
              d.localAppData = std::nullopt;
          },
-         std::nullopt, saver::kNoSnapshot},
+         std::nullopt, saver::kNoSnapshot, {L"create C:\\Velmora.bmp.new"}},
+        {"nowhere to write, something else in both places",
+         [](FakeDisk& d) {
+             d.Occupy(saver::kUsualSnapshot, Occupant::OthersFile);
+             d.occupants[kUserSnapshot] = Occupant::Folder;
+         },
+         std::nullopt, saver::kNoSnapshot, {L"write " + kUserSnapshot + L": something else stands there"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,6 +168,7 @@ TEST(SnapshotTest, WhereItGoesAndWhatTheRendererReads) {
         const auto written = saver::WriteSnapshot(disk, kPicture.data(), kPicture.size());
         EXPECT_EQ(written, c.written);
         EXPECT_EQ(saver::RendererSnapshot(written), c.read);
+        EXPECT_EQ(disk.traced, c.traced);
         auto during = others;
         if (c.written) during[*c.written] = kPicture;
         EXPECT_EQ(disk.files, during) << "during the run: this run's snapshot, and nothing older of ours";
@@ -164,6 +184,7 @@ TEST(SnapshotTest, AFullDiskLeavesNothingHalfWritten) {
     disk.spaceLeft = 600;  // room for part of one picture
     EXPECT_EQ(saver::WriteSnapshot(disk, kPicture.data(), kPicture.size()), std::nullopt);
     EXPECT_TRUE(disk.files.empty()) << "no part-written file anywhere, and no older picture";
+    EXPECT_EQ(disk.traced, std::vector<std::wstring>{L"write " + kUserSnapshot + L".new"}) << "the last place's";
 }
 
 TEST(SnapshotTest, PrivateDescriptor) {

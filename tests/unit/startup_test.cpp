@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "common/arguments.h"
 #include "host/preview/preview_geometry.h"
 #include "host/saver/renderer_watch.h"
 #include "host/saver/saver_start.h"
 #include "host/startup/command_line.h"
-#include "host/toolkit/arguments.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ TEST(StartupTest, ArgumentsFollowTheProgramName) {
         {L"\"C:\\a b\\Velmora.scr\"", L""},
         {L"\"C:\\a b\\Velmora.scr\"/c", L"/c"},
     };
-    for (const auto& c : cases) EXPECT_EQ(tk::ArgumentsOf(c.line), c.args) << c.line;
+    for (const auto& c : cases) EXPECT_EQ(velmora::ArgumentsOf(c.line), c.args) << c.line;
 }
 
 TEST(StartupTest, ModeTable) {

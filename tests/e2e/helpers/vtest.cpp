@@ -12,6 +12,8 @@
 //   vtest kill NAME            ends every running process of that file name (TerminateProcess)
 //   vtest lock PATH            holds the file open, shared with nobody, until closed
 //   vtest endsession NAME      tells the windows of every running NAME that the session ends
+//   vtest session NAME STEP    one step of that alone: query (prints "answer N" for each
+//                              window), called-off (WM_ENDSESSION FALSE) or ended (TRUE)
 //   (as Velmora.dll)           with VTEST_AS_RENDERER=quit ends at once, =hang never opens a
 //                              window and never ends: renderers that fail the host
 //   vtest sd PATH              prints the owner and access list of a file (SDDL, SIDs as text)
@@ -439,24 +441,48 @@ BOOL CALLBACK AddWindow(HWND window, LPARAM list) {
     return TRUE;
 }
 
+// The top-level windows of every running process of that file name.
+std::vector<HWND> WindowsOf(const wchar_t* name) {
+    std::vector<HWND> all, theirs;
+    EnumWindows(AddWindow, reinterpret_cast<LPARAM>(&all));
+    ForEachProcess(name, [&all, &theirs](DWORD pid) {
+        for (HWND window : all) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == pid) theirs.push_back(window);
+        }
+    });
+    return theirs;
+}
+
+LRESULT SendSession(HWND window, UINT message, WPARAM wParam) {
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(window, message, wParam, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, &answer);
+    return LRESULT(answer);
+}
+
 // Tells every top-level window of the named program that the Windows session
 // ends, as the system does at sign-out: the query, then the end.
 int EndSession(const wchar_t* name) {
-    int told = 0;
-    ForEachProcess(name, [&told](DWORD pid) {
-        std::vector<HWND> windows;
-        EnumWindows(AddWindow, reinterpret_cast<LPARAM>(&windows));
-        for (HWND window : windows) {
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner != pid) continue;
-            DWORD_PTR answer = 0;
-            SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, &answer);
-            SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, &answer);
-            ++told;
-        }
-    });
-    return told > 0 ? 0 : 1;
+    const std::vector<HWND> windows = WindowsOf(name);
+    for (HWND window : windows) {
+        SendSession(window, WM_QUERYENDSESSION, 0);
+        SendSession(window, WM_ENDSESSION, TRUE);
+    }
+    return windows.empty() ? 1 : 0;
+}
+
+// One step of a session's end alone, to every top-level window of the named
+// program: the query (printing each window's answer), the end called off
+// (another program refused it), or the end.
+int SessionStep(const wchar_t* name, const std::wstring& step) {
+    const std::vector<HWND> windows = WindowsOf(name);
+    for (HWND window : windows) {
+        if (step == L"query") Print(L"answer " + std::to_wstring(SendSession(window, WM_QUERYENDSESSION, 0)));
+        if (step == L"called-off") SendSession(window, WM_ENDSESSION, FALSE);
+        if (step == L"ended") SendSession(window, WM_ENDSESSION, TRUE);
+    }
+    return windows.empty() ? 1 : 0;
 }
 
 // Wine draws OpenGL windows above all others, so only the style itself shows
@@ -523,6 +549,7 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"kill" && argc == 3) return Kill(argv[2]);
     if (command == L"lock" && argc == 3) return Lock(argv[2]);
     if (command == L"endsession" && argc == 3) return EndSession(argv[2]);
+    if (command == L"session" && argc == 4) return SessionStep(argv[2], argv[3]);
     if (command == L"close" && argc == 3) {
         HWND window = FindWindowW(nullptr, argv[2]);
         if (!window) return 1;

@@ -1,6 +1,6 @@
 #include "arguments.h"
 
-namespace tk {
+namespace velmora {
 
 std::wstring ArgumentsOf(const std::wstring& line) {
     std::size_t i = 0;
@@ -15,4 +15,4 @@ std::wstring ArgumentsOf(const std::wstring& line) {
     return line.substr(i);
 }
 
-}  // namespace tk
+}  // namespace velmora

@@ -1,0 +1,65 @@
+# The builds that only the tests and the benchmark run, besides the shipped
+# programs: the same programs with hooks filled or a seam swapped, and the
+# helpers that play the other side. Nothing here ships; each variant says
+# which switch or hook point makes it differ.
+
+if(WIN32)
+  # Test builds of both programs that crash at their start when VELMORA_CRASH
+  # is set, for the crash report's test (bin/crash/).
+  add_executable(velmora_effect_crash WIN32 effect/main.cpp ${NO_EFFECT_HOOKS})
+  target_compile_definitions(velmora_effect_crash PRIVATE VELMORA_CRASH_TEST)
+  target_link_libraries(velmora_effect_crash PRIVATE velmora_effect_code ${EFFECT_LIBRARIES})
+  add_dependencies(velmora_effect_crash velmora_late_imports)
+  set_target_properties(velmora_effect_crash PROPERTIES OUTPUT_NAME Velmora SUFFIX .dll
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/crash)
+  add_executable(velmora_host_crash WIN32 ${HOST_SOURCES} ${NO_STEP_HOOKS})
+  target_compile_definitions(velmora_host_crash PRIVATE VELMORA_CRASH_TEST)
+  target_link_libraries(velmora_host_crash PRIVATE ${HOST_LIBRARIES})
+  target_link_options(velmora_host_crash PRIVATE -municode)
+  set_target_properties(velmora_host_crash PROPERTIES OUTPUT_NAME Velmora SUFFIX .scr
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/crash)
+
+  # The same renderer with timing hooks, for the benchmark only.
+  add_executable(velmora_effect_bench WIN32 effect/main.cpp bench/bench_steps.cpp bench/bench_effect.cpp)
+  target_link_libraries(velmora_effect_bench PRIVATE velmora_effect_code ${EFFECT_LIBRARIES})
+  add_dependencies(velmora_effect_bench velmora_late_imports)
+  set_target_properties(velmora_effect_bench PROPERTIES OUTPUT_NAME VelmoraBench)
+  # The benchmark's floor: a window that only clears and swaps.
+  add_executable(velmora_floor WIN32 bench/floor.cpp)
+  target_link_libraries(velmora_floor PRIVATE opengl32)
+  set_target_properties(velmora_floor PROPERTIES OUTPUT_NAME VelmoraFloor)
+  # The same host with the steps of its start timed, for the benchmark only.
+  add_executable(velmora_host_bench WIN32 ${HOST_SOURCES} bench/bench_steps.cpp host/host.rc)
+  target_link_libraries(velmora_host_bench PRIVATE ${HOST_LIBRARIES})
+  target_link_options(velmora_host_bench PRIVATE -municode)
+  set_target_properties(velmora_host_bench PROPERTIES OUTPUT_NAME VelmoraBenchHost SUFFIX .scr)
+
+  # Small Windows program that the end-to-end tests use to act like another program.
+  add_executable(vtest tests/e2e/helpers/vtest.cpp tests/e2e/helpers/vtest.rc)
+  target_link_libraries(vtest PRIVATE velmora_toolkit advapi32 psapi uuid)
+  set_source_files_properties(tests/e2e/helpers/vtest.rc PROPERTIES OBJECT_DEPENDS "${BUTTON_LOOKS}")
+  target_include_directories(vtest PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_options(vtest PRIVATE -municode)
+
+  # The simulated music devices as a stand-in winmm.dll, for saver runs under Wine.
+  add_library(sim_winmm SHARED tests/e2e/helpers/sim_winmm_dll.cpp tests/sim/sim_winmm.cpp)
+  target_include_directories(sim_winmm PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_options(sim_winmm PRIVATE -Wl,--kill-at)
+  set_target_properties(sim_winmm PROPERTIES OUTPUT_NAME winmm PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/sim)
+  # The host that the music tests run beside it: the shipped host loads winmm.dll
+  # from the system folder only, this test build from its own folder.
+  add_executable(velmora_host_sim WIN32 ${HOST_SOURCES} ${NO_STEP_HOOKS} host/host.rc)
+  target_compile_definitions(velmora_host_sim PRIVATE VELMORA_SIMULATED_WINMM)
+  target_link_libraries(velmora_host_sim PRIVATE ${HOST_LIBRARIES})
+  target_link_options(velmora_host_sim PRIVATE -municode)
+  set_target_properties(velmora_host_sim PROPERTIES OUTPUT_NAME Velmora SUFFIX .scr
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/sim)
+  # A DLL that leaves a file beside itself when it is loaded, planted beside
+  # the programs under the names of the system libraries they use.
+  add_library(planted SHARED tests/e2e/helpers/planted_dll.cpp)
+  set_target_properties(planted PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/planted)
+else()
+  # Writes and inspects bitmaps for the end-to-end tests, through the same code.
+  add_executable(bmptool tests/tools/bmptool.cpp)
+  target_link_libraries(bmptool PRIVATE velmora_pure)
+endif()
