@@ -49,6 +49,7 @@
 //   vtest on-top NAME          prints "left top width height topmost" for each visible
 //                              top-level window of every running NAME, topmost 1 when its
 //                              extended style keeps it above every window that is not
+//                              always on top
 #include <windows.h>
 #include <aclapi.h>
 #include <psapi.h>
