@@ -55,6 +55,8 @@ private:
     void FollowRefresh();
     void SetSwapInterval(MonitorView& view);
     void Paint(HWND window);
+    // Escape is down, wherever the keyboard is.
+    bool EscapeDown() const;
     void RestChanged(HWND window);
     void Teardown();
 
