@@ -42,6 +42,7 @@ if(NOT WIN32)
     tests/unit/frame_clock_test.cpp
     tests/unit/pace_rule_test.cpp
     tests/unit/rest_test.cpp
+    tests/unit/pixel_format_test.cpp
     tests/unit/screen_geometry_test.cpp
     tests/unit/mipmaps_test.cpp
     tests/unit/numbers_test.cpp

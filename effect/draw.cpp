@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "../common/trace.h"
 #include "texture.h"
 
 namespace {
@@ -39,7 +40,11 @@ bool InitScene() {
     glEnable(GL_TEXTURE_2D);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glEnable(GL_BLEND);
-    return true;
+    // A driver that cannot take this state (out of memory, a context lost)
+    // says so only here; drawing on would show nothing like the effect.
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR) trace::Failure(L"set up the scene", error, L"OpenGL error");
+    return error == GL_NO_ERROR;
 }
 
 void DrawScene(const effect::SceneFrame& frame, const Texture& texture, double aspect) {

@@ -20,6 +20,11 @@ constexpr int kEscape = VK_ESCAPE;
 // WM_DISPLAYCHANGE then), and a new one must not show the live desktop for long.
 constexpr UINT_PTR kMonitorCheck = 1;
 constexpr UINT kMonitorCheckMs = 500;
+// While resting no paint looks at Escape: the loop looks at the key this
+// often instead (about two of the system's 15.6 ms timer ticks), well within
+// the shortest press of it; waking this often while nothing is drawn costs
+// next to nothing.
+constexpr DWORD kEscapeLookMs = 20;
 
 void ResizeViewport(int width, int height) {
     if (height == 0) height = 1;
@@ -43,6 +48,12 @@ std::int64_t CounterFrequency() {
     QueryPerformanceFrequency(&frequency);
     return frequency.QuadPart;
 }
+
+// Asked for when the effect's window shows, and only then: a window that
+// takes the keyboard later keeps it. A refusal (this program was given no
+// right to the foreground) is no failure: Escape is read from the keyboard
+// itself all the same, so it is not traced.
+void TakeForeground(HWND window) { SetForegroundWindow(window); }
 
 std::int64_t Now() {
     LARGE_INTEGER now;
@@ -107,6 +118,7 @@ bool Renderer::OpenWindows(const std::vector<effect::Monitor>& monitors) {
     restWatch_.Start(window);
     display_.Open(window, deviceContext_->Get(), layout, context_);
     ShowWindow(window, SW_SHOW);
+    TakeForeground(window);
     UpdateWindow(window);
     display_.FillBlack();
     // As set up from the window's own size, which WM_SIZE has told by now.
@@ -150,8 +162,9 @@ int Renderer::Loop() {
     // Whenever the queue is empty and the next frame is due, invalidate, so a
     // paint (one frame) follows at once; until it is due, wait for it or for
     // the next message, whichever comes first. While nobody can see a frame,
-    // wait for the next message only (one sent from another thread wakes it too).
-    // Escape held down is looked at by the next paint, without waiting.
+    // wait for the next message (one sent from another thread wakes it too),
+    // looking at Escape now and then. Escape held down is looked at by the
+    // next paint, without waiting.
     MSG msg = {};
     PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
     while (msg.message != WM_QUIT) {
@@ -159,8 +172,9 @@ int Renderer::Loop() {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         } else if (restWatch_.Resting()) {
-            MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-        } else if (const std::int64_t wait = keyDown_[kEscape] ? 0 : pace_.Wait(Now())) {
+            MsgWaitForMultipleObjectsEx(0, nullptr, kEscapeLookMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+            if (EscapeDown()) Paint(window);
+        } else if (const std::int64_t wait = EscapeDown() ? 0 : pace_.Wait(Now())) {
             pace_.WaitForFrameOrMessage(wait);
         } else {
             InvalidateRect(window, nullptr, FALSE);
@@ -229,7 +243,7 @@ void Renderer::Paint(HWND window) {
     HideCursor();
     if (!running_) return;  // the window stays invalid until set-up is done
 
-    if (keyDown_[kEscape]) {
+    if (EscapeDown()) {
         Teardown();
         PostQuitMessage(0);
         ShowCursor(TRUE);
@@ -243,6 +257,13 @@ void Renderer::Paint(HWND window) {
     DrawFrame();
     ValidateRect(window, nullptr);
     effect::hooks::FrameShown(window, clock_.ElapsedSeconds());
+}
+
+// As the window's own keys tell it, or as the keyboard itself does: the
+// window may never have had the keyboard, or another program's window may
+// have taken it. Only a key that is down now counts, as at a paint.
+bool Renderer::EscapeDown() const {
+    return keyDown_[kEscape] || (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
 }
 
 // The animation's clock stands still while the renderer rests; drawing

@@ -55,6 +55,8 @@ private:
     void Paint(HWND window);
     // One frame: every view's scene moved on once, and drawn on its surface.
     void DrawFrame();
+    // Escape is down, wherever the keyboard is.
+    bool EscapeDown() const;
     void RestChanged(HWND window);
     void Teardown();
 

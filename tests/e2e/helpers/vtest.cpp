@@ -48,6 +48,8 @@
 //                              could not be started
 //   vtest frames               prints the frames the renderer's benchmark build has shown,
 //                              then the animation's seconds at the last of them
+//   vtest foreground           prints the title of the window the system takes as the
+//                              foreground one, the one that has the keyboard
 //   vtest on-top NAME          prints "left top width height topmost handle" for each visible
 //                              top-level window of every running NAME, topmost 1 when its
 //                              extended style keeps it above every window that is not always
@@ -485,6 +487,15 @@ int SessionStep(const wchar_t* name, const std::wstring& step) {
     return windows.empty() ? 1 : 0;
 }
 
+int Foreground() {
+    wchar_t title[256] = {};
+    const HWND window = GetForegroundWindow();
+    if (!window) return 1;
+    GetWindowTextW(window, title, 256);
+    Print(title);
+    return 0;
+}
+
 // Wine draws OpenGL windows above all others, so only the style itself shows
 // whether a window would stay above the taskbar and always-on-top windows.
 int OnTop(const wchar_t* name) {
@@ -595,6 +606,7 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"tell" && argc == 4) return Tell(argv[2], argv[3]);
     if (command == L"frames" && argc == 2) return Frames();
     if (command == L"on-top" && argc == 3) return OnTop(argv[2]);
+    if (command == L"foreground" && argc == 2) return Foreground();
     if (command == L"run" && argc >= 3) return RunCommandLine(argv[2], std::vector<std::wstring>(argv + 3, argv + argc));
     return 2;
 }
