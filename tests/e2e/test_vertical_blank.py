@@ -11,9 +11,12 @@ import shutil
 
 import pytest
 
-from wine_driver import WIN_BIN, parse_report
+from test_screens import own  # noqa: F401 (a fixture: a screen of the test's own)
+from wine_driver import WIN_BIN, XScreen, parse_report
 
-RENDERER = "Velmora_VC"
+# Small, so that a frame takes a small part of a refresh to draw also on a
+# busy machine: what is measured is the pace, not the rasteriser's speed.
+SCREEN = (640, 480)
 LOG = r"C:\Velmora\bench.log"
 COUNT_SECONDS = 40
 # A grid of whole hertz laid over the blanks repeats one about once a second;
@@ -21,10 +24,11 @@ COUNT_SECONDS = 40
 MOST_REPEATED = COUNT_SECONDS // 10
 
 
-def bench_saver_run(wine, env):
+def bench_saver_run(own, env):
     """A saver run of the shipped host with the renderer's benchmark build in its
     place, which counts its frames for a while after the picture's first and then
     closes its window; its report."""
+    wine = own.session(XScreen(*SCREEN))
     wine.start_helper("pattern")
     wine.screen.wait_window("vtest pattern")
     install = wine.install("Velmora.scr")
@@ -39,17 +43,17 @@ def bench_saver_run(wine, env):
     ("59.94", "59", 59.94),  # a laptop's or television's panel, its fraction dropped
     ("60", "60", 60.0),
 ])
-def test_where_the_blank_holds_the_swaps_it_leads_and_no_frame_shows_twice(wine, blank_hz, reported_hz,
+def test_where_the_blank_holds_the_swaps_it_leads_and_no_frame_shows_twice(own, blank_hz, reported_hz,  # noqa: F811
                                                                             followed_hz):
-    r = bench_saver_run(wine, {"VELMORA_BENCH_VBLANK_HZ": blank_hz, "VELMORA_BENCH_REPORTED_HZ": reported_hz})
+    r = bench_saver_run(own, {"VELMORA_BENCH_VBLANK_HZ": blank_hz, "VELMORA_BENCH_REPORTED_HZ": reported_hz})
     assert r["refresh_hz"][0] == pytest.approx(followed_hz, abs=0.01)
     assert r["blank_leads"][0] == 1, "the timer leads where the blank holds the swaps"
     assert r["blanks"][0] >= COUNT_SECONDS * followed_hz * 0.9, r["blanks"]
     assert r["repeated"][0] <= MOST_REPEATED, f"{r['repeated'][0]:.0f} of {r['blanks'][0]:.0f} blanks repeated"
 
 
-def test_a_coarse_timer_is_made_fine_for_the_run_and_the_pace_holds(wine):
-    r = bench_saver_run(wine, {"VELMORA_BENCH_COARSE_TIMER": "1"})
+def test_a_coarse_timer_is_made_fine_for_the_run_and_the_pace_holds(own):  # noqa: F811
+    r = bench_saver_run(own, {"VELMORA_BENCH_COARSE_TIMER": "1"})
     assert r["finer_clock"][0] == 1
     assert r["blank_leads"][0] == 0, "swaps that come back at once cannot lead"
     # Xvfb's 60 Hz, as the timer paces it; a busy machine may draw a little fewer.
