@@ -1,5 +1,6 @@
-// The renderer's benchmark build: its frames, rests and refresh reported
-// (bench_hooks.h), and its options read from the environment.
+// The renderer's benchmark build: its frames, rests, refresh and beat
+// reported (bench_hooks.h), its options read from the environment, and a
+// simulated vertical blank where one is asked for (simulated_blank.h).
 #include "../effect/effect_hooks.h"
 
 #include "bench_hooks.h"
@@ -8,7 +9,16 @@ namespace effect::hooks {
 
 void FrameShown(HWND window, double animationSeconds) { bench::FrameShown(window, animationSeconds); }
 void RestChanged(bool resting) { bench::RestChanged(resting); }
-void RefreshFollowed(int refreshHz) { bench::Say("refresh_hz %d", refreshHz); }
+void ReportRefresh(RefreshSources& sources) {
+    // The exact sources then say nothing, as on a system that has only the mode's whole number.
+    if (const int hz = bench::ReportedHz()) sources = {std::nullopt, std::nullopt, hz};
+}
+void RefreshFollowed(const RefreshRate& refresh) { bench::Say("refresh_hz %.3f", refresh.Hz()); }
+void BeatChosen(bool blank) { bench::Say("blank_leads %d", blank ? 1 : 0); }
+void Swapped(HWND, int interval, bool paced) { bench::Blank().Swapped(interval, paced); }
+void IntervalSet(HWND window, int interval) { bench::IntervalSet(window, interval); }
+bool RefuseHighResolutionTimer() { return bench::CoarseTimer(); }
+void FinerClockTaken(bool taken) { bench::Say("finer_clock %d", taken ? 1 : 0); }
 bool DrawUnpaced() { return bench::Unpaced(); }
 bool SameLayersOnEveryMonitor() { return bench::SameLayers(); }
 

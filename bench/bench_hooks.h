@@ -20,6 +20,7 @@
 #include <string>
 
 #include "../common/handles.h"
+#include "simulated_blank.h"
 #include "timing.h"
 
 namespace bench {
@@ -32,6 +33,29 @@ inline bool SameLayers() { return GetEnvironmentVariableA("VELMORA_BENCH_SAME_LA
 // VELMORA_BENCH_UNPACED=1 draws as fast as frames come, as the renderer did
 // before it kept to the display's refresh: its raw speed.
 inline bool Unpaced() { return GetEnvironmentVariableA("VELMORA_BENCH_UNPACED", nullptr, 0) > 0; }
+
+// VELMORA_BENCH_REPORTED_HZ=59 makes the system report that whole number of
+// hertz alone, as the mode's frequency, the exact sources saying nothing.
+inline int ReportedHz() {
+    char text[16];
+    const DWORD length = GetEnvironmentVariableA("VELMORA_BENCH_REPORTED_HZ", text, sizeof text);
+    return length > 0 && length < sizeof text ? std::atoi(text) : 0;
+}
+
+// VELMORA_BENCH_COARSE_TIMER=1 refuses the high-resolution waitable timer, as
+// Windows before 10 1803 does.
+inline bool CoarseTimer() { return GetEnvironmentVariableA("VELMORA_BENCH_COARSE_TIMER", nullptr, 0) > 0; }
+
+// The simulated display's blank (VELMORA_BENCH_VBLANK_HZ), one for the run.
+inline SimulatedBlank& Blank() {
+    static SimulatedBlank blank;
+    return blank;
+}
+
+// Each window's swap interval as it is set, for the driver to check against the windows shown.
+inline void IntervalSet(HWND window, int interval) {
+    Say("interval %llu %d", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(window)), interval);
+}
 
 constexpr wchar_t kFrameCountName[] = L"VelmoraBenchFrames";
 
@@ -133,13 +157,16 @@ inline void FrameShown(HWND window, double animationSeconds) {
     }
     if (!FpsLog().empty()) return SoakFrameShown();
     static FrameRate rate;
-    static bool first = true;
+    static long shownFrames = 0;
     const bool done = rate.Shown(window, win::WindowDc(window).Get());
-    if (first) {
-        first = false;
-        Say("parent_start %.3f", ParentCreatedMs());
-    }
+    if (++shownFrames == 1) Say("parent_start %.3f", ParentCreatedMs());
+    // Blanks count from the picture's first frame on, as the intervals do.
+    if (shownFrames == 2) Blank().StartCounting();
     if (done) {
+        if (Blank().InEffect()) {
+            Say("blanks %lld", static_cast<long long>(Blank().Blanks()));
+            Say("repeated %lld", static_cast<long long>(Blank().Repeated()));
+        }
         SayParentPeakMemory();
         PostMessageW(window, WM_CLOSE, 0, 0);
     }

@@ -98,7 +98,8 @@ ROOT = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(ROOT / "tests/e2e"))
 
 from wine_driver import (WIN_BIN, DriverError, TwoMonitorScreen, WinePrefix,  # noqa: E402
-                         WineSession, XScreen, processor_seconds, wait_until, write_picture)
+                         WineSession, XScreen, parse_report as parse, processor_seconds, wait_until,
+                         write_picture)
 
 SCREENS = [(1024, 768), (1280, 1024), (1920, 1080), (2560, 1440), (3840, 2160)]
 DESK_MONITOR = (1920, 1080)
@@ -114,18 +115,6 @@ OWN_SHARE = "host's own code"
 MEMORY = ("memory", "host memory")
 # The renderer keeps to the display's refresh; the speed tables compare what it can draw.
 UNPACED = {"VELMORA_BENCH_UNPACED": "1"}
-
-
-def parse(text):
-    """{name: [numbers]} from the "name value..." lines the programs write."""
-    found = {}
-    for line in text.replace("\r", "").splitlines():
-        name, *values = line.split()
-        try:
-            found[name] = [float(v) for v in values]
-        except ValueError:
-            continue
-    return found
 
 
 def single(report, name):
@@ -220,6 +209,10 @@ class Bench:
             "intervals": r.get("interval_ms"),
             "histogram": r.get("interval_histogram"),
             "processor": single(r, "processor_per_second"),
+            "blanks": single(r, "blanks"),
+            "repeated": single(r, "repeated"),
+            # The last choice of the beat: 1 the blank, 0 the timer.
+            "blank leads": single(r, "blank_leads"),
         }
 
     def renderer_unpaced(self):
@@ -345,6 +338,13 @@ def measure_desk(work, pristine, rounds):
 PACING_SCREENS = [(1024, 768), (1920, 1080), (3840, 2160)]
 PACING_COUNT_SECONDS = 10
 PACINGS = {"paced": "renderer", "unpaced": "renderer_unpaced"}
+# The simulated vertical blank of the benchmark build: {row: (the display's
+# rate, the whole number the system reports)}, on one screen, each counted for
+# a minute; and the timer's pacing beside them, with no blank.
+BLANKS = {"59.94 Hz blank, 59 reported": ("59.94", "59"), "60 Hz blank": ("60", "60"),
+          "143.86 Hz blank, 143 reported": ("143.86", "143"), "no blank": (None, None)}
+BLANK_SCREEN = (1920, 1080)
+BLANK_COUNT_SECONDS = 60
 HISTOGRAM_SCREEN = "1920 x 1080"
 HISTOGRAM = ROOT / "docs/frame-intervals.png"
 FONTS = [Path("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
@@ -392,6 +392,48 @@ def measure_pacing(work, pristine, rounds):
             session.close()
         screen.close()
     return measured
+
+
+def blank_env(hz, reported):
+    return {"VELMORA_BENCH_VBLANK_HZ": hz, "VELMORA_BENCH_REPORTED_HZ": reported} if hz else {}
+
+
+def measure_blanks(work, pristine, rounds):
+    """{row: the median round} of the renderer on one screen with and without
+    a simulated vertical blank, in turns."""
+    width, height = BLANK_SCREEN
+    screen, session = XScreen(width, height), None
+    try:
+        session = WineSession(screen, pristine.copy_to(work / "prefix-blanks"), work)
+        bench = Bench(session, screen, count_seconds=BLANK_COUNT_SECONDS)
+        bench.start()
+        runs = {name: [] for name in BLANKS}
+        for _ in range(rounds):
+            for name, (hz, reported) in BLANKS.items():
+                runs[name].append(bench.renderer(env=blank_env(hz, reported)))
+        return {name: median_run(r) for name, r in runs.items()}
+    finally:
+        if session:
+            session.close()
+        screen.close()
+
+
+def print_blank_table(measured, rounds):
+    width, height = BLANK_SCREEN
+    print(f"Vertical blank: the renderer alone on {size_label(width, height)}, frames counted for "
+          f"{BLANK_COUNT_SECONDS} s after the first, a simulated blank (benchmark build only) or none, "
+          f"{rounds} round{'s' * (rounds != 1)}, the round with the median frame rate:")
+    print()
+    print("| display | refresh followed, Hz | beat | frames per second | blanks | repeated blanks a minute "
+          "| interval median, ms | 95th percentile | 99th percentile |")
+    print("|---|---|---|---|---|---|---|---|---|")
+    for name, r in measured.items():
+        p50, p95, p99 = r["intervals"] or (None, None, None)
+        beat = "blank" if r["blank leads"] else "timer"
+        blanks = f"{r['blanks']:.0f}" if r["blanks"] is not None else ""
+        repeated = (f"{r['repeated'] * 60 / BLANK_COUNT_SECONDS:.1f}" if r["repeated"] is not None else "")
+        print(f"| {name} | {r['refresh']:.3f} | {beat} | {r['fps']:.1f} | {blanks} | {repeated} | {p50:.1f} "
+              f"| {p95:.1f} | {p99:.1f} |")
 
 
 def print_pacing_table(measured, rounds):
@@ -706,6 +748,8 @@ def main():
             measured = measure_pacing(work, pristine, args.rounds)
             print_pacing_table(measured, args.rounds)
             draw_histogram(measured, HISTOGRAM)
+            print()
+            print_blank_table(measure_blanks(work, pristine, args.rounds), args.rounds)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -7,7 +7,7 @@ add_library(velmora_pure STATIC
   common/trace_rules.cpp
   effect/scene.cpp
   effect/frame_clock.cpp
-  effect/frame_pacing.cpp
+  effect/pace_rule.cpp
   effect/rest.cpp
   effect/screen_geometry.cpp
   effect/mipmaps.cpp
@@ -40,8 +40,9 @@ if(NOT WIN32)
     tests/unit/bitmap_test.cpp
     tests/unit/scene_test.cpp
     tests/unit/frame_clock_test.cpp
-    tests/unit/frame_pacing_test.cpp
+    tests/unit/pace_rule_test.cpp
     tests/unit/rest_test.cpp
+    tests/unit/pixel_format_test.cpp
     tests/unit/screen_geometry_test.cpp
     tests/unit/mipmaps_test.cpp
     tests/unit/numbers_test.cpp

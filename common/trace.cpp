@@ -5,7 +5,6 @@
 #include "version.h"
 
 namespace trace {
-namespace {
 
 std::wstring Wide(const std::string& utf8) {
     const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
@@ -13,6 +12,8 @@ std::wstring Wide(const std::string& utf8) {
     if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), &text[0], n);
     return text;
 }
+
+namespace {
 
 // Cuts a log of ours that is over the cap down to its newest whole lines.
 void CutToCap(const std::wstring& path) {

@@ -86,7 +86,8 @@ static inline void TraceFromThreadsIfAsked() {
 // The local clock now, as the rules take it.
 Moment Now();
 
-// UTF-8 of a text, as the log and the rules keep it.
+// UTF-8 of a text, as the log and the rules keep it, and back.
 std::string Utf8(const std::wstring& text);
+std::wstring Wide(const std::string& utf8);
 
 }  // namespace trace

@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "../common/trace.h"
 #include "texture.h"
 
 namespace {
@@ -39,11 +40,14 @@ bool InitScene() {
     glEnable(GL_TEXTURE_2D);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glEnable(GL_BLEND);
-    return true;
+    // A driver that cannot take this state (out of memory, a context lost)
+    // says so only here; drawing on would show nothing like the effect.
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR) trace::Failure(L"set up the scene", error, L"OpenGL error");
+    return error == GL_NO_ERROR;
 }
 
-void DrawScene(effect::Scene& scene, const Texture& texture, double aspect, float frameSeconds) {
-    const effect::SceneFrame frame = scene.Step(frameSeconds);
+void DrawScene(const effect::SceneFrame& frame, const Texture& texture, double aspect) {
     // Each view has its own projection in the one context.
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();

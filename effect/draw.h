@@ -8,11 +8,11 @@
 class Texture;
 
 // What every view shares in the one rendering context: the clear colour,
-// texturing and blending. Returns true; each view's layers are seeded on
-// their own (effect::Scene::SeedAllLayers).
+// texturing and blending. False (traced with the OpenGL error) when the
+// driver refused any of it; each view's layers are seeded on their own
+// (effect::Scene::SeedAllLayers).
 bool InitScene();
 // One frame of one view into the current back buffer and viewport, with a
 // projection of the view's aspect ratio (its width over its height as it was
-// set up): the frame its scene's step returns, which moves the animation on
-// by frameSeconds.
-void DrawScene(effect::Scene& scene, const Texture& texture, double aspect, float frameSeconds);
+// set up). It only draws: the scene's step made the frame.
+void DrawScene(const effect::SceneFrame& frame, const Texture& texture, double aspect);

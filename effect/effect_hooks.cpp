@@ -4,7 +4,13 @@ namespace effect::hooks {
 
 void FrameShown(HWND, double) {}
 void RestChanged(bool) {}
-void RefreshFollowed(int) {}
+void ReportRefresh(RefreshSources&) {}
+void RefreshFollowed(const RefreshRate&) {}
+void BeatChosen(bool) {}
+void Swapped(HWND, int, bool) {}
+void IntervalSet(HWND, int) {}
+bool RefuseHighResolutionTimer() { return false; }
+void FinerClockTaken(bool) {}
 bool DrawUnpaced() { return false; }
 bool SameLayersOnEveryMonitor() { return false; }
 

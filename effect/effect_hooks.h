@@ -6,14 +6,29 @@
 
 #include <windows.h>
 
+#include "pace_rule.h"
+
 namespace effect::hooks {
 
 // A frame was shown in the effect's window; the animation stood at animationSeconds.
 void FrameShown(HWND window, double animationSeconds);
 // The renderer began or ended a rest.
 void RestChanged(bool resting);
-// The primary monitor's refresh the renderer now keeps to (0 or 1: the default).
-void RefreshFollowed(int refreshHz);
+// What the system says of the primary monitor's refresh, before the pace reads it.
+void ReportRefresh(RefreshSources& sources);
+// The refresh the renderer now keeps to.
+void RefreshFollowed(const RefreshRate& refresh);
+// The beat was chosen: the blank leads, or the timer.
+void BeatChosen(bool blank);
+// A window's swap came back; `interval` is its swap interval, `paced` whether
+// the pace keeps to its swaps.
+void Swapped(HWND window, int interval, bool paced);
+// A window's swap interval was set.
+void IntervalSet(HWND window, int interval);
+// Refuse the high-resolution waitable timer, as Windows before 10 1803 does.
+bool RefuseHighResolutionTimer();
+// The plain timer's wait made the system's timer finer (or could not).
+void FinerClockTaken(bool taken);
 // Draw as fast as frames come, not at the display's pace.
 bool DrawUnpaced();
 // Every monitor draws the primary's layers, not layers of its own.

@@ -20,6 +20,11 @@ constexpr int kEscape = VK_ESCAPE;
 // WM_DISPLAYCHANGE then), and a new one must not show the live desktop for long.
 constexpr UINT_PTR kMonitorCheck = 1;
 constexpr UINT kMonitorCheckMs = 500;
+// While resting no paint looks at Escape: the loop looks at the key this
+// often instead (about two of the system's 15.6 ms timer ticks), well within
+// the shortest press of it; waking this often while nothing is drawn costs
+// next to nothing.
+constexpr DWORD kEscapeLookMs = 20;
 
 void ResizeViewport(int width, int height) {
     if (height == 0) height = 1;
@@ -38,6 +43,18 @@ void FatalBlow(HWND owner, const wchar_t* text) {
     MessageBoxW(owner, text, L"Fatal Blow", MB_ICONERROR);
 }
 
+std::int64_t CounterFrequency() {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return frequency.QuadPart;
+}
+
+// Asked for when the effect's window shows, and only then: a window that
+// takes the keyboard later keeps it. A refusal (this program was given no
+// right to the foreground) is no failure: Escape is read from the keyboard
+// itself all the same, so it is not traced.
+void TakeForeground(HWND window) { SetForegroundWindow(window); }
+
 std::int64_t Now() {
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
@@ -46,7 +63,7 @@ std::int64_t Now() {
 
 }  // namespace
 
-Renderer::Renderer(HINSTANCE instance) : instance_(instance), display_(instance) {}
+Renderer::Renderer(HINSTANCE instance) : instance_(instance), pace_(CounterFrequency()), display_(instance) {}
 
 Renderer::~Renderer() {
     Teardown();
@@ -90,7 +107,7 @@ bool Renderer::OpenWindows(const std::vector<effect::Monitor>& monitors) {
     // gets a window of its own.
     const effect::ScreenLayout layout = effect::LayOutScreens(monitors, {});
     const effect::ScreenRect& primary = layout.views.front().screen;
-    if (!trace::LogIfNull(CreateWindowExW(0, velmora::kRendererTitle, velmora::kRendererTitle,
+    if (!trace::LogIfNull(CreateWindowExW(effect::kCoverStyle, velmora::kRendererTitle, velmora::kRendererTitle,
                                           WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, primary.left, primary.top,
                                           primary.Width(), primary.Height(), nullptr, nullptr, instance_, this),
                           L"create the effect's window")) {
@@ -101,8 +118,9 @@ bool Renderer::OpenWindows(const std::vector<effect::Monitor>& monitors) {
     restWatch_.Start(window);
     display_.Open(window, deviceContext_->Get(), layout, context_);
     ShowWindow(window, SW_SHOW);
+    TakeForeground(window);
     UpdateWindow(window);
-    display_.FillBlack(context_);
+    display_.FillBlack();
     // As set up from the window's own size, which WM_SIZE has told by now.
     display_.SizePrimary(viewWidth_, viewHeight_);
     hooks::StepReached("context_done");
@@ -110,13 +128,9 @@ bool Renderer::OpenWindows(const std::vector<effect::Monitor>& monitors) {
 }
 
 void Renderer::StartClock() {
-    LARGE_INTEGER frequency, start;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&start);
-    clock_.Start(frequency.QuadPart, start.QuadPart);
-    counterFrequency_ = frequency.QuadPart;
-    context_.LoadSwapControl();
-    FollowRefresh();
+    clock_.Start(CounterFrequency(), Now());
+    if (context_.Drawing()) pace_.LoadSwapControl();
+    pace_.Follow();
 }
 
 void Renderer::ShowFirstFrames() {
@@ -148,8 +162,9 @@ int Renderer::Loop() {
     // Whenever the queue is empty and the next frame is due, invalidate, so a
     // paint (one frame) follows at once; until it is due, wait for it or for
     // the next message, whichever comes first. While nobody can see a frame,
-    // wait for the next message only (one sent from another thread wakes it too).
-    // Escape held down is looked at by the next paint, without waiting.
+    // wait for the next message (one sent from another thread wakes it too),
+    // looking at Escape now and then. Escape held down is looked at by the
+    // next paint, without waiting.
     MSG msg = {};
     PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
     while (msg.message != WM_QUIT) {
@@ -157,9 +172,10 @@ int Renderer::Loop() {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         } else if (restWatch_.Resting()) {
-            MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-        } else if (const std::int64_t wait = keyDown_[kEscape] ? 0 : pacer_.Wait(Now())) {
-            frameWait_.ForMessagesOr(wait, counterFrequency_);
+            MsgWaitForMultipleObjectsEx(0, nullptr, kEscapeLookMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+            if (EscapeDown()) Paint(window);
+        } else if (const std::int64_t wait = EscapeDown() ? 0 : pace_.Wait(Now())) {
+            pace_.WaitForFrameOrMessage(wait);
         } else {
             InvalidateRect(window, nullptr, FALSE);
         }
@@ -181,16 +197,11 @@ LRESULT Renderer::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM
             ResizeViewport(viewWidth_, viewHeight_);
             return 0;
         case WM_DISPLAYCHANGE:
-            if (running_) {
-                display_.Follow(context_);
-                FollowRefresh();
-            }
+            // Every change of a mode, its refresh among them, comes with this message.
+            if (running_) FollowMonitors(true);
             return DefWindowProcW(window, message, wParam, lParam);
         case WM_TIMER:
-            if (wParam == kMonitorCheck && running_) {
-                display_.Follow(context_);
-                FollowRefresh();
-            }
+            if (wParam == kMonitorCheck && running_) FollowMonitors(false);
             return 0;
         case WM_PAINT:
             Paint(window);
@@ -232,7 +243,7 @@ void Renderer::Paint(HWND window) {
     HideCursor();
     if (!running_) return;  // the window stays invalid until set-up is done
 
-    if (keyDown_[kEscape]) {
+    if (EscapeDown()) {
         Teardown();
         PostQuitMessage(0);
         ShowCursor(TRUE);
@@ -243,32 +254,23 @@ void Renderer::Paint(HWND window) {
         return;
     }
 
-    const std::int64_t now = Now();
-    pacer_.Begin(now);
-    const float frameSeconds = clock_.Step(now);
-    // One clock for every monitor. The context moves from window to window
-    // only when there is more than one, and stays on the last one drawn until
-    // the next frame: each move costs the driver a flush.
-    for (MonitorView& view : display_.Views()) {
-        const HDC dc = display_.DcOf(view);
-        if (!view.drawable || !dc || !context_.MoveTo(dc)) continue;
-        if (!view.swapIntervalSet) SetSwapInterval(view);
-        if (view.window)
-            ResizeViewport(view.screen.Width(), view.screen.Height());
-        else
-            ResizeViewport(viewWidth_, viewHeight_);
-        DrawScene(view.scene, context_.TextureOf(view.id), view.aspect, frameSeconds);
-        SwapBuffers(dc);
-    }
+    DrawFrame();
     ValidateRect(window, nullptr);
     effect::hooks::FrameShown(window, clock_.ElapsedSeconds());
+}
+
+// As the window's own keys tell it, or as the keyboard itself does: the
+// window may never have had the keyboard, or another program's window may
+// have taken it. Only a key that is down now counts, as at a paint.
+bool Renderer::EscapeDown() const {
+    return keyDown_[kEscape] || (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
 }
 
 // The animation's clock stands still while the renderer rests; drawing
 // resumes at the loop's next empty queue.
 void Renderer::RestChanged(HWND window) {
     const std::int64_t now = Now();
-    pacer_.Forget();  // the first frame after a rest is not held
+    pace_.Restart();  // the first frame after a rest is not held, and the blank is tried again
     // Nothing wakes the renderer while it rests; the monitors are looked at
     // again when it draws again.
     if (restWatch_.Resting()) {
@@ -277,7 +279,7 @@ void Renderer::RestChanged(HWND window) {
     } else {
         clock_.Resume(now);
         if (running_) {
-            display_.Follow(context_);
+            FollowMonitors(false);
             SetTimer(window, kMonitorCheck, kMonitorCheckMs, nullptr);
         }
         InvalidateRect(window, nullptr, FALSE);
@@ -285,30 +287,36 @@ void Renderer::RestChanged(HWND window) {
     effect::hooks::RestChanged(restWatch_.Resting());
 }
 
-// The primary's refresh as a frame period for the loop's pacing, and as the
-// swap interval of the effect's own window, where the driver syncs swaps to
-// the display. Every other monitor's window swaps without waiting: one
-// context drawing them in turn would otherwise wait for a refresh once per
-// window, and the rate would fall with every monitor added.
-void Renderer::FollowRefresh() {
-    const int refreshHz = effect::PrimaryRefreshHz();
-    if (refreshHz == refreshHz_) return;
-    refreshHz_ = refreshHz;
-    const effect::FramePeriod period = effect::PeriodForRefresh(refreshHz);
-    pacer_.SetPeriod(period.Counts(counterFrequency_));
-    swapInterval_ = period.divisor;
-    effect::hooks::RefreshFollowed(refreshHz);
-    if (effect::hooks::DrawUnpaced()) {
-        pacer_.SetPeriod(0);
-        swapInterval_ = 0;
+// The clock moves every view on once per frame, whether its surface can be
+// drawn on or not. The context moves from surface to surface only when there
+// is more than one, and stays on the last one drawn until the next frame:
+// each move costs the driver a flush. The paced surface's swap tells the pace
+// whether the blank holds the swaps back.
+void Renderer::DrawFrame() {
+    const std::int64_t now = Now();
+    pace_.FrameBegun(now);
+    const float frameSeconds = clock_.Step(now);
+    std::vector<MonitorView>& views = display_.Views();
+    std::vector<Surface>& surfaces = display_.Surfaces();
+    for (std::size_t i = 0; i < views.size() && i < surfaces.size(); ++i) {
+        const effect::SceneFrame frame = views[i].scene.Step(frameSeconds);
+        Surface& surface = surfaces[i];
+        if (!surface.Select(context_)) continue;
+        surface.KeepInterval(pace_.IntervalFor(surface.Paced()), pace_);
+        DrawScene(frame, context_.TextureOf(views[i].id), views[i].aspect);
+        surface.Present();
+        if (surface.Paced()) pace_.Swapped(Now());
     }
-    for (MonitorView& view : display_.Views()) view.swapIntervalSet = false;
 }
 
-// While the context is current on the view's window.
-void Renderer::SetSwapInterval(MonitorView& view) {
-    context_.SetSwapInterval(view.window ? 0 : swapInterval_);
-    view.swapIntervalSet = true;
+// The monitors moved, or a mode changed: the primary's refresh is read again
+// (its sources are slow to ask on some systems, so only then), and after a
+// move the blank is tried anew on the surfaces as they are now.
+void Renderer::FollowMonitors(bool modeChanged) {
+    const bool moved = display_.Follow(context_);
+    if (!moved && !modeChanged) return;
+    pace_.Follow();
+    if (moved) pace_.Restart();
 }
 
 // Safe to call again: what has been given back is empty. The effect's window

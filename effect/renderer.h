@@ -18,9 +18,8 @@
 #include "../common/renderer_arguments.h"
 #include "../common/window_binding.h"
 #include "display.h"
-#include "display_pacing.h"
 #include "frame_clock.h"
-#include "frame_pacing.h"
+#include "pace.h"
 #include "rendering_context.h"
 #include "rest_watch.h"
 #include "screen_geometry.h"
@@ -51,10 +50,13 @@ private:
     int Loop();
     // The window's DC and the rendering context on it.
     bool Create(HWND window);
-    // Follows the primary monitor's refresh: the frame period, and vertical sync.
-    void FollowRefresh();
-    void SetSwapInterval(MonitorView& view);
+    // Follows a change of the monitors, and of the primary's refresh.
+    void FollowMonitors(bool modeChanged);
     void Paint(HWND window);
+    // One frame: every view's scene moved on once, and drawn on its surface.
+    void DrawFrame();
+    // Escape is down, wherever the keyboard is.
+    bool EscapeDown() const;
     void RestChanged(HWND window);
     void Teardown();
 
@@ -68,11 +70,7 @@ private:
     effect::FrameClock clock_;
     effect::RestWatch restWatch_;  // nothing is drawn while nobody can see it
     // At most one frame per refresh of the primary monitor.
-    std::int64_t counterFrequency_ = 0;
-    int refreshHz_ = -1;  // what the pacing was made from; -1 before the first look
-    int swapInterval_ = 0;
-    effect::FramePacer pacer_;
-    effect::FrameWait frameWait_;
+    effect::Pace pace_;
 
     // Given back in the reverse order: the textures while their context is
     // current, the context, the other windows, the DC, then the window.

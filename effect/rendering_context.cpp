@@ -4,11 +4,15 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 #include "../common/late_imports.h"
 #include "../common/trace.h"
+#include "pixel_format.h"
 
 namespace {
+
+static_assert(effect::kGenericFormat == PFD_GENERIC_FORMAT && effect::kGenericAccelerated == PFD_GENERIC_ACCELERATED);
 
 void DebugPrint(const char* format, ...) {
     char text[1024];
@@ -17,6 +21,20 @@ void DebugPrint(const char* format, ...) {
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     OutputDebugStringA(text);
+}
+
+// Once a run, while the context is current on the effect's window: the
+// system's software OpenGL draws the effect slowly, and only the log can tell
+// the user why (no display driver's OpenGL on this machine or in this session).
+void TraceSoftwareFormat(HDC dc) {
+    PIXELFORMATDESCRIPTOR format = {};
+    const int index = GetPixelFormat(dc);
+    if (index == 0 || !DescribePixelFormat(dc, index, sizeof format, &format)) return;
+    if (!effect::IsSoftwareFormat(format.dwFlags)) return;
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    trace::Failure(L"draw with the display driver's OpenGL", 0,
+                   L"pixel format " + std::to_wstring(index) + L" is the system's generic one, drawn by " +
+                       (renderer ? trace::Wide(renderer) : L"an unnamed renderer"));
 }
 
 }  // namespace
@@ -36,6 +54,7 @@ RenderingContext::RenderingContext() : pixelFormat_{} {
 // for the viewport and the swap control, come to stand-ins that do nothing.)
 bool RenderingContext::Open(HDC dc) {
     drawing_ = win::BindOpenGl() && SetUpDc(dc) && MakeContext(dc);
+    if (drawing_) TraceSoftwareFormat(dc);
     return drawing_;
 }
 

@@ -1,6 +1,6 @@
 // The one OpenGL rendering context every monitor is drawn with: the pixel
-// format it takes on each window's DC, the context itself, the swap interval
-// of the window it is current on, and every view's texture of the snapshot.
+// format it takes on each window's DC, the context itself,
+// and every view's texture of the snapshot.
 // A view's texture is known by the view's number, which the view keeps for
 // its life, so it follows its view through a change of the monitors.
 #pragma once
@@ -10,7 +10,6 @@
 #include <map>
 #include <vector>
 
-#include "display_pacing.h"
 #include "handles.h"
 #include "mipmaps.h"
 #include "texture.h"
@@ -32,10 +31,6 @@ public:
     // costs the driver a flush.
     bool MoveTo(HDC dc);
 
-    // Looks up the swap control; while the context is current.
-    void LoadSwapControl() { swapControl_.Load(); }
-    // Swaps every `interval` refreshes on the window the context is current on.
-    void SetSwapInterval(int interval) const { swapControl_.Set(interval); }
     // The largest texture side the driver allows; 0 where OpenGL does not draw.
     int MaxTextureSide() const;
 
@@ -56,7 +51,6 @@ private:
     PIXELFORMATDESCRIPTOR pixelFormat_;
     bool pixelFormatFilled_ = false;
     bool drawing_ = false;
-    effect::SwapControl swapControl_;
     effect::GlContext context_;
     std::map<int, Texture> textures_;  // goes before the context
 };

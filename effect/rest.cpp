@@ -2,10 +2,17 @@
 
 namespace effect {
 
-void Audience::DisplayChanged(std::uint32_t state) {
-    // A dimmed display still shows the effect; a state this code does not
-    // know is taken as on, since resting wrongly would freeze what is seen.
-    displayOff_ = state == kDisplayOff;
+namespace {
+// A dimmed display still shows the effect; a state this code does not know
+// is taken as on, since resting wrongly would freeze what is seen.
+bool Off(std::uint32_t state) { return state == kDisplayOff; }
+}  // namespace
+
+void Audience::ConsoleDisplayChanged(std::uint32_t state) { consoleDisplayOff_ = Off(state); }
+
+void Audience::SessionDisplayChanged(std::uint32_t state) {
+    sessionDisplayTold_ = true;
+    sessionDisplayOff_ = Off(state);
 }
 
 void Audience::SessionChanged(std::uint32_t event) {
@@ -33,6 +40,9 @@ void Audience::SessionChanged(std::uint32_t event) {
 
 void Audience::Minimised(bool minimised) { minimised_ = minimised; }
 
-bool Audience::Resting() const { return displayOff_ || locked_ || disconnected_ || minimised_; }
+bool Audience::Resting() const {
+    const bool displayOff = sessionDisplayTold_ ? sessionDisplayOff_ : consoleDisplayOff_;
+    return displayOff || locked_ || disconnected_ || minimised_;
+}
 
 }  // namespace effect

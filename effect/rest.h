@@ -12,7 +12,8 @@
 
 namespace effect {
 
-// The console display's state, the value of a power-setting notification.
+// A display's state, the value of a power-setting notification: the console's,
+// or the display of the program's own session.
 enum DisplayState : std::uint32_t { kDisplayOff = 0, kDisplayOn = 1, kDisplayDimmed = 2 };
 
 // The session changes the system reports (the wParam of its session-change message).
@@ -29,7 +30,12 @@ enum SessionEvent : std::uint32_t {
 
 class Audience {
 public:
-    void DisplayChanged(std::uint32_t state);
+    // The physical console's display.
+    void ConsoleDisplayChanged(std::uint32_t state);
+    // The display of the program's own session, where the system tells it
+    // (Windows 8 and later): in a Remote Desktop session the remote screen,
+    // watched while the console's may be off. Once told, it alone counts.
+    void SessionDisplayChanged(std::uint32_t state);
     void SessionChanged(std::uint32_t event);
     void Minimised(bool minimised);
 
@@ -37,7 +43,9 @@ public:
     bool Resting() const;
 
 private:
-    bool displayOff_ = false;
+    bool consoleDisplayOff_ = false;
+    bool sessionDisplayTold_ = false;
+    bool sessionDisplayOff_ = false;
     bool locked_ = false;
     bool disconnected_ = false;
     bool minimised_ = false;

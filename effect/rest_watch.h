@@ -1,6 +1,7 @@
-// The window side of resting: registers the renderer's window for the console
-// display's power state and for the session's changes, and reads those
-// notifications and the window's own minimising into the decision (rest.h).
+// The window side of resting: registers the renderer's window for the power
+// state of the session's own display and of the console's, and for the
+// session's changes, and reads those notifications and the window's own
+// minimising into the decision (rest.h).
 #pragma once
 
 #include <windows.h>
@@ -12,9 +13,9 @@ namespace effect {
 
 class RestWatch {
 public:
-    // Registers for the notifications sent to `window`; the display's is sent
+    // Registers for the notifications sent to `window`; a display's is sent
     // once at once with its present state. Without them (a system that has
-    // neither) the renderer simply never rests for that reason.
+    // none) the renderer simply never rests for that reason.
     void Start(HWND window);
     // Gives the registrations back; before the window goes.
     void Stop();
@@ -25,7 +26,8 @@ public:
 
 private:
     Audience audience_;
-    PowerNotify display_;
+    PowerNotify sessionDisplay_;
+    PowerNotify consoleDisplay_;  // what counts where the session's is never told
     SessionNotify session_;
 };
 

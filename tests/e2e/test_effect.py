@@ -5,7 +5,7 @@ import time
 
 import pytest
 
-from wine_driver import centre_row_transitions, is_tinted, lit_frame, write_picture
+from wine_driver import centre_row_transitions, is_tinted, lit_frame, take_keyboard, write_picture
 
 TITLE = "Velmora_VC"
 SNAPSHOT = r"C:\Velmora.bmp"
@@ -59,18 +59,24 @@ def test_without_a_snapshot_the_squares_are_plain_colours(wine):
     end_with_escape(wine, program)
 
 
-def test_only_escape_ends_it(wine):
+@pytest.mark.parametrize("keys_to", ["its window", "a window that took the keyboard"])
+def test_only_escape_ends_it(wine, keys_to):
     program, window = start_renderer(wine)
     screen = wine.screen
     screen.activate(window)
-    screen.hold_key("space")
-    screen.hold_key("Return")
     screen.xdotool("mousemove", "500", "400", "click", "1")
     screen.xdotool("mousemove", "100", "100")
+    other = keys_to != "its window" and take_keyboard(wine)
+    screen.hold_key("space")
+    screen.hold_key("Return")
     time.sleep(1.5)
     assert program.running()
     assert screen.find_windows(TITLE)
-    end_with_escape(wine, program)
+    if other:
+        assert wine.helper_output("foreground") == (0, ["vtest keys"]), "the renderer took the keyboard back"
+    # Escape ends it wherever the keyboard is.
+    screen.escape_window(TITLE, activate=not other)
+    assert program.wait(15) == 0
 
 
 def test_close_from_another_program_ends_it_with_code_0(wine):

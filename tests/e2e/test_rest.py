@@ -10,7 +10,7 @@ from collections import namedtuple
 
 import pytest
 
-from wine_driver import WIN_BIN, end_run, processor_seconds, wait_until
+from wine_driver import WIN_BIN, end_run, processor_seconds, take_keyboard, wait_until
 
 RENDERER = "Velmora_VC"
 FPS_LOG = r"C:\Velmora\fps.txt"
@@ -22,6 +22,7 @@ RESTS = [
     ("console-disconnect", "console-connect"),
     ("remote-disconnect", "remote-connect"),
     ("display-off", "display-on"),
+    ("session-display-off", "session-display-on"),
 ]
 
 
@@ -123,14 +124,27 @@ def test_no_frame_is_drawn_while_nobody_can_see_it(wine, rest, wake):
     end_run(wine, host)
 
 
-@pytest.mark.parametrize("rest", ["lock", "display-off"])
-def test_escape_while_resting_ends_the_run(wine, rest):
+def test_a_remote_session_watched_while_the_console_display_is_off_goes_on_drawing(wine):
+    # In a Remote Desktop session the console's display is usually off while
+    # the remote user watches: the session's own display, once told, counts.
+    host = counted_saver_run(wine)
+    wait_for_frames(wine, 10)
+    tell(wine, "session-display-on")
+    tell(wine, "display-off")
+    wait_for_frames(wine, frames(wine) + 30)
+    end_run(wine, host)
+
+
+@pytest.mark.parametrize("rest, keys_to", [("lock", "its window"), ("display-off", "its window"),
+                                           ("lock", "a window that took the keyboard")])
+def test_escape_while_resting_ends_the_run(wine, rest, keys_to):
     host = counted_saver_run(wine)
     wait_for_frames(wine, 10)
     tell(wine, rest)
     settled_count(wine)
-    # No paint comes while it rests: the key itself must end it.
-    wine.screen.escape_window(RENDERER)
+    other = keys_to != "its window" and take_keyboard(wine)
+    # No paint comes while it rests: the key itself must end it, wherever the keyboard is.
+    wine.screen.escape_window(RENDERER, activate=not other)
     assert host.wait(15) == 0, "the host sees the renderer gone and ends"
 
 

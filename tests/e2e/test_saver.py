@@ -4,7 +4,7 @@ host takes the run for ended."""
 import os
 
 from wine_driver import (SIMULATED, Simulator, centre_row_transitions, end_run, lit_frame, save_settings,
-                         saver_run, sound_file, wait_until, write_picture)
+                         saver_run, sound_file, take_keyboard, wait_until, write_picture)
 
 RENDERER = "Velmora_VC"
 SNAPSHOT = r"C:\Velmora.bmp"
@@ -81,3 +81,13 @@ def test_a_window_of_another_program_under_the_renderers_title_does_not_keep_the
     assert sim.actions()[-2:] == ["stop MP3Play", "close MP3Play"], "and so does its music"
     assert wine.screen.find_windows(RENDERER), "the other program's window is left alone"
     other.kill()
+
+
+def test_escape_ends_the_run_after_another_window_took_the_keyboard(wine):
+    # A program opens and activates a window during the run: Escape, which
+    # now goes to that window, still ends the saver.
+    host = saver_run(wine)
+    take_keyboard(wine)
+    wine.screen.escape_window(RENDERER, activate=False)
+    assert host.wait(15) == 0
+    assert not wine.prefix.unix_path(SNAPSHOT).exists(), "the desktop's picture outlived the run"

@@ -8,7 +8,7 @@ import time
 
 import pytest
 
-from wine_driver import (TwoMonitorScreen, WineSession, XScreen, bmptool, end_run, lit_frame,
+from wine_driver import (WIN_BIN, TwoMonitorScreen, WineSession, XScreen, bmptool, end_run, lit_frame,
                          picture_pixel, save_docs_picture, saver_run, wait_until, write_picture)
 
 TITLE = "Velmora_VC"
@@ -83,6 +83,30 @@ def wait_uncovered(screen, areas):
                            for a in areas), 15, interval=0.5, what="the desktop to show again")
 
 
+def assert_always_on_top(wine, areas):
+    """Every monitor's area (root coordinates, the primary's first) is covered
+    by a window of the renderer, and every window of the renderer that shows
+    is always on top, so that on Windows no taskbar or always-on-top window
+    shows through. Read from the windows' style: Wine draws OpenGL above all."""
+    def windows():
+        rc, lines = wine.helper_output("on-top", "Velmora.dll")
+        assert rc == 0, lines
+        return [(tuple(int(v) for v in line.split()[:4]), line.split()[4] == "1") for line in lines]
+
+    # Windows' coordinates have the primary's corner at 0, 0.
+    left, top = areas[0][:2]
+    wanted = [(x - left, y - top, w, h) for x, y, w, h in areas]
+
+    def covering():
+        found = windows()
+        places = [place for place, _ in found]
+        return found if all(area in places for area in wanted) else None
+
+    found = wait_until(covering, 10, interval=0.5, what=f"a window of the renderer on each of {wanted}")
+    below = [place for place, on_top in found if not on_top]
+    assert not below, f"windows of the renderer that are not always on top: {below} (all: {found})"
+
+
 @pytest.mark.parametrize("width,height", [(800, 600), (1366, 768), (1920, 1080)])
 def test_saver_hides_the_whole_screen(own, width, height):
     screen = XScreen(width, height)
@@ -97,6 +121,7 @@ def test_saver_hides_the_whole_screen(own, width, height):
     snapshot = wine.prefix.unix_path(SNAPSHOT)
     assert bmptool("info", snapshot).stdout.split() == [str(width), str(height)]
     assert picture_pixel(snapshot, width - 1, height - 1) == DESKTOP
+    assert_always_on_top(wine, [whole])
 
     end_run(wine, host)
     wait_uncovered(screen, [whole])
@@ -188,6 +213,7 @@ def test_every_monitor_shows_the_effect_of_its_own_picture(own, place):
     for area in (primary, second):
         assert_centred([lit_frame(screen, area=area) for _ in range(6)], area)
     assert_snapshot_holds(wine, screen, desktops)
+    assert_always_on_top(wine, [primary, second])
 
     # A click on the second monitor leaves the keys with the effect: Escape still ends it.
     screen.xdotool("mousemove", str(second[0] + 100), str(second[1] + 100), "click", "1")
@@ -241,6 +267,8 @@ def test_monitors_switched_on_and_off_during_a_run_are_followed(own):
     third = screen.monitors()["DUMMY2"]
     time.sleep(2)
     assert screen.screenshot().count_colour(DESKTOP, *third) == 0, "the new monitor shows the live desktop"
+    monitors = screen.monitors()
+    assert_always_on_top(wine, [monitors["DUMMY0"], monitors["DUMMY1"], third])
 
     # The second switched off: no window of the effect's is left beyond the remaining screen.
     screen.switch_off("DUMMY1")
@@ -373,6 +401,7 @@ def test_a_screen_without_opengl_is_covered_in_black_and_the_run_ends_as_always(
     wait_until(black, 15, interval=0.5, what="every monitor to turn black")
     time.sleep(1)
     assert black(), "the black cover did not stay"
+    assert_always_on_top(wine, areas)
     assert not screen.find_windows("Fatal Blow")
     # The step that failed, with its own code: Wine sets none for it.
     assert "choose a pixel format: 0" in wine.prefix.wait_trace("pixel format")
@@ -384,3 +413,36 @@ def test_a_screen_without_opengl_is_covered_in_black_and_the_run_ends_as_always(
         assert wine.helper("close", TITLE) == 0
         assert host.wait(15) == 0
     wait_uncovered(screen, areas)
+
+
+def test_every_window_drawn_on_has_the_swap_interval_of_its_place(own):
+    """The effect's own window waits for the display's blank (simulated by the
+    renderer's benchmark build, which tells each window's interval as it is set)
+    and every other monitor's window swaps at once, also one opened for a
+    monitor switched on during the run: the interval belongs to the window."""
+    screen, wine, primary, second = two_monitors(own, "--right-of")
+    install = wine.install("Velmora.scr")
+    shutil.copy2(WIN_BIN / "VelmoraBench.exe", install / "Velmora.dll")
+    log = r"C:\Velmora\bench.log"
+    host = wine.start(install / "Velmora.scr", "/s",
+                      env={"VELMORA_BENCH_LOG": log, "VELMORA_BENCH_SECONDS": "600",
+                           "VELMORA_BENCH_VBLANK_HZ": "60", "VELMORA_BENCH_REPORTED_HZ": "60"})
+    screen.wait_window(TITLE, timeout=30)
+    screen.switch_on("DUMMY2", (1280, 1024), "--below")
+    areas = [primary, second, screen.monitors()["DUMMY2"]]
+    wanted = [(x - primary[0], y - primary[1], w, h) for x, y, w, h in areas]
+
+    def intervals():
+        """{place: the interval last set on the window there}, once every monitor's window has one."""
+        rc, lines = wine.helper_output("on-top", "Velmora.dll")
+        assert rc == 0, lines
+        windows = {line.split()[5]: tuple(int(v) for v in line.split()[:4]) for line in lines}
+        set_on = {}
+        for line in wine.prefix.unix_path(log).read_text().replace("\r", "").splitlines():
+            if line.startswith("interval ") and line.split()[1] in windows:
+                set_on[windows[line.split()[1]]] = int(line.split()[2])
+        return set_on if all(place in set_on for place in wanted) else None
+
+    set_on = wait_until(intervals, 15, interval=0.5, what=f"a swap interval set on the window of each of {wanted}")
+    assert [set_on[place] for place in wanted] == [1, 0, 0], set_on
+    end_run(wine, host)

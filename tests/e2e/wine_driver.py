@@ -43,6 +43,19 @@ class DriverError(AssertionError):
     pass
 
 
+def parse_report(text):
+    """{name: [numbers]} from the "name value..." lines the measuring builds
+    write; a name said again keeps its last values."""
+    found = {}
+    for line in text.replace("\r", "").splitlines():
+        name, *values = line.split() or [""]
+        try:
+            found[name] = [float(v) for v in values]
+        except ValueError:
+            continue
+    return found
+
+
 def wait_until(predicate, timeout, interval=0.1, what="condition"):
     """Polls predicate until it returns something true; raises after timeout seconds."""
     deadline = time.monotonic() + timeout
@@ -219,6 +232,11 @@ class XScreen:
 
     def activate(self, window):
         self.xdotool("windowactivate", "--sync", str(window))
+
+    def active_window(self):
+        """The X id of the window that has the keyboard; None when none has."""
+        r = self.xdotool("getactivewindow")
+        return int(r.stdout) if r.returncode == 0 and r.stdout.strip() else None
 
     def hold_key(self, key, seconds=0.3):
         """Presses and holds a key long enough for a paint to see it down."""
@@ -755,6 +773,17 @@ def saver_run(wine, env=None):
     host = wine.start(wine.install_dir / "Velmora.scr", "/s", env=env)
     wine.screen.wait_window("Velmora_VC", timeout=30)
     return host
+
+
+def take_keyboard(wine, title="vtest keys"):
+    """A program's window opens during a run and takes the keyboard, as one
+    that a person starts would: keys then go to it, and no window of another
+    program hears them. Returns the window's X id."""
+    wine.start_helper("window", title)
+    window = wine.screen.wait_window(title)
+    wine.screen.activate(window)
+    wait_until(lambda: wine.screen.active_window() == window, 10, what=f"{title!r} to take the keyboard")
+    return window
 
 
 def end_run(wine, host):

@@ -8,16 +8,18 @@ namespace {
 
 using namespace effect;
 
-// One thing the renderer is told: the display's state, a session change, or
-// its window minimised (1) or restored (0).
+// One thing the renderer is told: the console display's state, its own
+// session's display's, a session change, or its window minimised (1) or
+// restored (0).
 struct Told {
-    enum Kind { Display, Session, Minimised } kind;
+    enum Kind { Display, SessionDisplay, Session, Minimised } kind;
     std::uint32_t value;
 };
 
 void Tell(Audience& audience, const Told& told) {
     switch (told.kind) {
-        case Told::Display: return audience.DisplayChanged(told.value);
+        case Told::Display: return audience.ConsoleDisplayChanged(told.value);
+        case Told::SessionDisplay: return audience.SessionDisplayChanged(told.value);
         case Told::Session: return audience.SessionChanged(told.value);
         case Told::Minimised: return audience.Minimised(told.value != 0);
     }
@@ -25,6 +27,8 @@ void Tell(Audience& audience, const Told& told) {
 
 constexpr Told Off{Told::Display, kDisplayOff}, On{Told::Display, kDisplayOn},
     Dimmed{Told::Display, kDisplayDimmed};
+constexpr Told SessionOff{Told::SessionDisplay, kDisplayOff}, SessionOn{Told::SessionDisplay, kDisplayOn},
+    SessionDimmed{Told::SessionDisplay, kDisplayDimmed};
 constexpr Told Lock{Told::Session, kSessionLock}, Unlock{Told::Session, kSessionUnlock};
 constexpr Told ConsoleOut{Told::Session, kConsoleDisconnect}, ConsoleIn{Told::Session, kConsoleConnect};
 constexpr Told RemoteOut{Told::Session, kRemoteDisconnect}, RemoteIn{Told::Session, kRemoteConnect};
@@ -44,6 +48,15 @@ const Case kCases[] = {
     {"display dimmed is still seen", {Dimmed}, false},
     {"display dimmed after off", {Off, Dimmed}, false},
     {"display in a state not known is taken as on", {Off, {Told::Display, 7}}, false},
+    // The session's own display, where the system tells it, counts instead of the console's.
+    {"session's display off", {SessionOff}, true},
+    {"session's display off, then on", {SessionOff, SessionOn}, false},
+    {"session's display dimmed is still seen", {SessionOff, SessionDimmed}, false},
+    {"session's display in a state not known is taken as on", {SessionOff, {Told::SessionDisplay, 7}}, false},
+    {"remote session watched while the console is off", {SessionOn, Off}, false},
+    {"console off before the session's display is told", {Off, SessionOn}, false},
+    {"session's display off while the console is on", {On, SessionOff}, true},
+    {"console on again while the session's display is off", {SessionOff, Off, On}, true},
     {"session locked", {Lock}, true},
     {"session locked, then unlocked", {Lock, Unlock}, false},
     {"console disconnected", {ConsoleOut}, true},

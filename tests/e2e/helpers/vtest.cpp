@@ -38,7 +38,9 @@
 //                              remote-disconnect, remote-connect (a session change),
 //                              display-off, display-on, display-dimmed (the console display's
 //                              state, its record placed in the window's process as the
-//                              system does), minimise or restore; prints "sent MS", the
+//                              system does), session-display-off, session-display-on,
+//                              session-display-dimmed (the same of the session's own
+//                              display), minimise or restore; prints "sent MS", the
 //                              wall-clock time it was sent (ms since 1970); exit 1 if no window
 //   vtest run COMMAND-LINE [PATH...]  starts the command line as it is (CreateProcessW, no
 //                              program named apart), waits for it and prints "ended CODE",
@@ -48,6 +50,12 @@
 //                              folder, as Explorer starts a program from its own folder
 //   vtest frames               prints the frames the renderer's benchmark build has shown,
 //                              then the animation's seconds at the last of them
+//   vtest foreground           prints the title of the window the system takes as the
+//                              foreground one, the one that has the keyboard
+//   vtest on-top NAME          prints "left top width height topmost handle" for each visible
+//                              top-level window of every running NAME, topmost 1 when its
+//                              extended style keeps it above every window that is not always
+//                              on top, handle the window's as a number
 #include <windows.h>
 #include <aclapi.h>
 #include <psapi.h>
@@ -323,14 +331,14 @@ std::unique_ptr<tk::RunObject> ShowButtons(tk::Program& program) {
 
 // The display's state goes with a record the receiver reads through lParam, so
 // it is written into the window's own process first, as the system does.
-bool SendDisplayState(HWND window, DWORD state) {
+bool SendDisplayState(HWND window, const GUID& display, DWORD state) {
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
     const win::KernelHandle process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid));
     if (!process) return false;
     BYTE record[sizeof(POWERBROADCAST_SETTING) + sizeof(DWORD)] = {};
     auto* setting = reinterpret_cast<POWERBROADCAST_SETTING*>(record);
-    setting->PowerSetting = GUID_CONSOLE_DISPLAY_STATE;
+    setting->PowerSetting = display;
     setting->DataLength = sizeof state;
     std::memcpy(setting->Data, &state, sizeof state);
     void* remote = VirtualAllocEx(process.Get(), nullptr, sizeof record, MEM_COMMIT, PAGE_READWRITE);
@@ -349,8 +357,13 @@ int Tell(const wchar_t* title, const std::wstring& what) {
         {L"remote-connect", WTS_REMOTE_CONNECT},   {L"remote-disconnect", WTS_REMOTE_DISCONNECT},
         {L"lock", WTS_SESSION_LOCK},               {L"unlock", WTS_SESSION_UNLOCK},
     };
-    const struct { const wchar_t* name; DWORD state; } displays[] = {
-        {L"display-off", 0}, {L"display-on", 1}, {L"display-dimmed", 2}};
+    const struct { const wchar_t* name; const GUID& display; DWORD state; } displays[] = {
+        {L"display-off", GUID_CONSOLE_DISPLAY_STATE, 0},
+        {L"display-on", GUID_CONSOLE_DISPLAY_STATE, 1},
+        {L"display-dimmed", GUID_CONSOLE_DISPLAY_STATE, 2},
+        {L"session-display-off", GUID_SESSION_DISPLAY_STATUS, 0},
+        {L"session-display-on", GUID_SESSION_DISPLAY_STATUS, 1},
+        {L"session-display-dimmed", GUID_SESSION_DISPLAY_STATUS, 2}};
     HWND window = FindWindowW(nullptr, title);
     if (!window) return 1;
     const double sent = bench::NowMs();
@@ -362,7 +375,7 @@ int Tell(const wchar_t* title, const std::wstring& what) {
         done = PostMessageW(window, WM_WTSSESSION_CHANGE, s.event, LPARAM(session));
     }
     for (const auto& d : displays)
-        if (what == d.name) done = SendDisplayState(window, d.state);
+        if (what == d.name) done = SendDisplayState(window, d.display, d.state);
     // As the taskbar or the window's menu would, through the window's own handling.
     if (what == L"minimise") done = PostMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     if (what == L"restore") done = PostMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
@@ -476,6 +489,35 @@ int SessionStep(const wchar_t* name, const std::wstring& step) {
     return windows.empty() ? 1 : 0;
 }
 
+int Foreground() {
+    wchar_t title[256] = {};
+    const HWND window = GetForegroundWindow();
+    if (!window) return 1;
+    GetWindowTextW(window, title, 256);
+    Print(title);
+    return 0;
+}
+
+// Wine draws OpenGL windows above all others, so only the style itself shows
+// whether a window would stay above the taskbar and always-on-top windows.
+int OnTop(const wchar_t* name) {
+    std::vector<HWND> windows;
+    EnumWindows(AddWindow, reinterpret_cast<LPARAM>(&windows));
+    ForEachProcess(name, [&windows](DWORD pid) {
+        for (HWND window : windows) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            RECT r;
+            if (owner != pid || !IsWindowVisible(window) || !GetWindowRect(window, &r)) continue;
+            const bool topmost = (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+            Print(std::to_wstring(r.left) + L" " + std::to_wstring(r.top) + L" " + std::to_wstring(r.right - r.left) +
+                  L" " + std::to_wstring(r.bottom - r.top) + L" " + (topmost ? L"1" : L"0") + L" " +
+                  std::to_wstring(reinterpret_cast<std::uintptr_t>(window)));
+        }
+    });
+    return 0;
+}
+
 int Lock(const wchar_t* path) {
     // Held, never shared, until the test ends this process.
     const win::FileHandle file(
@@ -569,5 +611,7 @@ int wmain(int argc, wchar_t** argv) {
         return RunCommandLine(nullptr, argv[2], std::vector<std::wstring>(argv + 3, argv + argc));
     if (command == L"run-in" && argc >= 4)
         return RunCommandLine(argv[2], argv[3], std::vector<std::wstring>(argv + 4, argv + argc));
+    if (command == L"on-top" && argc == 3) return OnTop(argv[2]);
+    if (command == L"foreground" && argc == 2) return Foreground();
     return 2;
 }
