@@ -1,0 +1,7 @@
+#include "fault_hooks.h"
+
+namespace hooks {
+
+void ReportsReady() {}
+
+}  // namespace hooks
