@@ -137,14 +137,39 @@ def test_many_threads_tracing_at_once_write_every_line_whole_and_each_step_once(
                                    [f"thread {t} step {s}" for t in range(8) for s in range(10)])
 
 
+# Each way a program can die, as its test build dies when asked: the words its
+# trace line gives it (none where the line cannot be made, its heap held), the
+# code the program ends with, and whether Wine lets a report be written.
+# Wine's report writer looks modules up under the loader's lock and allocates
+# from the process heap, as its file calls do: with either held for good the
+# report waits its time out, and the program still ends, leaving no part of a
+# report behind.
+WAYS_OF_DYING = [
+    ("heap", "crashed, its heap corrupted", 0xC0000374, True),  # a block overrun
+    ("heap-lock", None, 0xE0000001, True),  # the C runtime's heap held by another thread
+    ("process-heap-lock", None, 0xE0000001, False),
+    ("loader-lock", None, 0xE0000001, False),
+    ("terminate", "crashed in std::terminate", 3, True),  # an exception nobody catches
+    ("abort", "crashed in abort", 3, True),
+    ("invalid-parameter", "crashed on an invalid parameter to the C runtime", 0xC0000417, True),
+]
+
+
 @pytest.mark.parametrize("program", ["Velmora.scr", "Velmora.dll"])
-@pytest.mark.parametrize("how", ["heap", "heap-lock"], ids=["broken heap", "heap held by another thread"])
-def test_a_crash_with_its_heap_broken_or_held_still_leaves_a_report_and_ends(wine, program, how):
+@pytest.mark.parametrize("how, said, code, reported", WAYS_OF_DYING, ids=[w[0] for w in WAYS_OF_DYING])
+def test_every_way_a_program_dies_leaves_a_report_and_ends(wine, program, how, said, code, reported):
     use_test_builds(wine)
-    code = wine.run(wine.install_dir / program, timeout=120, env={"VELMORA_CRASH": how})
-    assert code != 0, "the program still ends as a crash"
-    [report] = (wine.prefix.velmora_folder() / "crashes").glob(f"*-{program}-*.dmp")
-    assert report.read_bytes()[:4] == b"MDMP"
+    ended = wine.run(wine.install_dir / program, timeout=120, env={"VELMORA_CRASH": how})
+    assert ended == code & 0xFF, f"ended with {ended}"
+    reports = list((wine.prefix.velmora_folder() / "crashes").glob("*.dmp"))
+    if not reported:
+        assert reports == []
+        return
+    assert len(reports) == 1 and f"-{program}-" in reports[0].name, reports
+    assert reports[0].read_bytes()[:4] == b"MDMP"
+    if said:
+        line = wine.prefix.wait_trace(reports[0].name)
+        assert f"] {said}: " in line, line
 
 
 @pytest.mark.parametrize("program", ["Velmora.scr", "Velmora.dll"])
