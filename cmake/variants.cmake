@@ -6,23 +6,21 @@
 if(WIN32)
   # Test builds of both programs that crash at their start when VELMORA_CRASH
   # is set, for the crash report's test (bin/crash/).
-  add_executable(velmora_effect_crash WIN32 effect/main.cpp ${NO_EFFECT_HOOKS})
-  target_compile_definitions(velmora_effect_crash PRIVATE VELMORA_CRASH_TEST)
+  add_executable(velmora_effect_crash WIN32 effect/main.cpp ${NO_EFFECT_HOOKS} ${CRASH_HOOKS})
   target_link_libraries(velmora_effect_crash PRIVATE velmora_effect_code ${EFFECT_LIBRARIES})
   add_dependencies(velmora_effect_crash velmora_late_imports)
   set_target_properties(velmora_effect_crash PROPERTIES OUTPUT_NAME Velmora SUFFIX .dll
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/crash)
   # The host's crashing test build; with the shipped host's resources, so
   # that its dialog can be tested too.
-  add_executable(velmora_host_crash WIN32 ${HOST_SOURCES} ${NO_STEP_HOOKS} host/host.rc)
-  target_compile_definitions(velmora_host_crash PRIVATE VELMORA_CRASH_TEST)
+  add_executable(velmora_host_crash WIN32 ${HOST_SOURCES} ${NO_STEP_HOOKS} ${CRASH_HOOKS} host/host.rc)
   target_link_libraries(velmora_host_crash PRIVATE ${HOST_LIBRARIES})
   target_link_options(velmora_host_crash PRIVATE -municode)
   set_target_properties(velmora_host_crash PROPERTIES OUTPUT_NAME Velmora SUFFIX .scr
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/crash)
 
   # The same renderer with timing hooks, for the benchmark only.
-  add_executable(velmora_effect_bench WIN32 effect/main.cpp bench/bench_steps.cpp bench/bench_effect.cpp)
+  add_executable(velmora_effect_bench WIN32 effect/main.cpp bench/bench_steps.cpp bench/bench_effect.cpp ${NO_FAULT_HOOKS})
   target_link_libraries(velmora_effect_bench PRIVATE velmora_effect_code ${EFFECT_LIBRARIES})
   add_dependencies(velmora_effect_bench velmora_late_imports)
   set_target_properties(velmora_effect_bench PROPERTIES OUTPUT_NAME VelmoraBench)
@@ -31,7 +29,7 @@ if(WIN32)
   target_link_libraries(velmora_floor PRIVATE opengl32)
   set_target_properties(velmora_floor PROPERTIES OUTPUT_NAME VelmoraFloor)
   # The same host with the steps of its start timed, for the benchmark only.
-  add_executable(velmora_host_bench WIN32 ${HOST_SOURCES} bench/bench_steps.cpp host/host.rc)
+  add_executable(velmora_host_bench WIN32 ${HOST_SOURCES} bench/bench_steps.cpp ${NO_FAULT_HOOKS} host/host.rc)
   target_link_libraries(velmora_host_bench PRIVATE ${HOST_LIBRARIES})
   target_link_options(velmora_host_bench PRIVATE -municode)
   set_target_properties(velmora_host_bench PROPERTIES OUTPUT_NAME VelmoraBenchHost SUFFIX .scr)
@@ -58,7 +56,7 @@ if(WIN32)
   set_target_properties(sim_winmm PROPERTIES OUTPUT_NAME winmm PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/sim)
   # The host that the music tests run beside it: the shipped host loads winmm.dll
   # from the system folder only, this test build from its own folder.
-  add_executable(velmora_host_sim WIN32 ${HOST_SOURCES} ${NO_STEP_HOOKS} host/host.rc)
+  add_executable(velmora_host_sim WIN32 ${HOST_SOURCES} ${NO_STEP_HOOKS} ${NO_FAULT_HOOKS} host/host.rc)
   target_compile_definitions(velmora_host_sim PRIVATE VELMORA_SIMULATED_WINMM)
   target_link_libraries(velmora_host_sim PRIVATE ${HOST_LIBRARIES})
   target_link_options(velmora_host_sim PRIVATE -municode)

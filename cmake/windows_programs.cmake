@@ -79,11 +79,14 @@ add_dependencies(velmora_effect_code velmora_late_imports)
 # The hook points where the benchmark's builds look in: nothing in the others.
 set(NO_STEP_HOOKS common/step_hooks.cpp)
 set(NO_EFFECT_HOOKS ${NO_STEP_HOOKS} effect/effect_hooks.cpp)
+# The hook point where the crash test builds look in, and what they do there.
+set(NO_FAULT_HOOKS common/fault_hooks.cpp)
+set(CRASH_HOOKS tests/e2e/helpers/crash_hooks.cpp)
 # OpenGL and GLU; shell32 for the command line, wtsapi32 for the session's
 # notifications; uuid holds the display state's GUID (no DLL).
 set(EFFECT_LIBRARIES velmora_common_win ${LATE_IMPORTS} uuid)
 
-add_executable(velmora_effect WIN32 effect/main.cpp ${NO_EFFECT_HOOKS} effect/effect.rc)
+add_executable(velmora_effect WIN32 effect/main.cpp ${NO_EFFECT_HOOKS} ${NO_FAULT_HOOKS} effect/effect.rc)
 target_link_libraries(velmora_effect PRIVATE velmora_effect_code ${EFFECT_LIBRARIES})
 add_dependencies(velmora_effect velmora_late_imports)
 # The renderer ships as Velmora.dll although it is a program.
@@ -124,7 +127,7 @@ target_link_libraries(velmora_host_code PUBLIC velmora_toolkit)
 # The sound library's seam is built into each host: the music tests' build takes another winmm.dll.
 set(HOST_SOURCES ${HOST_ENTRY} host/music/winmm_windows.cpp)
 set(HOST_LIBRARIES velmora_host_code velmora_toolkit kernel32 advapi32)
-add_executable(velmora_host WIN32 ${HOST_SOURCES} ${NO_STEP_HOOKS} host/host.rc)
+add_executable(velmora_host WIN32 ${HOST_SOURCES} ${NO_STEP_HOOKS} ${NO_FAULT_HOOKS} host/host.rc)
 target_link_libraries(velmora_host PRIVATE ${HOST_LIBRARIES})
 target_link_options(velmora_host PRIVATE -municode)
 set_source_files_properties(host/host.rc PROPERTIES OBJECT_DEPENDS

@@ -3,6 +3,9 @@
 #include <windows.h>
 #include <dbghelp.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,12 @@ namespace {
 // debugging information first).
 constexpr DWORD kDumpWaitMs = 60000;
 constexpr DWORD kAfterDumpWaitMs = 5000;
+
+// The codes of the ways a program dies, as Windows names them.
+constexpr DWORD kInvalidCrtParameter = 0xC0000417;  // the C runtime's end on an invalid parameter
+constexpr DWORD kHeapCorruption = 0xC0000374;       // a heap's own check found its records broken
+constexpr DWORD kCppThrow = 0x20474343;             // a C++ throw on its way to a catch
+constexpr DWORD kAbortExitCode = 3;
 
 std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
@@ -67,19 +76,25 @@ public:
                                            L"start the crash reports' thread"));
     }
 
-    LONG OnCrash(EXCEPTION_POINTERS* exception) {
+    // `how` names the way the program dies in the trace.
+    LONG OnCrash(EXCEPTION_POINTERS* exception, const wchar_t* how) {
         const DWORD thread = GetCurrentThreadId();
         // A crash of the reporting thread itself ends the program at once.
         if (!thread_ || thread == threadId_) return EXCEPTION_CONTINUE_SEARCH;
         // The first crash is reported; another thread crashing meanwhile waits for that report.
         if (InterlockedExchange(&entered_, 1) == 0) {
             exception_ = exception;
+            how_ = how;
             crashedThread_ = thread;
             SetEvent(crashed_.Get());
         }
         if (WaitForSingleObject(dumped_.Get(), kDumpWaitMs) == WAIT_OBJECT_0)
             WaitForSingleObject(finished_.Get(), kAfterDumpWaitMs);
-        return EXCEPTION_CONTINUE_SEARCH;  // the system ends the program as before
+        // Ended here with the crash's code, as the system would end it: the
+        // system's own way (its error reporting, Wine's debugger) loads and
+        // allocates, and so would wait for good on a lock the crash left held.
+        TerminateProcess(GetCurrentProcess(), exception->ExceptionRecord->ExceptionCode);
+        return EXCEPTION_CONTINUE_SEARCH;
     }
 
 private:
@@ -101,25 +116,27 @@ private:
         const bool written = WriteDump();
         SetEvent(dumped_.Get());
         const DWORD code = exception_ && exception_->ExceptionRecord ? exception_->ExceptionRecord->ExceptionCode : 0;
-        trace::Failure(L"crashed", code, written ? L"report crashes" + path_.substr(folder_.size()) : L"no report");
+        trace::Failure(how_, code, written ? L"report crashes" + path_.substr(folder_.size()) : L"no report");
         if (written) RemoveOldReports(folder_);
         SetEvent(finished_.Get());
     }
 
     // Returns whether a report was written; false leaves nothing behind.
     bool WriteDump() {
-        bool written = false;
-        {
-            const win::FileHandle file(CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                                   FILE_ATTRIBUTE_NORMAL, nullptr));
-            if (!file) return false;
-            MINIDUMP_EXCEPTION_INFORMATION where = {crashedThread_, exception_, FALSE};
-            // MiniDumpNormal: stacks and modules, no heap, so no picture of the screen.
-            written = writeDump_(GetCurrentProcess(), GetCurrentProcessId(), file.Get(), MiniDumpNormal, &where,
-                                 nullptr, nullptr) != FALSE;
-        }
-        if (!written) DeleteFileW(path_.c_str());
-        return written;
+        const win::FileHandle file(CreateFileW(path_.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                               FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file) return false;
+        // Goes with its handle unless it is whole: a program ended while its
+        // report is being written (stuck on a lock the crash left held) leaves none.
+        FILE_DISPOSITION_INFO gone = {TRUE};
+        if (!SetFileInformationByHandle(file.Get(), FileDispositionInfo, &gone, sizeof gone)) return false;
+        MINIDUMP_EXCEPTION_INFORMATION where = {crashedThread_, exception_, FALSE};
+        // MiniDumpNormal: stacks and modules, no heap, so no picture of the screen.
+        if (!writeDump_(GetCurrentProcess(), GetCurrentProcessId(), file.Get(), MiniDumpNormal, &where, nullptr,
+                        nullptr))
+            return false;
+        FILE_DISPOSITION_INFO kept = {FALSE};
+        return SetFileInformationByHandle(file.Get(), FileDispositionInfo, &kept, sizeof kept) != FALSE;
     }
 
     win::LateLibrary dbghelp_{L"dbghelp.dll"};
@@ -134,6 +151,7 @@ private:
     // Set by the crashed thread before it wakes the reporting thread.
     LONG entered_ = 0;
     EXCEPTION_POINTERS* exception_ = nullptr;
+    const wchar_t* how_ = L"crashed";
     DWORD crashedThread_ = 0;
 };
 
@@ -142,7 +160,55 @@ private:
 Reporter* reporter = nullptr;
 
 LONG WINAPI OnCrash(EXCEPTION_POINTERS* exception) {
-    return reporter ? reporter->OnCrash(exception) : EXCEPTION_CONTINUE_SEARCH;
+    const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
+    // A C++ throw that no catch takes comes here first; going on lets the C++
+    // runtime call std::terminate, which is reported below.
+    if (record.ExceptionCode == kCppThrow && !(record.ExceptionFlags & EXCEPTION_NONCONTINUABLE))
+        return EXCEPTION_CONTINUE_EXECUTION;
+    return reporter ? reporter->OnCrash(exception, L"crashed") : EXCEPTION_CONTINUE_SEARCH;
+}
+
+// A heap that finds its records broken ends the program at once, past the
+// unhandled-exception filter; only a vectored handler sees it first.
+LONG WINAPI OnHeapCorruption(EXCEPTION_POINTERS* exception) {
+    if (exception->ExceptionRecord->ExceptionCode != kHeapCorruption || !reporter) return EXCEPTION_CONTINUE_SEARCH;
+    return reporter->OnCrash(exception, L"crashed, its heap corrupted");
+}
+
+// The ways of dying that raise no exception: the report is made from the
+// dying thread's own state at this call, then the program ends with `code`.
+void ReportAndEnd(DWORD code, const wchar_t* how) {
+    CONTEXT context = {};
+    RtlCaptureContext(&context);
+    EXCEPTION_RECORD record = {};
+    record.ExceptionCode = code;
+    record.ExceptionFlags = EXCEPTION_NONCONTINUABLE;
+    record.ExceptionAddress = __builtin_return_address(0);
+    EXCEPTION_POINTERS pointers = {&record, &context};
+    if (reporter) reporter->OnCrash(&pointers, how);
+    TerminateProcess(GetCurrentProcess(), code);
+}
+
+// abort ends a program with 3, and std::terminate calls abort.
+void OnTerminate() { ReportAndEnd(kAbortExitCode, L"crashed in std::terminate"); }
+
+void __cdecl OnAbort(int) { ReportAndEnd(kAbortExitCode, L"crashed in abort"); }
+
+void __cdecl OnInvalidParameter(const wchar_t*, const wchar_t*, const wchar_t*, unsigned, uintptr_t) {
+    ReportAndEnd(kInvalidCrtParameter, L"crashed on an invalid parameter to the C runtime");
+}
+
+// The C runtime's DLL calls the handler it keeps itself, which the one linked
+// into the program does not set: it is set there where the DLL offers it (not
+// every version does), and in the program for the code linked into it.
+void RouteInvalidParameters() {
+    using SetHandler = _invalid_parameter_handler(__cdecl*)(_invalid_parameter_handler);
+    const HMODULE runtime = GetModuleHandleW(L"msvcrt.dll");
+    const auto set = runtime ? reinterpret_cast<SetHandler>(reinterpret_cast<void (*)()>(
+                                   GetProcAddress(runtime, "_set_invalid_parameter_handler")))
+                             : nullptr;
+    if (set) set(OnInvalidParameter);
+    _set_invalid_parameter_handler(OnInvalidParameter);
 }
 
 }  // namespace
@@ -150,6 +216,13 @@ LONG WINAPI OnCrash(EXCEPTION_POINTERS* exception) {
 void InstallReports() {
     if (!reporter) reporter = new Reporter();
     SetUnhandledExceptionFilter(OnCrash);
+    AddVectoredExceptionHandler(1, OnHeapCorruption);
+    std::set_terminate(OnTerminate);
+    std::signal(SIGABRT, OnAbort);
+    // abort's own message box would otherwise stand, unseen under the
+    // renderer's window, before the report is made.
+    _set_error_mode(_OUT_TO_STDERR);
+    RouteInvalidParameters();
 }
 
 }  // namespace crash

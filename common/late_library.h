@@ -23,15 +23,8 @@ namespace win {
 // renderer binds at their first call.
 void SearchSystemFolderOnly();
 
-// Called first thing in each program. The programs' test builds leave the
-// search order as it is when VELMORA_USUAL_SEARCH is set, so that a test can
-// show the late loads' own flag at work alone; the shipped programs never do.
-static inline void LoadLibrariesFromSystemFolderOnly() {
-#ifdef VELMORA_CRASH_TEST
-    if (GetEnvironmentVariableW(L"VELMORA_USUAL_SEARCH", nullptr, 0) != 0) return;
-#endif
-    SearchSystemFolderOnly();
-}
+// Called first thing in each program.
+static inline void LoadLibrariesFromSystemFolderOnly() { SearchSystemFolderOnly(); }
 
 // Loads a system library for the rest of the program (nothing gives it
 // back), from where `where` says; null, traced, when it cannot be had.

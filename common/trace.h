@@ -59,30 +59,6 @@ inline bool LogIfFailed(HRESULT result, const wchar_t* what) {
     return SUCCEEDED(result);
 }
 
-// The programs' test builds trace from several threads at once when
-// VELMORA_TRACE_THREADS is set, then end, to show that every line is written
-// whole and each step once; the shipped programs never do.
-static inline void TraceFromThreadsIfAsked() {
-#ifdef VELMORA_CRASH_TEST
-    if (GetEnvironmentVariableW(L"VELMORA_TRACE_THREADS", nullptr, 0) == 0) return;
-    struct Steps {
-        static DWORD WINAPI Trace(void* number) {
-            const std::wstring own = L"thread " + std::to_wstring(reinterpret_cast<INT_PTR>(number)) + L" step ";
-            for (int s = 0; s < 10; ++s) {
-                Win32Failure(L"shared step " + std::to_wstring(s), ERROR_ACCESS_DENIED);
-                Win32Failure(own + std::to_wstring(s), ERROR_NOT_ENOUGH_MEMORY);
-            }
-            return 0;
-        }
-    };
-    HANDLE threads[8] = {};
-    for (INT_PTR t = 0; t < 8; ++t)
-        threads[t] = CreateThread(nullptr, 0, Steps::Trace, reinterpret_cast<void*>(t), 0, nullptr);
-    WaitForMultipleObjects(8, threads, TRUE, INFINITE);
-    ExitProcess(0);
-#endif
-}
-
 // The local clock now, as the rules take it.
 Moment Now();
 

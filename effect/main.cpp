@@ -8,6 +8,7 @@
 #include <shellapi.h>
 
 #include "../common/crash_report.h"
+#include "../common/fault_hooks.h"
 #include "../common/handles.h"
 #include "../common/late_library.h"
 #include "../common/renderer_arguments.h"
@@ -36,10 +37,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     trace::SetProgram(L"Velmora.dll");
     // Before anything is loaded by name: OpenGL, GLU, the session's and the
     // shell's libraries are bound at their first call, and so come from there.
-    win::LoadLibrariesFromSystemFolderOnly();
+    if (!hooks::KeepUsualSearch()) win::LoadLibrariesFromSystemFolderOnly();
     crash::InstallReports();
-    crash::CrashIfAsked();
-    trace::TraceFromThreadsIfAsked();
+    hooks::ReportsReady();
     Renderer renderer(instance);
     return renderer.Run(Arguments());
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds everything: the native tests (plain and with sanitizers), the fuzz targets, and both Windows builds.
+# Builds everything: the native tests (plain, with address and undefined-behaviour sanitizers, and with the thread sanitizer), the fuzz targets, and both Windows builds.
 # Output: build/win64/bin and build/win32/bin hold Velmora.scr and Velmora.dll side by side.
 # JOBS sets how many compilers run at once (all cores by default).
 set -euo pipefail
@@ -17,11 +17,12 @@ configure() {  # dir, extra args...
 
 configure build/native -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc
 configure build/sanitize -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON
+configure build/tsan -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE_THREAD=ON
 configure build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DVELMORA_FUZZ=ON
 configure build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake
 configure build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
 
-for dir in native sanitize fuzz win64 win32; do
+for dir in native sanitize tsan fuzz win64 win32; do
   echo "build: $dir"
   cmake --build "build/$dir" -j "$jobs"
 done

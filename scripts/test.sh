@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the include arrows between the folders,
-# native unit tests (plain and under sanitizers), short fuzz runs of
+# native unit tests (plain and under sanitizers, the threaded ones under
+# ThreadSanitizer too), short fuzz runs of
 # the bitmap reader, the number readings, the command line and the settings
 # load, the release, the end-to-end tests under Wine, and a short soak.
 set -euo pipefail
@@ -17,6 +18,9 @@ echo "== unit tests"
 echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 (cd build/sanitize && ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure)
+
+echo "== the tests that run several threads at once, under ThreadSanitizer"
+(cd build/tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -R Threads)
 
 # Each target starts from its seed corpus, in a copy, so runs add nothing to the tree.
 fuzz() {  # target, seconds, seed folder

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "common/crash_report.h"
+#include "common/fault_hooks.h"
 #include "common/late_library.h"
 #include "common/step_hooks.h"
 #include "common/trace.h"
@@ -12,8 +13,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     hooks::StepReached("host_main");
     trace::SetProgram(L"Velmora.scr");
     // Before anything is loaded by name, the crash reports' library included.
-    win::LoadLibrariesFromSystemFolderOnly();
+    if (!hooks::KeepUsualSearch()) win::LoadLibrariesFromSystemFolderOnly();
     crash::InstallReports();
-    crash::CrashIfAsked();
+    hooks::ReportsReady();
     return tk::Program::Run(startup::StartUp);
 }

@@ -103,20 +103,37 @@ def test_a_full_log_is_kept_as_the_older_file_and_a_new_one_begins(wine):
     assert "started, version" in lines[0] and len(lines) < 20, lines
 
 
-def test_a_log_far_over_the_cap_is_cut_to_its_newest_lines_at_a_runs_first_write(wine):
-    # Left by an earlier version, another program, or a disk that was full at a turnover.
+# A log or its older file found far over the cap (left by an earlier version,
+# another program, or a disk that was full at a turnover): sizes in caps, and
+# which file's newest whole lines the older file holds after the run.
+OVER_THE_CAP = [
+    ("log far over", 3, 2, "log"),  # cut, then turned over at the run's first line
+    ("older far over beside a small log", 0, 2, "older"),
+]
+
+
+@pytest.mark.parametrize("log_caps, older_caps, older_from", [c[1:] for c in OVER_THE_CAP],
+                         ids=[c[0] for c in OVER_THE_CAP])
+def test_logs_over_the_cap_are_cut_to_their_newest_lines_at_a_runs_first_write(wine, log_caps, older_caps,
+                                                                                older_from):
     folder = wine.prefix.velmora_folder()
     folder.mkdir(parents=True)
-    log = b"".join(b"an earlier line %06d\r\n" % i for i in range(3 * LOG_CAP // 23))
+    small = b"an earlier line\r\n"
+    log = b"".join(b"an earlier line %06d\r\n" % i for i in range(log_caps * LOG_CAP // 23)) or small
+    oldest = b"".join(b"an older line %06d\r\n" % i for i in range(older_caps * LOG_CAP // 21))
     (folder / "Velmora.log").write_bytes(log)
-    (folder / "Velmora.old.log").write_bytes(b"an older line\r\n" * (2 * LOG_CAP // 15))
+    (folder / "Velmora.old.log").write_bytes(oldest)
     use_test_builds(wine)
     assert wine.run(wine.install_dir / "Velmora.dll", env={"VELMORA_TRACE_THREADS": "1"}) == 0
     older = (folder / "Velmora.old.log").read_bytes()
     assert len(older) <= LOG_CAP and len((folder / "Velmora.log").read_bytes()) <= LOG_CAP
-    # The newest whole lines of the log went on as the older file.
-    assert older and log.endswith(older) and log[-len(older) - 1:].startswith(b"\n")
+    # The newest whole lines of the file it came from.
+    source = log if older_from == "log" else oldest
+    assert older and source.endswith(older) and source[-len(older) - 1:].startswith(b"\n")
     lines = wine.prefix.trace()
+    if older_from == "older":
+        assert lines[0] + "\r\n" == small.decode(), lines[:2]
+        lines = lines[1:]
     assert "started, version" in lines[0] and len(lines) == 91, lines[:3]
 
 
@@ -137,14 +154,39 @@ def test_many_threads_tracing_at_once_write_every_line_whole_and_each_step_once(
                                    [f"thread {t} step {s}" for t in range(8) for s in range(10)])
 
 
+# Each way a program can die, as its test build dies when asked: the words its
+# trace line gives it (none where the line cannot be made, its heap held), the
+# code the program ends with, and whether Wine lets a report be written.
+# Wine's report writer looks modules up under the loader's lock and allocates
+# from the process heap, as its file calls do: with either held for good the
+# report waits its time out, and the program still ends, leaving no part of a
+# report behind.
+WAYS_OF_DYING = [
+    ("heap", "crashed, its heap corrupted", 0xC0000374, True),  # a block overrun
+    ("heap-lock", None, 0xE0000001, True),  # the C runtime's heap held by another thread
+    ("process-heap-lock", None, 0xE0000001, False),
+    ("loader-lock", None, 0xE0000001, False),
+    ("terminate", "crashed in std::terminate", 3, True),  # an exception nobody catches
+    ("abort", "crashed in abort", 3, True),
+    ("invalid-parameter", "crashed on an invalid parameter to the C runtime", 0xC0000417, True),
+]
+
+
 @pytest.mark.parametrize("program", ["Velmora.scr", "Velmora.dll"])
-@pytest.mark.parametrize("how", ["heap", "heap-lock"], ids=["broken heap", "heap held by another thread"])
-def test_a_crash_with_its_heap_broken_or_held_still_leaves_a_report_and_ends(wine, program, how):
+@pytest.mark.parametrize("how, said, code, reported", WAYS_OF_DYING, ids=[w[0] for w in WAYS_OF_DYING])
+def test_every_way_a_program_dies_leaves_a_report_and_ends(wine, program, how, said, code, reported):
     use_test_builds(wine)
-    code = wine.run(wine.install_dir / program, timeout=120, env={"VELMORA_CRASH": how})
-    assert code != 0, "the program still ends as a crash"
-    [report] = (wine.prefix.velmora_folder() / "crashes").glob(f"*-{program}-*.dmp")
-    assert report.read_bytes()[:4] == b"MDMP"
+    ended = wine.run(wine.install_dir / program, timeout=120, env={"VELMORA_CRASH": how})
+    assert ended == code & 0xFF, f"ended with {ended}"
+    reports = list((wine.prefix.velmora_folder() / "crashes").glob("*.dmp"))
+    if not reported:
+        assert reports == []
+        return
+    assert len(reports) == 1 and f"-{program}-" in reports[0].name, reports
+    assert reports[0].read_bytes()[:4] == b"MDMP"
+    if said:
+        line = wine.prefix.wait_trace(reports[0].name)
+        assert f"] {said}: " in line, line
 
 
 @pytest.mark.parametrize("program", ["Velmora.scr", "Velmora.dll"])

@@ -1,0 +1,116 @@
+// What the programs' crash test builds do once the crash reports are in place
+// (common/fault_hooks.h): with VELMORA_CRASH set they end there in the way it
+// names, each a way a real fault ends a program, to show that every one leaves
+// a report; with VELMORA_TRACE_THREADS they trace from several threads at
+// once, then end, to show that every line is written whole and each step once.
+#include "common/fault_hooks.h"
+
+#include <windows.h>
+#include <malloc.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "common/trace.h"
+
+namespace {
+
+using Lock = void (*)();
+
+// Another thread takes a lock with `lock` and keeps it for good; this one
+// goes on once it is held.
+void HoldForGood(Lock lock) {
+    struct Holder {
+        Lock lock;
+        HANDLE held;
+        static DWORD WINAPI Hold(void* self) {
+            auto& holder = *static_cast<Holder*>(self);
+            holder.lock();
+            SetEvent(holder.held);
+            Sleep(INFINITE);
+            return 0;
+        }
+    } holder = {lock, CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    CloseHandle(CreateThread(nullptr, 0, Holder::Hold, &holder, 0, nullptr));
+    WaitForSingleObject(holder.held, INFINITE);
+}
+
+void LockRuntimeHeap() { HeapLock(reinterpret_cast<HANDLE>(_get_heap_handle())); }
+void LockProcessHeap() { HeapLock(GetProcessHeap()); }
+// The loader's lock, as a thread holds it while a library's start runs.
+void LockLoader() {
+    using LockLoaderLock = LONG(NTAPI*)(ULONG, ULONG*, ULONG_PTR*);
+    const auto lockLoader = reinterpret_cast<LockLoaderLock>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "LdrLockLoaderLock")));
+    ULONG_PTR cookie = 0;
+    if (lockLoader) lockLoader(0, nullptr, &cookie);
+}
+
+// A write past a block's end over what follows it, as a buffer overrun does;
+// the frees then hand the broken records to the heap, whose own check ends
+// the program on Windows. Wine's heap lets the frees fail and goes on: there
+// the crash goes on as Windows' check ends it, with its fail-fast code.
+void OverrunABlock() {
+    char* volatile block = static_cast<char*>(std::malloc(24));
+    char* volatile next = static_cast<char*>(std::malloc(24));
+    for (volatile int i = 0; i < 64; ++i) block[i] = char(0xCC);
+    std::free(next);
+    std::free(block);
+    RaiseException(0xC0000374, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+}
+
+// A C runtime call given a buffer too small for what it is asked to copy.
+// Wine's runtime neither offers its handler to set nor ends the program: there
+// the handler the program set is called as Windows' runtime calls it.
+void PassAnInvalidParameter() {
+    char small[2];
+    strcpy_s(small, sizeof small, "more than fits");
+    if (const _invalid_parameter_handler handler = _get_invalid_parameter_handler())
+        handler(nullptr, nullptr, nullptr, 0, 0);
+}
+
+[[noreturn]] void ThrowUncaught() { throw std::runtime_error("nobody catches this"); }
+
+void CrashAsAsked(const wchar_t* how) {
+    if (lstrcmpW(how, L"heap") == 0) OverrunABlock();
+    if (lstrcmpW(how, L"heap-lock") == 0) HoldForGood(LockRuntimeHeap);
+    if (lstrcmpW(how, L"process-heap-lock") == 0) HoldForGood(LockProcessHeap);
+    if (lstrcmpW(how, L"loader-lock") == 0) HoldForGood(LockLoader);
+    if (lstrcmpW(how, L"terminate") == 0) ThrowUncaught();
+    if (lstrcmpW(how, L"abort") == 0) std::abort();
+    if (lstrcmpW(how, L"invalid-parameter") == 0) PassAnInvalidParameter();
+    RaiseException(0xE0000001, 0, 0, nullptr);
+}
+
+DWORD WINAPI TraceSteps(void* number) {
+    const std::wstring own = L"thread " + std::to_wstring(reinterpret_cast<INT_PTR>(number)) + L" step ";
+    for (int s = 0; s < 10; ++s) {
+        trace::Win32Failure(L"shared step " + std::to_wstring(s), ERROR_ACCESS_DENIED);
+        trace::Win32Failure(own + std::to_wstring(s), ERROR_NOT_ENOUGH_MEMORY);
+    }
+    return 0;
+}
+
+void TraceFromThreads() {
+    HANDLE threads[8] = {};
+    for (INT_PTR t = 0; t < 8; ++t)
+        threads[t] = CreateThread(nullptr, 0, TraceSteps, reinterpret_cast<void*>(t), 0, nullptr);
+    WaitForMultipleObjects(8, threads, TRUE, INFINITE);
+    ExitProcess(0);
+}
+
+}  // namespace
+
+namespace hooks {
+
+void ReportsReady() {
+    wchar_t how[32] = {};
+    if (GetEnvironmentVariableW(L"VELMORA_CRASH", how, 32) > 0) CrashAsAsked(how);
+    if (GetEnvironmentVariableW(L"VELMORA_TRACE_THREADS", nullptr, 0) > 0) TraceFromThreads();
+}
+
+bool KeepUsualSearch() { return GetEnvironmentVariableW(L"VELMORA_USUAL_SEARCH", nullptr, 0) != 0; }
+
+}  // namespace hooks
