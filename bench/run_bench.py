@@ -85,6 +85,7 @@ started, at the renderer's end, while the host waits for it.
 """
 
 import argparse
+import contextlib
 import os
 import shutil
 import statistics
@@ -265,12 +266,23 @@ def best(runs):
     return chosen
 
 
-def measure_screen(work, pristine, width, height, rounds):
-    screen = XScreen(width, height)
+@contextlib.contextmanager
+def session_on(screen, pristine, folder, name):
+    """A Wine session on the screen in a fresh copy of the pristine prefix
+    (folder / name); the session and the screen are both ended after."""
     session = None
     try:
-        prefix = pristine.copy_to(work / f"prefix-{width}x{height}")
-        session = WineSession(screen, prefix, work)
+        session = WineSession(screen, pristine.copy_to(folder / name), folder)
+        yield session
+    finally:
+        if session:
+            session.close()
+        screen.close()
+
+
+def measure_screen(work, pristine, width, height, rounds):
+    screen = XScreen(width, height)
+    with session_on(screen, pristine, work, f"prefix-{width}x{height}") as session:
         bench = Bench(session, screen)
         bench.start()
         runs = {"floor": [], "renderer": [], "whole run": []}
@@ -281,10 +293,6 @@ def measure_screen(work, pristine, width, height, rounds):
         results = {name: best(r) for name, r in runs.items()}
         assert results["floor"]["pixel format"] == results["renderer"]["pixel format"]
         return bench.window, results
-    finally:
-        if session:
-            session.close()
-        screen.close()
 
 
 # Frames are counted over several cycles of the layers: every monitor's layers
@@ -370,27 +378,17 @@ def measure_pacing(work, pristine, rounds):
     """{label: {paced/unpaced: figures}} on the single screens and the two-monitor desk."""
     measured = {}
     for width, height in PACING_SCREENS:
-        screen, session = XScreen(width, height), None
-        try:
-            session = WineSession(screen, pristine.copy_to(work / f"prefix-pacing-{width}x{height}"), work)
+        screen = XScreen(width, height)
+        with session_on(screen, pristine, work, f"prefix-pacing-{width}x{height}") as session:
             bench = Bench(session, screen, count_seconds=PACING_COUNT_SECONDS)
             measured[size_label(width, height)] = pace_runs(bench, rounds)
-        finally:
-            if session:
-                session.close()
-            screen.close()
     folder = work / "desk-pacing"
     folder.mkdir()
-    screen, session = TwoMonitorScreen(folder, primary=DESK_MONITOR, **DESKS["two monitors"]), None
-    try:
-        session = WineSession(screen, pristine.copy_to(folder / "prefix"), folder)
+    screen = TwoMonitorScreen(folder, primary=DESK_MONITOR, **DESKS["two monitors"])
+    with session_on(screen, pristine, folder, "prefix") as session:
         bench = Bench(session, screen, monitors=2, every_monitor=True, count_seconds=PACING_COUNT_SECONDS)
         width, height = DESK_MONITOR
         measured[f"two monitors, 2 x {width} x {height} (Xorg dummy)"] = pace_runs(bench, rounds)
-    finally:
-        if session:
-            session.close()
-        screen.close()
     return measured
 
 
@@ -401,10 +399,8 @@ def blank_env(hz, reported):
 def measure_blanks(work, pristine, rounds):
     """{row: the median round} of the renderer on one screen with and without
     a simulated vertical blank, in turns."""
-    width, height = BLANK_SCREEN
-    screen, session = XScreen(width, height), None
-    try:
-        session = WineSession(screen, pristine.copy_to(work / "prefix-blanks"), work)
+    screen = XScreen(*BLANK_SCREEN)
+    with session_on(screen, pristine, work, "prefix-blanks") as session:
         bench = Bench(session, screen, count_seconds=BLANK_COUNT_SECONDS)
         bench.start()
         runs = {name: [] for name in BLANKS}
@@ -412,10 +408,6 @@ def measure_blanks(work, pristine, rounds):
             for name, (hz, reported) in BLANKS.items():
                 runs[name].append(bench.renderer(env=blank_env(hz, reported)))
         return {name: median_run(r) for name, r in runs.items()}
-    finally:
-        if session:
-            session.close()
-        screen.close()
 
 
 def print_blank_table(measured, rounds):
@@ -572,10 +564,8 @@ class RestBench:
 def measure_rest(work, pristine, rounds):
     width, height = REST_SCREEN
     screen = XScreen(width, height)
-    session = None
-    try:
-        prefix = pristine.copy_to(work / "prefix-rest")
-        session = WineSession(screen, prefix, work)
+    with session_on(screen, pristine, work, "prefix-rest") as session:
+        prefix = session.prefix
         subprocess.run(["wineserver", "-p"], env=prefix.env(screen), timeout=30)
         write_picture(prefix.unix_path(r"C:\Velmora.bmp"), width, height, "sample")
         bench = RestBench(session, screen)
@@ -585,10 +575,6 @@ def measure_rest(work, pristine, rounds):
                 runs.setdefault(name, []).append(bench.state(begin, end))
         bench.close()
         return runs
-    finally:
-        if session:
-            session.close()
-        screen.close()
 
 
 def print_rest_table(runs, rounds):
