@@ -73,11 +73,12 @@ namespace {
 
 // Windows gives a new program's window the keyboard only when that program
 // may take the foreground, and only a program that may itself can let it. The
-// new one is held until it may, so that it cannot ask first. False when it
-// could not be let go on (it is ended then).
+// new one is held until it may, so that it cannot ask first. A refusal (this
+// program may not take the foreground either) is no failure and is not
+// traced: the renderer reads Escape from the keyboard itself all the same.
+// False when it could not be let go on (it is ended then).
 bool LetTakeTheForeground(const PROCESS_INFORMATION& process, const std::wstring& program) {
-    const std::wstring step = L"let " + program + L" take the foreground";
-    trace::LogIfFalse(AllowSetForegroundWindow(process.dwProcessId), step.c_str());
+    AllowSetForegroundWindow(process.dwProcessId);
     if (ResumeThread(process.hThread) != DWORD(-1)) return true;
     trace::LastError().Trace(L"let " + program + L" run");
     TerminateProcess(process.hProcess, 1);
