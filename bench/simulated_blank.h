@@ -5,8 +5,8 @@
 // swap interval is n waits after its swap for the n-th blank to come, as a
 // driver that keeps to vertical sync does, and one whose interval is 0 shows
 // its frame at the next blank without waiting. For the paced window the blanks
-// are counted, and those that showed no new frame: what a viewer sees as a
-// hitch.
+// are counted, and those that showed no new frame where one was due (every
+// blank at an interval of 1, every n-th at n): what a viewer sees as a hitch.
 #pragma once
 
 #include <windows.h>
@@ -51,14 +51,15 @@ public:
         const std::int64_t next = std::int64_t(std::floor((now - origin_) * hz_)) + 1;
         const std::int64_t shown = next + (interval > 1 ? interval - 1 : 0);
         if (interval > 0) WaitUntil(origin_ + double(shown) / hz_);
-        if (paced && counting_) Count(shown);
+        if (paced && counting_) Count(shown, interval > 1 ? interval : 1);
     }
 
     // From the next swap on, the paced window's blanks are counted.
     void StartCounting() { counting_ = true; }
-    // The blanks from the first counted frame's to the last's, and those among them that showed no new frame.
+    // The blanks from the first counted frame's to the last's, and those among
+    // them on which a new frame was due and the one before showed again.
     std::int64_t Blanks() const { return counted_ ? last_ - first_ + 1 : 0; }
-    std::int64_t Repeated() const { return Blanks() - withNewFrame_; }
+    std::int64_t Repeated() const { return counted_ ? (last_ - first_) / every_ + 1 - withNewFrame_ : 0; }
 
 private:
     double Now() const {
@@ -80,7 +81,8 @@ private:
         while (Now() < at) YieldProcessor();
     }
 
-    void Count(std::int64_t shown) {
+    void Count(std::int64_t shown, int every) {
+        every_ = every;
         if (!counted_) {
             counted_ = true;
             first_ = shown;
@@ -101,6 +103,7 @@ private:
     std::int64_t first_ = 0;
     std::int64_t last_ = 0;
     std::int64_t withNewFrame_ = 0;
+    int every_ = 1;  // a new frame is due every this many blanks
 };
 
 }  // namespace bench
