@@ -1,7 +1,5 @@
 #include "renderer.h"
 
-#include <GL/gl.h>
-
 #include <vector>
 
 #include "../common/shared_names.h"
@@ -25,11 +23,6 @@ constexpr UINT kMonitorCheckMs = 500;
 // the shortest press of it; waking this often while nothing is drawn costs
 // next to nothing.
 constexpr DWORD kEscapeLookMs = 20;
-
-void ResizeViewport(int width, int height) {
-    if (height == 0) height = 1;
-    glViewport(0, 0, width, height);
-}
 
 // Keeps the cursor hidden without driving the display counter down by one on
 // every frame: over weeks of frames the counter would wrap and show the cursor.
@@ -194,7 +187,6 @@ LRESULT Renderer::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM
         case WM_SIZE:
             viewWidth_ = LOWORD(lParam);
             viewHeight_ = HIWORD(lParam);
-            ResizeViewport(viewWidth_, viewHeight_);
             return 0;
         case WM_DISPLAYCHANGE:
             // Every change of a mode, its refresh among them, comes with this message.
