@@ -171,6 +171,15 @@ def assert_own_pictures(shots, areas_and_colours):
                 assert shot.count_colour(other, *area) == 0, f"desktop {other} visible in {area}, shot {i}"
 
 
+def own_pictures_now(screen, areas_and_colours):
+    """Whether a screenshot now shows every monitor its own picture."""
+    try:
+        assert_own_pictures(own_picture_shots(screen, areas_and_colours, count=1), areas_and_colours)
+        return True
+    except AssertionError:
+        return False
+
+
 def own_picture_shots(screen, areas_and_colours, count=4):
     """Screenshots once every monitor is lit and no desktop shows anywhere."""
     areas = [a for a, _ in areas_and_colours]
@@ -326,6 +335,10 @@ def test_the_primary_switched_off_leaves_the_other_monitor_its_own_picture(own):
     paint_desktops(screen, own.workdir, remaining)
     wait_until(lambda: in_own_places(screen, left, []), 10, interval=0.5,
                what="the effect's window to cover the new primary")
+    # The system puts the window there by itself at once; the renderer
+    # follows at its next look at the monitors, within a second.
+    wait_until(lambda: own_pictures_now(screen, remaining), 5, interval=0.5,
+               what="the new primary to show its own picture")
     assert_own_pictures(own_picture_shots(screen, remaining), remaining)
     end_run(wine, host)
 
