@@ -19,13 +19,6 @@ BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
 
 double AspectOf(int width, int height) { return double(width) / double(height); }
 
-// Where a window really is; empty when there is none.
-effect::ScreenRect PlaceOf(HWND window) {
-    RECT r;
-    if (!window || !GetWindowRect(window, &r)) return {};
-    return {r.left, r.top, r.right, r.bottom};
-}
-
 }  // namespace
 
 std::vector<effect::Monitor> effect::Monitors() {
@@ -76,7 +69,7 @@ bool Display::Follow(RenderingContext& context) {
     std::vector<effect::Shown> shown, covers;
     for (std::size_t i = 0; i < views_.size(); ++i) shown.push_back({views_[i].screen, surfaces_[i].Place()});
     for (std::size_t i = 0; i < coverPlaces_.size() && i < covers_.size(); ++i)
-        covers.push_back({coverPlaces_[i], PlaceOf(covers_[i]->Get())});
+        covers.push_back({coverPlaces_[i], effect::PlaceOf(covers_[i]->Get())});
     const effect::Following following = effect::FollowScreens(shown, covers, layout);
     if (!following.changed) return false;
     // Textures are made and given back while the context is current.

@@ -63,11 +63,13 @@ Surface::Surface(HINSTANCE instance, HWND owner, const effect::ScreenRect& place
     drawable_ = context.Drawing() && dc_ && context.SetUpDc(dc_);
 }
 
-effect::ScreenRect Surface::Place() const {
+effect::ScreenRect effect::PlaceOf(HWND window) {
     RECT r;
-    if (!window_ || !GetWindowRect(window_, &r)) return {};
+    if (!window || !GetWindowRect(window, &r)) return {};
     return {r.left, r.top, r.right, r.bottom};
 }
+
+effect::ScreenRect Surface::Place() const { return effect::PlaceOf(window_); }
 
 // Wherever it was moved (the system moves windows by itself when the virtual
 // screen's corner moves), and raised again: a window that another program

@@ -24,6 +24,9 @@ namespace effect {
 // through it for the whole run.
 constexpr DWORD kCoverStyle = WS_EX_TOPMOST;
 
+// Where a window really is; empty when there is none.
+ScreenRect PlaceOf(HWND window);
+
 }  // namespace effect
 
 // A window of the renderer's beside the effect's own: the view of another
