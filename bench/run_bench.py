@@ -98,7 +98,7 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(ROOT / "tests/e2e"))
 
-from wine_driver import (WIN_BIN, DriverError, TwoMonitorScreen, WinePrefix,  # noqa: E402
+from wine_driver import (RENDERER, WIN_BIN, DriverError, TwoMonitorScreen, WinePrefix,  # noqa: E402
                          WineSession, XScreen, parse_report as parse, processor_seconds, wait_until,
                          write_picture)
 
@@ -490,7 +490,6 @@ REST_STATES = [
     ("drawing", None, None),
     ("display off", "display-off", "display-on"),
 ]
-RENDERER_TITLE = "Velmora_VC"
 
 
 def wineserver_pid(prefix):
@@ -516,7 +515,7 @@ class RestBench:
         # With a frame-rate log it runs on, as the shipped renderer does.
         self.renderer = session.start(self.install / "VelmoraBench.exe",
                                       env={"VELMORA_BENCH_LOG": LOG_WIN, "VELMORA_BENCH_FPS_LOG": r"C:\Velmora\fps.txt"})
-        screen.wait_window(RENDERER_TITLE, timeout=TIMEOUT)
+        screen.wait_window(RENDERER, timeout=TIMEOUT)
         wait_until(lambda: self.frames() > 100, TIMEOUT, interval=0.5, what="the renderer's frames")
         self.pids = {"renderer": self.renderer.pid, "X server": screen.server.pid,
                      "wineserver": wineserver_pid(session.prefix)}
@@ -527,7 +526,7 @@ class RestBench:
         return int(lines[0]) if rc == 0 and lines else 0
 
     def tell(self, what):
-        rc, lines = self.session.helper_output("tell", RENDERER_TITLE, what)
+        rc, lines = self.session.helper_output("tell", RENDERER, what)
         assert rc == 0, f"vtest tell {what}: {lines}"
         return float(lines[0].split()[1])
 
@@ -557,7 +556,7 @@ class RestBench:
         return result
 
     def close(self):
-        self.session.helper("close", RENDERER_TITLE)
+        self.session.helper("close", RENDERER)
         self.renderer.wait(30)
 
 

@@ -29,10 +29,9 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(ROOT / "tests/e2e"))
 
-from wine_driver import (SCREEN_H, SCREEN_W, SIMULATED, WIN_BIN, Simulator,  # noqa: E402
+from wine_driver import (RENDERER, SCREEN_H, SCREEN_W, SIMULATED, WIN_BIN, Simulator,  # noqa: E402
                          WinePrefix, WineSession, XScreen, bmptool, save_settings, sound_file)
 
-RENDERER = "Velmora_VC"
 FIGURES = ["working set", "private bytes", "handles", "GDI objects", "USER objects"]
 SAMPLE_EVERY = 10
 

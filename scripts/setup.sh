@@ -21,6 +21,8 @@ packages=(
   zip nsis osslsigncode openssl
   # test driver
   python3 python3-pytest python3-yaml
+  # the end-to-end tests side by side, each on its own screens and prefix
+  python3-pytest-xdist
   # the winget manifests checked against the published schemas
   python3-jsonschema
   # helpers used by the scripts

@@ -11,7 +11,7 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(ROOT / "tests/e2e"))
 
-from wine_driver import WinePrefix, WineSession, XScreen, write_picture  # noqa: E402
+from wine_driver import RENDERER, WinePrefix, WineSession, XScreen, write_picture  # noqa: E402
 
 OUT = ROOT / "out"
 PREFIX = ROOT / "build/show-prefix"
@@ -32,7 +32,7 @@ def main():
             # display sets the root picture, then exits with 1 all the same.
             subprocess.run(["display", "-window", "root", str(sample)], env=screen.env, timeout=60)
         host = session.start(session.install_dir / "Velmora.scr", "/s")
-        screen.wait_window("Velmora_VC", timeout=30)
+        screen.wait_window(RENDERER, timeout=30)
         if display:
             print("Velmora is running on your display: press Escape in its window to end it.")
             host.wait(timeout=24 * 3600)
@@ -42,7 +42,7 @@ def main():
             path = OUT / f"effect-{i}.png"
             screen.screenshot(save_as=path)
             print(f"screenshot: {path}")
-        screen.escape_window("Velmora_VC")
+        screen.escape_window(RENDERER)
         print(f"Escape pressed; the saver ended with exit code {host.wait(15)}")
     finally:
         session.close()

@@ -1,16 +1,72 @@
+"""The end-to-end tests' fixtures. One run, or each of its workers when the
+tests run side by side (pytest -n), has its own folder, its own shared screen
+and its own pristine Wine prefix, made once per architecture; every test gets
+a folder of its own in it, and its Wine sessions (`wine` on the shared screen,
+or `own` on screens of its own) are described in its report when it fails."""
+
+import os
 import shutil
 import tempfile
+import time
 from pathlib import Path
 
 import pytest
 
-from wine_driver import WIN_BIN, NATIVE_BIN, WinePrefix, WineSession, XScreen
+from wine_driver import (NATIVE_BIN, WIN_BIN, OwnScreens, WinePrefix, WineSession, XScreen,
+                         describe_sessions)
+
+# Why a test marked `alone` does not run beside others.
+ALONE = "measures time or processor use, so it runs alone"
+
+
+def pytest_configure(config):
+    config.addinivalue_line("markers", f"alone: {ALONE}, after the others (scripts/test.sh)")
+
+
+def pytest_xdist_auto_num_workers(config):
+    """pytest -n auto: as many workers as this run has cores to spare, the
+    cores it may use (taskset's) less what other programs keep busy now.
+    PYTEST_XDIST_AUTO_NUM_WORKERS names a number instead."""
+    if os.environ.get("PYTEST_XDIST_AUTO_NUM_WORKERS"):
+        return None  # the plugin's own reading of it
+    return spare_cores()
+
+
+def spare_cores(seconds=1.0):
+    """The cores of this process's set that were idle over the last moment, at least one."""
+    mine = os.sched_getaffinity(0)
+
+    def idle_and_all():
+        times = {}
+        with open("/proc/stat") as stat:
+            for line in stat:
+                name, *ticks = line.split()
+                if name[:3] == "cpu" and name[3:].isdigit() and int(name[3:]) in mine:
+                    ticks = [int(t) for t in ticks[:8]]
+                    times[name] = (ticks[3] + ticks[4], sum(ticks))  # idle and waiting for I/O, of all
+        return times
+
+    before = idle_and_all()
+    time.sleep(seconds)
+    after = idle_and_all()
+    idle = sum((after[c][0] - before[c][0]) / max(1, after[c][1] - before[c][1]) for c in after if c in before)
+    return max(1, round(idle))
 
 
 def pytest_sessionstart(session):
     for needed in (WIN_BIN / "Velmora.dll", WIN_BIN / "vtest.exe", NATIVE_BIN / "bmptool"):
         if not needed.exists():
             raise pytest.UsageError(f"{needed} is missing: build first (scripts/build.sh)")
+
+
+def pytest_collection_modifyitems(config, items):
+    """Side by side (a worker of pytest -n), the tests that measure time or
+    processor use are skipped: the others' load would be in their figures."""
+    if not os.environ.get("PYTEST_XDIST_WORKER"):
+        return
+    for item in items:
+        if item.get_closest_marker("alone"):
+            item.add_marker(pytest.mark.skip(reason=f"{ALONE}: run it without -n"))
 
 
 @pytest.fixture(scope="session")
@@ -27,32 +83,79 @@ def screen():
     s.close()
 
 
+class PristinePrefixes:
+    """The run's pristine prefixes, one per architecture, each made when a test first needs it."""
+
+    def __init__(self, folder, screen):
+        self.folder, self.screen, self.made = folder, screen, {}
+
+    def get(self, arch):
+        if arch not in self.made:
+            self.made[arch] = WinePrefix.create(self.folder / f"pristine-{arch}", self.screen)
+        return self.made[arch]
+
+    def close(self):
+        for prefix in self.made.values():
+            prefix.kill_server(self.screen)
+
+
 @pytest.fixture(scope="session")
-def pristine_prefix(session_dir, screen):
-    prefix = WinePrefix.create(session_dir / "pristine", screen)
-    yield prefix
-    prefix.kill_server(screen)
+def pristine_prefixes(session_dir, screen):
+    prefixes = PristinePrefixes(session_dir, screen)
+    yield prefixes
+    prefixes.close()
 
 
 @pytest.fixture
-def wine(request, session_dir, screen, pristine_prefix):
-    """A fresh copy of the pristine prefix for one test, cleaned up after it."""
-    workdir = session_dir / request.node.name.replace("/", "_")
-    workdir.mkdir()
-    prefix = pristine_prefix.copy_to(workdir / "prefix")
-    session = WineSession(screen, prefix, workdir)
-    request.node.wine_session = session
+def arch():
+    """The programs' architecture; a test parametrized over "arch" runs on each it names."""
+    return "win64"
+
+
+@pytest.fixture
+def pristine_prefix(pristine_prefixes, arch):
+    return pristine_prefixes.get(arch)
+
+
+def opened_sessions(request):
+    """The list of the test's Wine sessions, which its report describes."""
+    item = request.node
+    if not hasattr(item, "wine_sessions"):
+        item.wine_sessions = []
+    return item.wine_sessions
+
+
+@pytest.fixture
+def workdir(request, session_dir):
+    """The test's own folder (prefixes, the programs' output, screenshots), removed after it."""
+    path = Path(tempfile.mkdtemp(prefix=request.node.name.replace("/", "_")[:100] + "-", dir=session_dir))
+    yield path
+    shutil.rmtree(path, ignore_errors=True)
+
+
+@pytest.fixture
+def wine(request, workdir, screen, pristine_prefix):
+    """A fresh copy of the pristine prefix for one test, on the shared screen."""
+    session = WineSession(screen, pristine_prefix.copy_to(workdir / "prefix"), workdir)
+    opened_sessions(request).append(session)
     yield session
     session.close()
-    shutil.rmtree(workdir, ignore_errors=True)
+
+
+@pytest.fixture
+def own(request, workdir, pristine_prefix):
+    """Screens of the test's own, each with a fresh copy of the pristine prefix."""
+    made = OwnScreens(workdir, pristine_prefix, opened_sessions(request))
+    yield made
+    made.close()
 
 
 @pytest.hookimpl(hookwrapper=True)
 def pytest_runtest_makereport(item, call):
     """A failing test's report tells what its Wine programs did, read before
-    the workdir with their output is removed."""
+    its folder with their output is removed."""
     outcome = yield
     report = outcome.get_result()
-    session = getattr(item, "wine_session", None)
-    if report.failed and session is not None and report.when in ("setup", "call"):
-        report.sections.append(("Wine programs", session.describe()))
+    sessions = getattr(item, "wine_sessions", [])
+    if report.failed and sessions and report.when in ("setup", "call"):
+        report.sections.append(("Wine programs", describe_sessions(sessions)))

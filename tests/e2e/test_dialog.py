@@ -9,11 +9,9 @@ import time
 import pytest
 
 from test_button import LOOK_BAND, OUTLINE_BLUE
-from wine_driver import (SCREEN_H, SCREEN_W, SIMULATED, Simulator, end_run,
-                         save_docs_picture, save_settings, saver_run, sound_file, wait_until)
+from wine_driver import (CHOOSER, DIALOG, MESSAGE, RENDERER, SCREEN_H, SCREEN_W, SIMULATED, Simulator,
+                         end_run, save_docs_picture, save_settings, saver_run, sound_file, wait_until)
 
-TITLE = "<Velmora>"
-CHOOSER = "ﾌｧｲﾙを開く"
 KEYS = {"BGM区分": "source", "BGMﾘﾋﾟｰﾄ": "repeat", "BGMﾌｧｲﾙ": "path"}
 
 PANEL = (12, 16)
@@ -52,16 +50,16 @@ def start_dialog(wine, env=None, folder=None):
 
 def message(wine):
     """The texts of the host's message box, once it shows."""
-    wine.screen.wait_window("Velmora", timeout=30)
-    rc, texts = wine.helper_output("texts", "Velmora")
+    wine.screen.wait_window(MESSAGE, timeout=30)
+    rc, texts = wine.helper_output("texts", MESSAGE)
     return "\n".join(texts)
 
 
 def dismiss_message(wine):
-    box = wine.screen.wait_window("Velmora")
+    box = wine.screen.wait_window(MESSAGE)
     wine.screen.activate(box)
     wine.screen.xdotool("key", "Return")
-    wine.screen.wait_no_window("Velmora")
+    wine.screen.wait_no_window(MESSAGE)
 
 
 class Dialog:
@@ -69,7 +67,7 @@ class Dialog:
         """Starts Velmora.scr /c, or takes over one already started."""
         self.wine, self.screen = wine, wine.screen
         self.host = host or start_dialog(wine, env, folder)
-        self.window = self.screen.wait_window(TITLE, timeout=30)
+        self.window = self.screen.wait_window(DIALOG, timeout=30)
         self.left, self.top, self.width, self.height = self.screen.geometry(self.window)
         self.screen.activate(self.window)
         # The background is painted before the dialog shows; wait until its
@@ -125,7 +123,7 @@ class Dialog:
         self.press(SET[0] + 38, SET[1] + 12)
 
     def repeat_text(self):
-        rc, texts = self.wine.helper_output("texts", TITLE)
+        rc, texts = self.wine.helper_output("texts", DIALOG)
         return next((t for t in texts if t), "")  # the buttons' windows have no text
 
     def focused_button(self):
@@ -139,7 +137,7 @@ class Dialog:
 
     def ends(self):
         assert self.host.wait(15) == 0
-        self.screen.wait_no_window(TITLE)
+        self.screen.wait_no_window(DIALOG)
 
 
 def test_opens_centred_with_the_stored_settings_and_its_painted_background(wine):
@@ -158,12 +156,12 @@ def test_opens_centred_with_the_stored_settings_and_its_painted_background(wine)
     assert dialog.selected() == [1]
     assert dialog.file_button_disabled()
 
-    rc, texts = wine.helper_output("texts", TITLE)
+    rc, texts = wine.helper_output("texts", DIALOG)
     assert rc == 0 and "7" in texts, texts  # the repeat box
     save_docs_picture("dialog.png", [[(wine.workdir / "dialog.png",
                                        f"{dialog.width + 16}x{dialog.height + 40}+"
                                        f"{dialog.left - 8}+{dialog.top - 32}")]], scale=1)
-    wine.helper("close", TITLE)
+    wine.helper("close", DIALOG)
     dialog.ends()
 
 
@@ -222,7 +220,7 @@ def end_the_session(wine):
     rc, answers = wine.helper_output("session", "Velmora.scr", "query")
     assert rc == 0 and answers and set(answers) == {"answer 1"}, f"the end is never refused: {answers}"
     time.sleep(1)
-    assert wine.screen.find_windows(TITLE), "only asked, the dialog stays"
+    assert wine.screen.find_windows(DIALOG), "only asked, the dialog stays"
     assert wine.helper("session", "Velmora.scr", "ended") == 0
 
 
@@ -239,7 +237,7 @@ def test_cancel_and_close_leave_the_file_as_it_was(wine, how, existing):
     if how == "cancel":
         dialog.press(CANCEL[0] + 38, CANCEL[1] + 12)
     elif how == "close button":
-        assert wine.helper("close", TITLE) == 0
+        assert wine.helper("close", DIALOG) == 0
     else:
         end_the_session(wine)
     dialog.ends()
@@ -251,14 +249,14 @@ def test_an_unwritable_settings_file_is_reported_and_the_dialog_stays(wine):
     dialog = Dialog(wine)
     dialog.choose(1)
     dialog.save()
-    box = wine.screen.wait_window("Velmora")
-    rc, texts = wine.helper_output("texts", "Velmora")
+    box = wine.screen.wait_window(MESSAGE)
+    rc, texts = wine.helper_output("texts", MESSAGE)
     assert any("設定を保存できませんでした" in t for t in texts), texts
     assert any(r"C:\Velmora\Velmora.ini" in t for t in texts), texts
     wine.screen.activate(box)
     wine.screen.xdotool("key", "Return")
-    wine.screen.wait_no_window("Velmora")
-    assert dialog.host.running() and wine.screen.find_windows(TITLE), "the dialog stays open"
+    wine.screen.wait_no_window(MESSAGE)
+    assert dialog.host.running() and wine.screen.find_windows(DIALOG), "the dialog stays open"
     dialog.press(CANCEL[0] + 38, CANCEL[1] + 12)
     dialog.ends()
 
@@ -267,9 +265,9 @@ def test_while_the_dialog_is_open_other_starts_end_at_once(wine):
     dialog = Dialog(wine)
     for args in (["/s"], ["/c"]):
         assert wine.run(wine.install_dir / "Velmora.scr", *args, timeout=15) == 0
-    assert len(wine.screen.find_windows(TITLE)) == 1
-    assert not wine.screen.find_windows("Velmora_VC")
-    wine.helper("close", TITLE)
+    assert len(wine.screen.find_windows(DIALOG)) == 1
+    assert not wine.screen.find_windows(RENDERER)
+    wine.helper("close", DIALOG)
     dialog.ends()
 
 
@@ -305,7 +303,7 @@ def test_japanese_captions_under_both_code_pages(wine, code_page):
     x, y = LABELS[1]
     dark = sum(1 for dx in range(0, 40) for dy in range(-6, 7) if sum(dialog.pixel(x + dx, y + dy, shot)) < 200)
     assert dark > 20
-    wine.helper("close", TITLE)
+    wine.helper("close", DIALOG)
     dialog.ends()
 
 
@@ -321,7 +319,7 @@ def test_the_link_opens_exactly_its_caption(wine):
     wait_until(link.exists, 15, what="the web address handed over")
     assert wait_until(lambda: link.read_text().strip(), 5) == "https://velmora.example/"
     assert dialog.host.running(), "the dialog stays open"
-    wine.helper("close", TITLE)
+    wine.helper("close", DIALOG)
     dialog.ends()
 
 
@@ -373,7 +371,7 @@ def test_a_chosen_file_whose_name_cannot_be_stored_blocks_only_its_own_save(wine
     dialog = Dialog(wine)
     dialog.choose(2)
     dialog.pick_file("C:\\Music\\" + UNSTORABLE)  # there, it has a short name: taken
-    assert not wine.screen.find_windows("Velmora")
+    assert not wine.screen.find_windows(MESSAGE)
     (music / UNSTORABLE).unlink()  # and now its name has no form the file can hold
 
     dialog.save()
@@ -424,7 +422,7 @@ def test_a_settings_file_held_for_a_moment_is_waited_for(wine):
     time.sleep(1.5)
     locker.kill()
     dialog = Dialog(wine, host=host)
-    assert not wine.screen.find_windows("Velmora")
+    assert not wine.screen.find_windows(MESSAGE)
     assert dialog.selected() == [1] and dialog.repeat_text() == "5"
-    wine.helper("close", TITLE)
+    wine.helper("close", DIALOG)
     dialog.ends()

@@ -5,21 +5,19 @@ import time
 
 import pytest
 
-from wine_driver import centre_row_transitions, is_tinted, lit_frame, take_keyboard, write_picture
-
-TITLE = "Velmora_VC"
-SNAPSHOT = r"C:\Velmora.bmp"
+from wine_driver import (RENDERER, SNAPSHOT, centre_row_transitions, is_tinted, lit_frame, take_keyboard,
+                         write_picture)
 
 
 def start_renderer(wine, args=(), **kw):
     wine.install("Velmora.dll")
     program = wine.start(wine.install_dir / "Velmora.dll", *args, **kw)
-    window = wine.screen.wait_window(TITLE)
+    window = wine.screen.wait_window(RENDERER)
     return program, window
 
 
 def end_with_escape(wine, program):
-    wine.screen.escape_window(TITLE)
+    wine.screen.escape_window(RENDERER)
     assert program.wait(15) == 0
 
 
@@ -71,19 +69,19 @@ def test_only_escape_ends_it(wine, keys_to):
     screen.hold_key("Return")
     time.sleep(1.5)
     assert program.running()
-    assert screen.find_windows(TITLE)
+    assert screen.find_windows(RENDERER)
     if other:
         assert wine.helper_output("foreground") == (0, ["vtest keys"]), "the renderer took the keyboard back"
     # Escape ends it wherever the keyboard is.
-    screen.escape_window(TITLE, activate=not other)
+    screen.escape_window(RENDERER, activate=not other)
     assert program.wait(15) == 0
 
 
 def test_close_from_another_program_ends_it_with_code_0(wine):
     program, _ = start_renderer(wine)
-    assert wine.helper("close", TITLE) == 0
+    assert wine.helper("close", RENDERER) == 0
     assert program.wait(15) == 0
-    wine.screen.wait_no_window(TITLE)
+    wine.screen.wait_no_window(RENDERER)
 
 
 def _patch(data, offset, fmt, value):

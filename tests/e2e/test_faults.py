@@ -6,11 +6,8 @@ import shutil
 
 import pytest
 
-from wine_driver import (SIMULATED, WIN_BIN, Simulator, bmptool, end_run, save_settings, saver_run,
-                         sound_file, wait_until)
-
-RENDERER = "Velmora_VC"
-SNAPSHOT = r"C:\Velmora.bmp"
+from wine_driver import (PREVIEW, RENDERER, SIMULATED, SNAPSHOT, WIN_BIN, Simulator, bmptool, end_run,
+                         save_settings, saver_run, sound_file, wait_until)
 
 
 def mp3_simulated(wine):
@@ -78,7 +75,7 @@ def test_a_preview_with_the_desktop_for_its_box_ends_at_once(wine):
     wine.install("Velmora.scr", "Velmora.dll")
     host = wine.start(wine.install_dir / "Velmora.scr", "/p", desktop)
     assert host.wait(15) == 0
-    assert not wine.screen.find_windows("Preview Window")
+    assert not wine.screen.find_windows(PREVIEW)
 
 
 NOISE = bytes((i * 7919 + 13) % 256 for i in range(1 << 20))

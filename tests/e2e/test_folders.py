@@ -5,7 +5,7 @@ settings file and the sound file reach the ANSI functions by their short names."
 import pytest
 
 from test_dialog import Dialog, read_ini
-from wine_driver import SIMULATED, Simulator, end_run
+from wine_driver import RENDERER, SIMULATED, Simulator, end_run
 
 FOLDERS = {"Cyrillic": "C:\\Программы Ивана\\Velmora", "Japanese": "C:\\ユーザー\\Velmora"}
 
@@ -21,7 +21,7 @@ def test_a_saver_run_plays_the_music_saved_in_such_a_folder(wine, name):
     assert (installed / "Velmora.ini").is_file()
 
     host = wine.start(installed / "Velmora.scr", "/s", env=SIMULATED)
-    wine.screen.wait_window("Velmora_VC", timeout=30)
+    wine.screen.wait_window(RENDERER, timeout=30)
     sim.wait_for("play MP3Play")
     opened = [c for c in sim.log() if c.startswith('open "')]
     assert len(opened) == 1 and opened[0].endswith('\\SONG.MP3" type MPEGVideo Alias MP3Play') \

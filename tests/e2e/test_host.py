@@ -3,14 +3,13 @@
 import re
 import subprocess
 import time
+from pathlib import Path
 
 import pytest
 
-from wine_driver import (bmptool, centre_row_transitions, end_run, lit_frame, picture_pixel, saver_run,
-                         wait_until)
+from wine_driver import (DIALOG, MESSAGE, RENDERER, SNAPSHOT, bmptool, centre_row_transitions, end_run,
+                         lit_frame, picture_pixel, saver_run, wait_until)
 
-RENDERER = "Velmora_VC"
-SNAPSHOT = r"C:\Velmora.bmp"
 MISSING_RENDERER = "Velmora.dll が同じﾌｫﾙﾀﾞに見つかりません！"
 
 # The quadrants that `vtest pattern` paints over the 1280 x 1024 screen.
@@ -131,8 +130,8 @@ def test_the_settings_and_the_preview_leave_a_snapshot_file_alone(wine, args):
     snapshot.write_bytes(b"not ours to touch")
     host = start_host(wine, *args)
     if args == ["/c"]:
-        wine.screen.wait_window("<Velmora>", timeout=30)
-        assert wine.helper("close", "<Velmora>") == 0
+        wine.screen.wait_window(DIALOG, timeout=30)
+        assert wine.helper("close", DIALOG) == 0
     assert host.wait(15) == 0
     assert snapshot.read_bytes() == b"not ours to touch"
 
@@ -149,8 +148,8 @@ def test_other_letters_end_without_a_window(wine, args):
 def test_missing_renderer_is_reported_and_ends_the_host(wine, args):
     wine.install("Velmora.scr")
     host = start_host(wine, *args)
-    box = wine.screen.wait_window("Velmora")
-    rc, texts = wine.helper_output("texts", "Velmora")
+    box = wine.screen.wait_window(MESSAGE)
+    rc, texts = wine.helper_output("texts", MESSAGE)
     assert rc == 0
     assert MISSING_RENDERER in texts
     assert host.running(), "the message box is modal"
@@ -164,10 +163,10 @@ def test_missing_renderer_is_reported_and_ends_the_host(wine, args):
 @pytest.mark.parametrize("args", [["/s"], ["/c"], ["/p", "650"], []])
 def test_an_open_settings_dialog_stops_every_other_start(wine, args):
     wine.install("Velmora.scr")  # no renderer: had the test not ended it first, a box would show
-    dialog = wine.start_helper("window", "<Velmora>")
-    wine.screen.wait_window("<Velmora>")
+    dialog = wine.start_helper("window", DIALOG)
+    wine.screen.wait_window(DIALOG)
     assert start_host(wine, *args).wait(15) == 0
-    assert not wine.screen.find_windows("Velmora")
+    assert not wine.screen.find_windows(MESSAGE)
     assert not wine.prefix.unix_path(SNAPSHOT).exists()
     dialog.kill()
 
@@ -258,6 +257,11 @@ def standard_user(wine):
     wine.prefix.kill_server(wine.screen)
     wine.prefix.drive_c.chmod(0o555)
     server = subprocess.Popen([*WITHOUT_OVERRIDES, "wineserver", "-f", "-p"], env=wine.prefix.env(wine.screen))
+    # Up once it listens, in its own folder (its current one): a program started
+    # before that would start a server of its own, with root's rights.
+    wait_until(lambda: server.poll() is not None or Path(f"/proc/{server.pid}/cwd/socket").exists(), 30,
+               what="the standard user's wineserver")
+    assert server.poll() is None, f"the standard user's wineserver ended with {server.returncode}"
     yield
     wine.prefix.drive_c.chmod(0o755)
     wine.prefix.kill_server(wine.screen)
@@ -298,7 +302,7 @@ def test_the_snapshot_can_be_read_by_its_user_alone(wine):
     end_run(wine, host)
 
 
-@pytest.mark.parametrize("args,title", [(["/c"], "<Velmora>"), (["/s"], RENDERER)], ids=["settings", "saver"])
+@pytest.mark.parametrize("args,title", [(["/c"], DIALOG), (["/s"], RENDERER)], ids=["settings", "saver"])
 def test_two_started_at_the_same_moment_open_one_window(wine, args, title):
     wine.install("Velmora.scr", "Velmora.dll")
     for _ in range(4):

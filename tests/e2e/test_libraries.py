@@ -16,11 +16,10 @@ import shutil
 
 import pytest
 
-from test_dialog import CHOOSER, FILE_BUTTON, TITLE, Dialog
-from wine_driver import (WIN_BIN, centre_row_transitions, dll_overrides, end_run, lit_frame, save_settings,
-                         saver_run, sound_file, wait_until)
+from test_dialog import FILE_BUTTON, Dialog
+from wine_driver import (CHOOSER, DIALOG, RENDERER, WIN_BIN, centre_row_transitions, dll_overrides, end_run,
+                         lit_frame, save_settings, saver_run, sound_file, wait_until)
 
-RENDERER = "Velmora_VC"
 # The system libraries the programs load themselves, at their start or at
 # their first use, beyond the core ones (kernel32, user32, gdi32, advapi32, msvcrt) that every
 # program imports and that Windows always takes from its own folder.
@@ -100,7 +99,7 @@ def test_the_settings_dialog_and_its_file_chooser_load_no_library_planted_beside
     wine.screen.activate(wine.screen.wait_window(CHOOSER))
     wine.screen.xdotool("key", "Escape")
     wine.screen.wait_no_window(CHOOSER)
-    assert wine.helper("close", TITLE) == 0
+    assert wine.helper("close", DIALOG) == 0
     assert dialog.host.wait(15) == 0
     assert not loaded(wine), "loaded from the program's folder"
 

@@ -5,9 +5,12 @@ Between frames it waits, at next to no cost: the same build unpaced, in the
 same test, draws several times as many frames for about the same processor
 time each."""
 
+import pytest
+
 from test_rest import counted_saver_run, measured, wait_for_frames
-from test_screens import own  # noqa: F401 (a fixture: a screen of the test's own)
 from wine_driver import XScreen, end_run, lit_frame
+
+pytestmark = pytest.mark.alone
 
 # Small enough that the same build unpaced draws far more than the refresh,
 # also on a busy machine, so that a renderer never paced cannot pass.
@@ -27,7 +30,7 @@ UNPACED_OVER_MOST = 2
 MOST_OWN_COST_PER_FRAME = 4
 
 
-def test_frames_keep_to_the_refresh_while_the_effect_moves(own):  # noqa: F811
+def test_frames_keep_to_the_refresh_while_the_effect_moves(own):
     screen = XScreen(*SCREEN)
     wine = own.session(screen)
     wine.start_helper("pattern")  # a desktop of colours for the saver to photograph

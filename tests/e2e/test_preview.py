@@ -8,9 +8,7 @@ by the unit tests, on the picture the host carries.
 
 import pytest
 
-from wine_driver import wait_until
-
-TITLE = "Preview Window"
+from wine_driver import MESSAGE, PREVIEW, wait_until
 
 
 def open_box(wine, width, height):
@@ -31,7 +29,7 @@ def children(box):
 def wait_preview(box):
     """The preview window once it has been sized to the box (it is made with no size)."""
     def found():
-        return [c for c in children(box) if c[0] == TITLE and c[3] and c[4]]
+        return [c for c in children(box) if c[0] == PREVIEW and c[3] and c[4]]
     return wait_until(found, 20, interval=0.3, what="the preview window in the box")[0]
 
 
@@ -45,8 +43,8 @@ def start_preview(wine, handle):
 def test_preview_fills_the_box_and_ends_when_the_box_is_destroyed(wine, width, height):
     box, handle = open_box(wine, width, height)
     host = start_preview(wine, handle)
-    assert wait_preview(box) == (TITLE, 0, 0, width, height, True)
-    assert not wine.screen.find_windows("Velmora"), "no message box: the renderer is not looked for"
+    assert wait_preview(box) == (PREVIEW, 0, 0, width, height, True)
+    assert not wine.screen.find_windows(MESSAGE), "no message box: the renderer is not looked for"
     assert host.running()
 
     box.say("destroy")

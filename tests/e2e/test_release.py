@@ -16,7 +16,7 @@ import pytest
 import yaml
 
 from test_packaging import manifest as embedded_manifest, pe_facts, product_version, resources
-from wine_driver import ROOT, WIN_BIN, wait_until
+from wine_driver import DIALOG, RENDERER, ROOT, WIN_BIN, wait_until
 
 DIST = ROOT / "dist"
 WINGET = DIST / "winget"
@@ -125,6 +125,9 @@ def test_winget_manifests_describe_the_built_installer(version, manifests):
 
 
 def test_winget_manifests_are_valid_against_the_published_schemas():
+    # The official schemas are not ours to ship: CI keeps a copy beside the clone.
+    if not WINGET_SCHEMAS.is_dir():
+        pytest.skip(f"the published winget schemas are not at {WINGET_SCHEMAS} (only CI has them)")
     for kind, (suffix, schema_file) in MANIFEST_FILES.items():
         schema = json.loads((WINGET_SCHEMAS / schema_file).read_text(encoding="utf-8"))
         text = (WINGET / f"{PACKAGE}{suffix}.yaml").read_text(encoding="utf-8")
@@ -512,12 +515,12 @@ def test_install_use_and_remove_without_a_trace(wine, version, manifests):
 
     # The installed host works from its new folder: a saver run, then the dialog.
     host = wine.start(installed / "Velmora.scr", "/s")
-    screen.wait_window("Velmora_VC", timeout=30)
-    screen.escape_window("Velmora_VC")
+    screen.wait_window(RENDERER, timeout=30)
+    screen.escape_window(RENDERER)
     assert host.wait(10) == 0
     dialog = wine.start(installed / "Velmora.scr", "/c")
-    screen.wait_window("<Velmora>", timeout=30)
-    assert wine.helper("close", "<Velmora>") == 0
+    screen.wait_window(DIALOG, timeout=30)
+    assert wine.helper("close", DIALOG) == 0
     assert dialog.wait(15) == 0
 
     # What the programs leave behind goes too: the settings, a snapshot of a

@@ -20,6 +20,9 @@ from wine_driver import ROOT
 
 SIGNED = ["Velmora.scr", "Velmora.dll"]
 
+# Side by side, these tests go to one worker, which makes the two releases once.
+pytestmark = pytest.mark.xdist_group("two releases")
+
 
 def run(*args, cwd=None, env=None, timeout=60, check=True):
     return subprocess.run(list(map(str, args)), cwd=cwd, env=env, timeout=timeout, check=check,

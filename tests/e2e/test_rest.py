@@ -10,9 +10,8 @@ from collections import namedtuple
 
 import pytest
 
-from wine_driver import WIN_BIN, end_run, processor_seconds, take_keyboard, wait_until
+from wine_driver import RENDERER, WIN_BIN, end_run, processor_seconds, take_keyboard, wait_until
 
-RENDERER = "Velmora_VC"
 FPS_LOG = r"C:\Velmora\fps.txt"
 
 # What begins a rest, and what ends it.
@@ -98,6 +97,7 @@ def tell(wine, what):
     return float(lines[0].split()[1]) / 1000
 
 
+@pytest.mark.alone
 @pytest.mark.parametrize("rest, wake", RESTS, ids=[r for r, _ in RESTS])
 def test_no_frame_is_drawn_while_nobody_can_see_it(wine, rest, wake):
     host = counted_saver_run(wine)

@@ -3,11 +3,9 @@ host takes the run for ended."""
 
 import os
 
-from wine_driver import (SIMULATED, Simulator, centre_row_transitions, end_run, lit_frame, save_settings,
-                         saver_run, sound_file, take_keyboard, wait_until, write_picture)
+from wine_driver import (RENDERER, SIMULATED, SNAPSHOT, Simulator, centre_row_transitions, end_run, lit_frame,
+                         save_settings, saver_run, sound_file, take_keyboard, wait_until, write_picture)
 
-RENDERER = "Velmora_VC"
-SNAPSHOT = r"C:\Velmora.bmp"
 NOBODY = 65534
 
 

@@ -11,9 +11,9 @@ import math
 
 import pytest
 
-from test_dialog import TITLE, Dialog
-from test_preview import TITLE as PREVIEW_TITLE, open_box, start_preview, wait_preview
-from wine_driver import SCREEN_W, save_docs_picture, save_settings, sound_file, wait_until
+from test_dialog import Dialog
+from test_preview import open_box, start_preview, wait_preview
+from wine_driver import DIALOG, PREVIEW, SCREEN_W, save_docs_picture, save_settings, sound_file, wait_until
 
 SCALES = pytest.mark.parametrize("dpi", [120, 144, 192], ids=["125%", "150%", "200%"])
 
@@ -86,7 +86,7 @@ def test_the_dialog_draws_whole(wine, dpi):
     dialog = Dialog(wine)
     assert (dialog.width, dialog.height) == tuple(map(scale.px, CLIENT)), "the client area follows the twips"
     assert abs(dialog.left + dialog.width // 2 - SCREEN_W // 2) <= 4, "centred across"
-    rc, texts = wine.helper_output("texts", TITLE)
+    rc, texts = wine.helper_output("texts", DIALOG)
     assert rc == 0 and "7" in texts, texts  # the repeat box
     if dpi == 144:  # the README's picture, from the dialog as it opened; kept for after the checks
         wine.screen.screenshot(wine.workdir / "dialog-150.png")
@@ -113,7 +113,7 @@ def test_the_dialog_draws_whole(wine, dpi):
         assert outline_gaps(dialog, shot, rect, band) == [], f"the outline of {name} runs along every side"
         text, outside = text_outside_face(dialog, shot, rect, band)
         assert text and not outside, f"the caption of {name} lies on its face"
-    wine.helper("close", TITLE)
+    wine.helper("close", DIALOG)
     dialog.ends()
     if dpi == 144:
         save_docs_picture("dialog-150.png", [[(wine.workdir / "dialog-150.png",
@@ -128,7 +128,7 @@ def test_the_preview_fills_a_box_of_the_scale(wine, dpi):
     width, height = 152 * dpi // 96, 112 * dpi // 96
     box, handle = open_box(wine, width, height)
     host = start_preview(wine, handle)
-    assert wait_preview(box) == (PREVIEW_TITLE, 0, 0, width, height, True)
+    assert wait_preview(box) == (PREVIEW, 0, 0, width, height, True)
     box.say("destroy")
     assert box.line() == "destroyed"
     assert host.wait(15) == 0

@@ -8,41 +8,9 @@ import time
 
 import pytest
 
-from wine_driver import (WIN_BIN, TwoMonitorScreen, WineSession, XScreen, bmptool, end_run, lit_frame,
-                         picture_pixel, save_docs_picture, saver_run, wait_until, write_picture)
-
-TITLE = "Velmora_VC"
-SNAPSHOT = r"C:\Velmora.bmp"
-# The desktop's one colour. The effect draws tinted sums of it, and all three
-# channels coming out exactly equal is not a thing that happens by chance.
-DESKTOP = (58, 110, 165)
-
-
-class OwnScreen:
-    """A test's own folder, and Wine sessions on screens of its own; all ended after the test."""
-
-    def __init__(self, workdir, pristine_prefix):
-        self.workdir, self.pristine = workdir, pristine_prefix
-        self.workdir.mkdir()
-        self.opened = []
-
-    def session(self, screen):
-        wine = WineSession(screen, self.pristine.copy_to(self.workdir / "prefix"), self.workdir)
-        self.opened.append((wine, screen))
-        return wine
-
-    def close(self):
-        for wine, screen in self.opened:
-            wine.close()
-            screen.close()
-        shutil.rmtree(self.workdir, ignore_errors=True)
-
-
-@pytest.fixture
-def own(request, session_dir, pristine_prefix):
-    made = OwnScreen(session_dir / request.node.name.replace("/", "_"), pristine_prefix)
-    yield made
-    made.close()
+from wine_driver import (DESKTOP, OTHER_DESKTOPS, PRIMARY_DESKTOP, RENDERER, SNAPSHOT, WIN_BIN, ZERO_CHANNEL,
+                         TwoMonitorScreen, XScreen, bmptool, end_run, lit_frame, picture_pixel,
+                         save_docs_picture, saver_run, wait_until, write_picture)
 
 
 def covered_shots(screen, areas, count=6):
@@ -115,7 +83,7 @@ def test_saver_hides_the_whole_screen(own, width, height):
     whole = (0, 0, width, height)
 
     host = saver_run(wine)
-    assert screen.geometry(screen.wait_window(TITLE)) == whole
+    assert screen.geometry(screen.wait_window(RENDERER)) == whole
     assert_centred(covered_shots(screen, [whole]), whole)
     # The snapshot is the screen as it was, at its own size.
     snapshot = wine.prefix.unix_path(SNAPSHOT)
@@ -125,15 +93,6 @@ def test_saver_hides_the_whole_screen(own, width, height):
 
     end_run(wine, host)
     wait_uncovered(screen, [whole])
-
-
-# Each monitor's desktop in a colour of its own with one channel at zero: the
-# effect draws tinted sums of its monitor's picture, so that channel stays
-# zero there, and a monitor showing another's picture, or plain layers, shows.
-PRIMARY_DESKTOP = (0, 110, 165)    # no red
-OTHER_DESKTOPS = [(165, 80, 0),    # no blue
-                  (150, 0, 120)]   # no green
-ZERO_CHANNEL = {PRIMARY_DESKTOP: 0, OTHER_DESKTOPS[0]: 2, OTHER_DESKTOPS[1]: 1}
 
 
 def two_monitors(own, place, primary=(1024, 768), second=(800, 600)):
@@ -216,7 +175,7 @@ def test_every_monitor_shows_the_effect_of_its_own_picture(own, place):
     paint_desktops(screen, own.workdir, desktops)
 
     host = saver_run(wine)
-    assert screen.geometry(screen.wait_window(TITLE)) == primary
+    assert screen.geometry(screen.wait_window(RENDERER)) == primary
     shots = own_picture_shots(screen, desktops)
     assert_own_pictures(shots, desktops)
     for area in (primary, second):
@@ -226,7 +185,7 @@ def test_every_monitor_shows_the_effect_of_its_own_picture(own, place):
 
     # A click on the second monitor leaves the keys with the effect: Escape still ends it.
     screen.xdotool("mousemove", str(second[0] + 100), str(second[1] + 100), "click", "1")
-    screen.escape_window(TITLE, activate=False)
+    screen.escape_window(RENDERER, activate=False)
     assert host.wait(10) == 0
     assert not wine.prefix.unix_path(SNAPSHOT).exists(), "the desktop's picture outlived the run"
 
@@ -265,13 +224,16 @@ def covered_two_monitor_run(own, place):
     return screen, wine, host
 
 
+@pytest.mark.alone  # the new monitor's cover is looked at when its time is up
 def test_monitors_switched_on_and_off_during_a_run_are_followed(own):
     # All at positive coordinates: this Wine misplaces every window once the
     # virtual screen's corner moves (a monitor left of the primary switched
     # off), whatever the program does.
     screen, wine, host = covered_two_monitor_run(own, "--right-of")
 
-    # A third monitor switched on, as a laptop docked: covered (effect or black) within two seconds.
+    # A third monitor switched on, as a laptop docked: covered (effect or black)
+    # within two seconds. Looked at then, not before: the server may not have
+    # shown the desktop there yet.
     screen.switch_on("DUMMY2", (1280, 1024), "--below")
     third = screen.monitors()["DUMMY2"]
     time.sleep(2)
@@ -297,7 +259,7 @@ def test_monitors_switched_on_and_off_during_a_run_are_followed(own):
 def in_own_places(screen, primary, others):
     """The effect's window exactly on the primary, and a window of the
     renderer's exactly on each other monitor."""
-    effect = screen.find_windows(TITLE)
+    effect = screen.find_windows(RENDERER)
     if not effect or screen.geometry(effect[0]) != primary:
         return False
     places = [screen.geometry(w) for w in screen.program_windows("velmora.dll")]
@@ -405,7 +367,7 @@ def test_a_screen_without_opengl_is_covered_in_black_and_the_run_ends_as_always(
     screen.fill_desktop(DESKTOP)
 
     host = saver_run(wine)
-    assert screen.geometry(screen.wait_window(TITLE)) == areas[0]
+    assert screen.geometry(screen.wait_window(RENDERER)) == areas[0]
 
     def black():
         shot = screen.screenshot()
@@ -423,7 +385,7 @@ def test_a_screen_without_opengl_is_covered_in_black_and_the_run_ends_as_always(
     if how == "Escape":
         end_run(wine, host)
     else:
-        assert wine.helper("close", TITLE) == 0
+        assert wine.helper("close", RENDERER) == 0
         assert host.wait(15) == 0
     wait_uncovered(screen, areas)
 
@@ -440,7 +402,7 @@ def test_every_window_drawn_on_has_the_swap_interval_of_its_place(own):
     host = wine.start(install / "Velmora.scr", "/s",
                       env={"VELMORA_BENCH_LOG": log, "VELMORA_BENCH_SECONDS": "600",
                            "VELMORA_BENCH_VBLANK_HZ": "60", "VELMORA_BENCH_REPORTED_HZ": "60"})
-    screen.wait_window(TITLE, timeout=30)
+    screen.wait_window(RENDERER, timeout=30)
     screen.switch_on("DUMMY2", (1280, 1024), "--below")
     areas = [primary, second, screen.monitors()["DUMMY2"]]
     wanted = [(x - primary[0], y - primary[1], w, h) for x, y, w, h in areas]

@@ -12,9 +12,9 @@ import shutil
 import pytest
 
 from test_dialog import FILE_BUTTON, Dialog, dismiss_message, message, read_ini
-from wine_driver import WIN_BIN, dll_overrides, end_run, lit_frame, save_settings, saver_run, sound_file
+from wine_driver import (RENDERER, WIN_BIN, dll_overrides, end_run, lit_frame, save_settings, saver_run,
+                         sound_file)
 
-RENDERER = "Velmora_VC"
 LOG_CAP = 256 * 1024
 
 

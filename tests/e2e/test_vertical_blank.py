@@ -11,8 +11,9 @@ import shutil
 
 import pytest
 
-from test_screens import own  # noqa: F401 (a fixture: a screen of the test's own)
 from wine_driver import WIN_BIN, XScreen, parse_report
+
+pytestmark = pytest.mark.alone
 
 # Small, so that a frame takes a small part of a refresh to draw also on a
 # busy machine: what is measured is the pace, not the rasteriser's speed.
@@ -43,7 +44,7 @@ def bench_saver_run(own, env):
     ("59.94", "59", 59.94),  # a laptop's or television's panel, its fraction dropped
     ("60", "60", 60.0),
 ])
-def test_where_the_blank_holds_the_swaps_it_leads_and_no_frame_shows_twice(own, blank_hz, reported_hz,  # noqa: F811
+def test_where_the_blank_holds_the_swaps_it_leads_and_no_frame_shows_twice(own, blank_hz, reported_hz,
                                                                             followed_hz):
     r = bench_saver_run(own, {"VELMORA_BENCH_VBLANK_HZ": blank_hz, "VELMORA_BENCH_REPORTED_HZ": reported_hz})
     assert r["refresh_hz"][0] == pytest.approx(followed_hz, abs=0.01)
@@ -52,7 +53,7 @@ def test_where_the_blank_holds_the_swaps_it_leads_and_no_frame_shows_twice(own, 
     assert r["repeated"][0] <= MOST_REPEATED, f"{r['repeated'][0]:.0f} of {r['blanks'][0]:.0f} blanks repeated"
 
 
-def test_a_coarse_timer_is_made_fine_for_the_run_and_the_pace_holds(own):  # noqa: F811
+def test_a_coarse_timer_is_made_fine_for_the_run_and_the_pace_holds(own):
     r = bench_saver_run(own, {"VELMORA_BENCH_COARSE_TIMER": "1"})
     assert r["finer_clock"][0] == 1
     assert r["blank_leads"][0] == 0, "swaps that come back at once cannot lead"

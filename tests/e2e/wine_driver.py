@@ -33,6 +33,31 @@ CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 # Where the programs are installed inside the prefix, as Windows sees it.
 INSTALL_DIR_WIN = r"C:\Velmora"
+# Where the host puts the desktop's picture for the renderer, as Windows sees it.
+SNAPSHOT = r"C:\Velmora.bmp"
+
+# The titles of the programs' windows.
+RENDERER = "Velmora_VC"          # the renderer's window, the effect
+DIALOG = "<Velmora>"             # the settings dialog
+CHOOSER = "ﾌｧｲﾙを開く"             # its file chooser
+MESSAGE = "Velmora"              # the host's message boxes
+PREVIEW = "Preview Window"       # the still in a preview box
+
+# A desktop's one colour. The effect draws tinted sums of it, and all three
+# channels coming out exactly equal is not a thing that happens by chance.
+DESKTOP = (58, 110, 165)
+# Each monitor's desktop in a colour of its own with one channel at zero: the
+# effect draws tinted sums of its monitor's picture, so that channel stays
+# zero there, and a monitor showing another's picture, or plain layers, shows.
+PRIMARY_DESKTOP = (0, 110, 165)    # no red
+OTHER_DESKTOPS = [(165, 80, 0),    # no blue
+                  (150, 0, 120)]   # no green
+ZERO_CHANNEL = {PRIMARY_DESKTOP: 0, OTHER_DESKTOPS[0]: 2, OTHER_DESKTOPS[1]: 1}
+
+# The X displays the test screens may take, "FIRST-LAST" (or one number), for
+# a person who keeps some displays for themselves; without it every server
+# takes the first free display. Tests side by side share the range.
+DISPLAYS_SETTING = "VELMORA_DISPLAYS"
 
 
 # The dialog's and the button's font, as Windows names it in Japanese and in English.
@@ -41,6 +66,21 @@ JAPANESE_FONT_NAMES = ("\uff2d\uff33 \uff30\u30b4\u30b7\u30c3\u30af", "MS PGothi
 
 class DriverError(AssertionError):
     pass
+
+
+def pinned_displays():
+    """The display numbers VELMORA_DISPLAYS allows, in order; None when it is not set."""
+    text = os.environ.get(DISPLAYS_SETTING, "").strip()
+    if not text:
+        return None
+    first, dash, last = text.partition("-")
+    try:
+        numbers = range(int(first), int(last if dash else first) + 1)
+    except ValueError:
+        numbers = range(0)
+    if not numbers or numbers.start < 0:
+        raise DriverError(f"{DISPLAYS_SETTING}={text!r}: give the displays as FIRST-LAST, such as 200-299")
+    return numbers
 
 
 def parse_report(text):
@@ -131,19 +171,35 @@ class XScreen:
                           + "; on ".join(failures), RuntimeWarning)
 
     def _start_server(self, command, name):
-        """An X server on a free display, which it says through -displayfd."""
+        """An X server on a free display: the first the server finds, or the
+        first of the pinned ones (VELMORA_DISPLAYS) that no other server holds."""
+        pinned = pinned_displays()
+        for number in pinned or [None]:
+            if number is not None and Path(f"/tmp/.X{number}-lock").exists():
+                continue  # held by another server (or left by one that died: passed by all the same)
+            if self._try_server(command, number):
+                return
+        where = f" on any display of {DISPLAYS_SETTING}={os.environ[DISPLAYS_SETTING]}" if pinned else ""
+        raise DriverError(f"{name} did not start{where}")
+
+    def _try_server(self, command, number):
+        """Starts the server, on display `number` or one it finds free; whether
+        it came up. It says its display through -displayfd once it is ready,
+        and ends without a word when the display is taken."""
         read_fd, write_fd = os.pipe()
         self.server = subprocess.Popen(
-            [command[0], "-displayfd", str(write_fd), *command[1:]],
+            [command[0], *([f":{number}"] if number is not None else []), "-displayfd", str(write_fd),
+             *command[1:]],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
         with os.fdopen(read_fd) as f:
-            number = f.readline().strip()
-        if not number:
+            said = f.readline().strip()
+        if not said:
             _end_process(self.server)
             self.server = None
-            raise DriverError(f"{name} did not start")
-        self._attach(f":{number}")
+            return False
+        self._attach(f":{said}")
+        return True
 
     def _start_window_manager(self):
         """None once openbox is ready on the display; else why not, with what
@@ -606,7 +662,8 @@ class Program:
 
 
 class WineSession:
-    """A test's own prefix (copied from the pristine one) on the shared screen."""
+    """A test's own prefix (copied from the pristine one) on a screen: the
+    test run's shared one, or one of the test's own (OwnScreens)."""
 
     def __init__(self, screen, prefix, workdir):
         self.screen, self.prefix, self.workdir = screen, prefix, Path(workdir)
@@ -690,13 +747,54 @@ class WineSession:
             said = program.stderr().strip()
             if said:
                 lines.append("  its error output, the end: " + said[-1500:].replace("\n", "\n  "))
-        lines.append("windows shown: " + ", ".join(repr(t) for t in self.screen.visible_titles()))
+        try:
+            shown = ", ".join(repr(t) for t in self.screen.visible_titles())
+        except (OSError, subprocess.SubprocessError) as e:  # the screen itself has gone wrong
+            shown = f"(not read: {e})"
+        lines.append("windows shown: " + shown)
         return "\n".join(lines)
 
     def close(self):
         for program in self.programs:
             program.kill()
         self.prefix.kill_server(self.screen)
+
+
+def describe_sessions(sessions):
+    """A failed test's report of its Wine sessions; each named by its display
+    when the test had more than one screen."""
+    if len(sessions) == 1:
+        return sessions[0].describe()
+    return "\n".join(f"on {s.screen.display}:\n  " + s.describe().replace("\n", "\n  ") for s in sessions)
+
+
+class OwnScreens:
+    """Screens of a test's own (another size, two monitors, no OpenGL), each
+    with a Wine session of its own copied from the pristine prefix, in the
+    test's folder; every one ended after the test. The sessions are also put
+    in `opened`, the list its failure's report describes."""
+
+    def __init__(self, workdir, pristine_prefix, opened):
+        self.workdir, self.pristine, self.opened = Path(workdir), pristine_prefix, opened
+        self.screens, self.sessions = [], []
+
+    def session(self, screen):
+        """A session on `screen`, which is ended with it. The first keeps its
+        prefix and the programs' output in the test's folder, any later one in
+        a folder of its own there."""
+        self.screens.append(screen)
+        folder = self.workdir / (f"session-{len(self.screens)}" if len(self.screens) > 1 else "")
+        folder.mkdir(exist_ok=True)
+        wine = WineSession(screen, self.pristine.copy_to(folder / "prefix"), folder)
+        self.sessions.append(wine)
+        self.opened.append(wine)
+        return wine
+
+    def close(self):
+        for wine in self.sessions:
+            wine.close()
+        for screen in self.screens:
+            screen.close()
 
 
 def bmptool(*args):
@@ -771,7 +869,7 @@ class Simulator:
 def saver_run(wine, env=None):
     wine.install("Velmora.scr", "Velmora.dll")
     host = wine.start(wine.install_dir / "Velmora.scr", "/s", env=env)
-    wine.screen.wait_window("Velmora_VC", timeout=30)
+    wine.screen.wait_window(RENDERER, timeout=30)
     return host
 
 
@@ -787,5 +885,5 @@ def take_keyboard(wine, title="vtest keys"):
 
 
 def end_run(wine, host):
-    wine.screen.escape_window("Velmora_VC")
+    wine.screen.escape_window(RENDERER)
     assert host.wait(10) == 0
