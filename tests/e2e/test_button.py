@@ -53,6 +53,13 @@ class Buttons:
                 return name
         return None
 
+    def wait_drawn(self):
+        """Each button paints itself once the form shows: until every one shows a look."""
+        def drawn():
+            shot = self.screen.screenshot()
+            return all(self.look(button, shot) for button in (ONE, TWO, OFF))
+        wait_until(drawn, 5, what="every button drawn")
+
     def wait_look(self, button, name, timeout=5):
         return wait_until(lambda: self.look(button) == name, timeout,
                           what=f"the look {name}")
@@ -79,6 +86,7 @@ class Buttons:
 def buttons(wine):
     b = Buttons(wine)
     b.away()
+    b.wait_drawn()
     # The form gives the first button the focus when it shows.
     b.wait_look(ONE, "Selected")
     return b

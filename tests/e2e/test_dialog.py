@@ -19,6 +19,7 @@ MARKS = {0: (40, 92), 1: (40, 72), 2: (40, 112)}      # none, music CD, sound fi
 LABELS = {0: (60, 98), 1: (60, 78), 2: (60, 118)}
 REPEAT_BOX = (124, 68)
 FILE_BUTTON = (40, 132)
+SOUND_FILE_LINE = (84, 132, 373, 33)                  # the chosen file's path
 SET, CANCEL = (324, 200), (404, 200)
 
 MARK_ON, MARK_OFF = (0, 70, 200), (250, 250, 250)
@@ -113,6 +114,15 @@ class Dialog:
         self.screen.xdotool("key", "Return")
         self.screen.wait_no_window(CHOOSER)
 
+    def shown_path(self):
+        """The places of the dark pixels of the sound file's line, as the dialog
+        has drawn it so far; None while it shows none."""
+        shot = self.screen.screenshot()
+        x, y, width, height = SOUND_FILE_LINE
+        dark = frozenset((i, j) for j in range(y, y + height) for i in range(x, x + width)
+                         if sum(self.pixel(i, j, shot)) < 200)
+        return dark or None
+
     def type_repeat(self, text):
         self.press(REPEAT_BOX[0] + 12, REPEAT_BOX[1] + 10)
         self.screen.xdotool("key", "ctrl+a", "BackSpace")
@@ -148,13 +158,14 @@ def test_opens_centred_with_the_stored_settings_and_its_painted_background(wine)
     outer_height = dialog.height + 30  # about: the title bar and the frame
     assert abs(dialog.top - (SCREEN_H - outer_height) // 3) <= 30, "a third of the free height down"
 
+    # The buttons paint themselves, after the dialog.
+    wait_until(dialog.file_button_disabled, 5, what="the ... button disabled")
     shot = wine.screen.screenshot(wine.workdir / "dialog.png")
     for row, colour in {0: (0, 0, 30), 60: (154, 154, 184), 121: (220, 220, 250)}.items():
         assert close(dialog.pixel(5, row, shot), colour, 3), f"band at row {row}"
     assert close(dialog.pixel(PANEL[0] + 400, PANEL[1] + 82, shot), (250, 250, 250), 3)
     assert close(dialog.pixel(PANEL[0] + 400, PANEL[1] + 1, shot), (30, 30, 30), 6)
     assert dialog.selected() == [1]
-    assert dialog.file_button_disabled()
 
     rc, texts = wine.helper_output("texts", DIALOG)
     assert rc == 0 and "7" in texts, texts  # the repeat box
@@ -184,11 +195,11 @@ def test_the_chooser_fills_the_path_and_opens_next_in_its_folder(wine):
     dialog = Dialog(wine)
     dialog.choose(2)
     dialog.pick_file(r"C:\Music\first.mp3")
+    first = wait_until(dialog.shown_path, 5, what="the chosen file's path shown")
     # With no file stored, the first chooser opened in the host's folder; now
     # a bare name lands in the folder of the file just chosen.
     dialog.pick_file("second.wav")
-    shot = wine.screen.screenshot()
-    assert any(sum(dialog.pixel(x, 140, shot)) < 200 for x in range(90, 200)), "the path is shown"
+    wait_until(lambda: dialog.shown_path() not in (None, first), 5, what="the new path shown in its place")
     dialog.save()
     dialog.ends()
     assert read_ini(wine) == {"source": "2", "repeat": "0", "path": r"C:\Music\second.wav"}

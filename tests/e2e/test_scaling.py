@@ -106,7 +106,11 @@ def test_the_dialog_draws_whole(wine, dpi):
     buttons = {name: scale.rect(*box) for name, box in BUTTONS.items()}
     buttons["file"] = scale.in_panel(*FILE_BUTTON)
     band = scale.px(FRAME)
-    shot = wine.screen.screenshot(wine.workdir / f"dialog-{dpi}.png")
+    # Each button paints itself, "..." once it is enabled: the picture is one
+    # in which they have, or the last one taken.
+    shot = wine.screen.screenshot_once(
+        lambda shot: not any(outline_gaps(dialog, shot, rect, band) for rect in buttons.values()),
+        save_as=wine.workdir / f"dialog-{dpi}.png")
     for name, rect in buttons.items():
         x, y, w, h = rect
         assert x + w <= dialog.width and y + h <= dialog.height, f"{name} lies inside the dialog"

@@ -9,7 +9,7 @@ import time
 import pytest
 
 from wine_driver import (DESKTOP, OTHER_DESKTOPS, PRIMARY_DESKTOP, RENDERER, SNAPSHOT, WIN_BIN, ZERO_CHANNEL,
-                         TwoMonitorScreen, XScreen, bmptool, end_run, lit_frame, picture_pixel,
+                         DriverError, TwoMonitorScreen, XScreen, bmptool, end_run, lit_frame, picture_pixel,
                          save_docs_picture, saver_run, wait_until, write_picture)
 
 
@@ -32,17 +32,38 @@ def covered_shots(screen, areas, count=6):
     return shots
 
 
-def assert_centred(shots, area):
-    """The brightest part of the picture, where the layers overlap, lies about
-    the area's centre over a few frames. A square tilted towards the eye looks
-    larger on its near side, so single frames stray by up to 8 % of a side
-    (measured); a scene centred anywhere else strays by 12 % or more."""
+# A frame tells where the effect is centred when the part of it that every
+# layer lights is smaller than this share of each side of the area; a few
+# such frames are looked at. Sampled every STEP pixels.
+TELLING_SIDE = 0.1
+TELLING_FRAMES = 3
+STEP = 2
+
+
+def assert_centred(screen, area):
+    """The effect is centred on the area (left, top, width, height), which
+    shows a one-colour desktop. Every layer is a square about the view's
+    centre and the layers add up, so the brightest pixels are those that
+    every layer lit there covers: a part about the view's centre, whatever the
+    tilts, tints and sizes. In every frame that part must hold the area's
+    centre. Frames are looked at until a few have it small (a layer started
+    anew), small enough that a scene centred a tenth of a side away could not
+    hold the centre."""
     left, top, width, height = area
-    centres = [shot.bright_centre(*area) for shot in shots]
-    x = sum(c[0] for c in centres) / len(centres)
-    y = sum(c[1] for c in centres) / len(centres)
-    assert abs(x - (left + width / 2)) < 0.06 * width, (centres, area)
-    assert abs(y - (top + height / 2)) < 0.06 * height, (centres, area)
+    x, y = left + width / 2, top + height / 2
+    seen = []
+
+    def told():
+        x0, y0, x1, y1 = screen.screenshot().brightest(*area, step=STEP)
+        seen.append((x0, y0, x1 - x0, y1 - y0))
+        assert x0 - STEP <= x <= x1 + STEP and y0 - STEP <= y <= y1 + STEP, \
+            f"the brightest part of {area} (left, top, width, height) misses its centre: {seen}"
+        return sum(w < TELLING_SIDE * width and h < TELLING_SIDE * height for _, _, w, h in seen) >= TELLING_FRAMES
+
+    try:
+        wait_until(told, 60, interval=0.2, what=f"{TELLING_FRAMES} frames that tell the centre of {area}")
+    except DriverError as e:
+        raise DriverError(f"{e}; the brightest parts seen: {seen}") from None
 
 
 def wait_uncovered(screen, areas):
@@ -84,7 +105,8 @@ def test_saver_hides_the_whole_screen(own, width, height):
 
     host = saver_run(wine)
     assert screen.geometry(screen.wait_window(RENDERER)) == whole
-    assert_centred(covered_shots(screen, [whole]), whole)
+    covered_shots(screen, [whole])
+    assert_centred(screen, whole)
     # The snapshot is the screen as it was, at its own size.
     snapshot = wine.prefix.unix_path(SNAPSHOT)
     assert bmptool("info", snapshot).stdout.split() == [str(width), str(height)]
@@ -179,7 +201,7 @@ def test_every_monitor_shows_the_effect_of_its_own_picture(own, place):
     shots = own_picture_shots(screen, desktops)
     assert_own_pictures(shots, desktops)
     for area in (primary, second):
-        assert_centred([lit_frame(screen, area=area) for _ in range(6)], area)
+        assert_centred(screen, area)
     assert_snapshot_holds(wine, screen, desktops)
     assert_always_on_top(wine, [primary, second])
 

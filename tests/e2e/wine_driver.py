@@ -329,6 +329,18 @@ class XScreen:
         assert magic == b"P6", magic
         return Picture(int(width), int(height), raw)
 
+    def screenshot_once(self, ready, timeout=5, save_as=None):
+        """A screenshot once ready(shot) holds, or the last one taken when
+        `timeout` seconds have gone: a picture of what an action changed, taken
+        after the programs have drawn it, on which a test's checks then say
+        what is wrong if it never came."""
+        deadline = time.monotonic() + timeout
+        while True:
+            shot = self.screenshot(save_as)
+            if ready(shot) or time.monotonic() > deadline:
+                return shot
+            time.sleep(0.2)
+
     def close(self):
         for proc in (self.wm, self.server):
             if proc:
@@ -439,22 +451,25 @@ class Picture:
                     at = row.find(target, at + 1)
         return count
 
-    def bright_centre(self, left=0, top=0, width=None, height=None, step=2):
-        """Mean position of the area's lit pixels weighted by the square of their
-        brightness, so that the brightest parts count most (sampled every `step`
-        pixels); None when nothing is lit."""
+    def brightest(self, left=0, top=0, width=None, height=None, step=1):
+        """The bounding box (x0, y0, x1, y1) of the area's brightest pixels, the
+        largest sums of red, green and blue, sampled every `step` pixels."""
         width = self.width - left if width is None else width
         height = self.height - top if height is None else height
-        n = sx = sy = 0
+        stride = 3 * step
+        best, box = -1, None
         for y in range(top, top + height, step):
-            for x in range(left, left + width, step):
-                p = self.pixel(x, y)
-                if not is_dark(p):
-                    weight = sum(p) ** 2
-                    n += weight
-                    sx += weight * x
-                    sy += weight * y
-        return (sx / n, sy / n) if n else None
+            start = 3 * (y * self.width + left)
+            row = self.data[start:start + 3 * width]
+            sums = [r + g + b for r, g, b in zip(row[0::stride], row[1::stride], row[2::stride])]
+            most = max(sums)
+            if most < best:
+                continue
+            x0 = left + step * sums.index(most)
+            x1 = left + step * (len(sums) - 1 - sums[::-1].index(most))
+            box = (min(box[0], x0), box[1], max(box[2], x1), y) if most == best else (x0, y, x1, y)
+            best = most
+        return box
 
 
 def docs_picture_wanted(name):
