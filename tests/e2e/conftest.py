@@ -59,11 +59,23 @@ def pytest_sessionstart(session):
             raise pytest.UsageError(f"{needed} is missing: build first (scripts/build.sh)")
 
 
+# Side by side, the files of the longest tests are handed out first, so that
+# the short ones fill the workers' last minutes: the two releases, the ways of
+# dying that wait out a held lock (a minute each), the installs, the monitors.
+LONGEST_FIRST = ("test_release_trust.py", "test_trace.py", "test_release.py", "test_screens.py")
+
+
 def pytest_collection_modifyitems(config, items):
-    """Side by side (a worker of pytest -n), the tests that measure time or
-    processor use are skipped: the others' load would be in their figures."""
+    """Side by side (a worker of pytest -n), the longest files first, and the
+    tests that measure time or processor use skipped: the others' load would
+    be in their figures."""
     if not os.environ.get("PYTEST_XDIST_WORKER"):
         return
+
+    def rank(item):
+        name = item.path.name
+        return LONGEST_FIRST.index(name) if name in LONGEST_FIRST else len(LONGEST_FIRST)
+    items.sort(key=rank)
     for item in items:
         if item.get_closest_marker("alone"):
             item.add_marker(pytest.mark.skip(reason=f"{ALONE}: run it without -n"))

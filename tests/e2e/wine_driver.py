@@ -766,7 +766,7 @@ class WineSession:
             shown = ", ".join(repr(t) for t in self.screen.visible_titles())
         except (OSError, subprocess.SubprocessError) as e:  # the screen itself has gone wrong
             shown = f"(not read: {e})"
-        lines.append("windows shown: " + shown)
+        lines.append("windows shown: " + (shown or "none"))
         return "\n".join(lines)
 
     def close(self):
