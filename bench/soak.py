@@ -36,19 +36,20 @@ FIGURES = ["working set", "private bytes", "handles", "GDI objects", "USER objec
 SAMPLE_EVERY = 10
 
 
-def unix_private_bytes(name):
-    """Anonymous resident memory of the Wine process running NAME (Wine's
-    GetProcessMemoryInfo leaves PrivateUsage at 0 for other processes)."""
-    for proc in Path("/proc").iterdir():
-        try:
-            if name.encode() not in (proc / "cmdline").read_bytes():
-                continue
-            for line in (proc / "status").read_text().splitlines():
-                if line.startswith("RssAnon:"):
-                    return int(line.split()[1]) * 1024
-        except OSError:
-            continue
-    return 0
+def unix_private_bytes(session, name):
+    """Anonymous resident memory of the Wine process running NAME in the
+    session's own prefix (Wine's GetProcessMemoryInfo leaves PrivateUsage at 0
+    for other processes); 0 when there is none. Another run's program of the
+    same name on the machine is not ours to measure."""
+    pid = session.linux_pid(name)
+    if not pid:
+        return 0
+    try:
+        status = Path(f"/proc/{pid}/status").read_text()
+    except OSError:
+        return 0  # it ended meanwhile
+    rss = next((line for line in status.splitlines() if line.startswith("RssAnon:")), None)
+    return int(rss.split()[1]) * 1024 if rss else 0
 
 
 def sample(session):
@@ -59,7 +60,7 @@ def sample(session):
         name, _pid, *values = line.split()
         figures = [int(v) for v in values]
         if figures[1] == 0:
-            figures[1] = unix_private_bytes(name)
+            figures[1] = unix_private_bytes(session, name)
         found[name] = figures
     return found
 
