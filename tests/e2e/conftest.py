@@ -129,12 +129,14 @@ def pristine_prefix(pristine_prefixes, arch):
     return pristine_prefixes.get(arch)
 
 
+@pytest.hookimpl(tryfirst=True)
+def pytest_runtest_setup(item):
+    item.wine_sessions = []  # this run's, which its report describes
+
+
 def opened_sessions(request):
     """The list of the test's Wine sessions, which its report describes."""
-    item = request.node
-    if not hasattr(item, "wine_sessions"):
-        item.wine_sessions = []
-    return item.wine_sessions
+    return request.node.wine_sessions
 
 
 @pytest.fixture
