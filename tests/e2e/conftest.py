@@ -1,8 +1,9 @@
 """The end-to-end tests' fixtures. One run, or each of its workers when the
-tests run side by side (pytest -n), has its own folder, its own shared screen
-and its own pristine Wine prefix, made once per architecture; every test gets
-a folder of its own in it, and its Wine sessions (`wine` on the shared screen,
-or `own` on screens of its own) are described in its report when it fails."""
+tests run side by side (pytest -n), has its own folder, a screen its tests
+share and a pristine Wine prefix for each architecture they ask for; every
+test gets a folder of its own in it, and its Wine sessions (`wine` on the
+shared screen, or `own` on screens of its own) are described in its report
+when it fails."""
 
 import os
 import shutil

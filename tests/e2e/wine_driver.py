@@ -588,12 +588,17 @@ class WinePrefix:
         subprocess.run(["wineserver", "-w"], env=self.env(screen), timeout=120)
 
     def reg_value(self, screen, key, name):
-        """A registry value as text, or None when the key or the value is missing."""
+        """A registry value as text, or None when the key or the value is
+        missing; a query that failed otherwise fails the test, saying why."""
         r = self.run_quiet(screen, "reg", "query", key, "/v", name)
-        for line in r.stdout.decode("utf-8", "replace").splitlines():
+        said = r.stdout.decode("utf-8", "replace")
+        for line in said.splitlines():
             parts = line.strip().split(None, 2)
             if len(parts) >= 2 and parts[0].lower() == name.lower() and parts[1].startswith("REG_"):
                 return parts[2] if len(parts) == 3 else ""
+        said += r.stderr.decode("utf-8", "replace")
+        if r.returncode != 0 and "Unable to find the specified registry" not in said:
+            raise DriverError(f"reg query {key} /v {name} ended with {r.returncode}: {said.strip()[-500:]}")
         return None
 
     def reg_key_exists(self, screen, key):
