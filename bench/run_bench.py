@@ -152,7 +152,7 @@ class Bench:
         for attempt in range(1, LAYOUT_TRIES + 1):
             if isinstance(self.screen, TwoMonitorScreen):
                 self.screen.monitors()  # xrandr --query: the server probes its outputs before Wine asks
-            subprocess.run(["wineserver", "-p"], env=prefix.env(self.screen), timeout=30)
+            prefix.keep_server(self.screen)
             self.session.start_helper("pattern")
             r = self.run_wine("VelmoraFloor.exe", *(["--monitors"] if self.every_monitor else ["64", "64"]))
             left, top, width, height = (int(v) for v in r["virtual_screen"])
@@ -565,7 +565,7 @@ def measure_rest(work, pristine, rounds):
     screen = XScreen(width, height)
     with session_on(screen, pristine, work, "prefix-rest") as session:
         prefix = session.prefix
-        subprocess.run(["wineserver", "-p"], env=prefix.env(screen), timeout=30)
+        prefix.keep_server(screen)
         write_picture(prefix.unix_path(r"C:\Velmora.bmp"), width, height, "sample")
         bench = RestBench(session, screen)
         runs = {}

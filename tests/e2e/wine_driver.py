@@ -529,6 +529,18 @@ def is_tinted(rgb, spread=60):
     return max(rgb) - min(rgb) >= spread and max(rgb) > 60
 
 
+def run_wine(command, env, timeout):
+    """Runs a Wine command to its end; its exit code and output (bytes) as
+    subprocess.run gives them. The output goes through files: the first
+    program of a session starts the session's own processes (its services,
+    its desktop), which keep the pipes they inherited open after it ends."""
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        r = subprocess.run(command, env=env, timeout=timeout, stdin=subprocess.DEVNULL, stdout=out, stderr=err)
+        out.seek(0)
+        err.seek(0)
+        return subprocess.CompletedProcess(command, r.returncode, out.read(), err.read())
+
+
 def dll_overrides(*overrides):
     """The environment that gives Wine its DLL overrides: the prefix's own (no
     Mono or Gecko) and these, e.g. "winmm=n" (the one beside the program) or
@@ -576,8 +588,7 @@ class WinePrefix:
         return env
 
     def run_quiet(self, screen, *args, timeout=60):
-        return subprocess.run(["wine", *args], env=self.env(screen), timeout=timeout,
-                              capture_output=True)
+        return run_wine(["wine", *args], self.env(screen), timeout)
 
     def set_dpi(self, screen, dpi):
         """Display scaling for the programs started next: 96 is 100%, 144 is 150%."""
@@ -585,7 +596,10 @@ class WinePrefix:
                     r"HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts"):
             self.run_quiet(screen, "reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD",
                            "/d", str(dpi), "/f")
-        subprocess.run(["wineserver", "-w"], env=self.env(screen), timeout=120)
+        # The session's own processes (its desktop) keep the scale they started
+        # with: a new session (the registry saved as the server ends) takes this one.
+        self.kill_server(screen)
+        self.keep_server(screen)
 
     def reg_value(self, screen, key, name):
         """A registry value as text, or None when the key or the value is
@@ -628,6 +642,14 @@ class WinePrefix:
     def windows_path(self, unix_path):
         """C:\\ path of a file under drive_c."""
         return "C:\\" + "\\".join(Path(unix_path).relative_to(self.drive_c).parts)
+
+    def keep_server(self, screen):
+        """Starts the prefix's wineserver, once it is not running, and keeps it
+        until it is killed, as a desktop session keeps its own. Left to itself
+        it ends a few seconds after the last program, and a program started
+        just then fails to start ("Application could not be started")."""
+        subprocess.run(["wineserver", "-p"], env=self.env(screen), timeout=60,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)  # it keeps what it was given
 
     def kill_server(self, screen):
         subprocess.run(["wineserver", "-k"], env=self.env(screen), timeout=30,
@@ -692,6 +714,7 @@ class WineSession:
         self.builds = {}
         self.install_dir = prefix.unix_path(INSTALL_DIR_WIN + "\\")
         self.install_dir.mkdir(parents=True, exist_ok=True)
+        prefix.keep_server(screen)  # until close
 
     def install(self, *names, folder=None):
         """Copies built programs side by side, as they ship, into C:\\Velmora or
@@ -730,9 +753,8 @@ class WineSession:
 
     def helper_output(self, *args, timeout=30, env=None):
         """Runs vtest.exe; returns its exit code and its output lines (UTF-8)."""
-        r = subprocess.run(["wine", str(WIN_BIN / "vtest.exe"), *args],
-                           env=self.prefix.env(self.screen, **(env or {})),
-                           stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
+        r = run_wine(["wine", str(WIN_BIN / "vtest.exe"), *args], self.prefix.env(self.screen, **(env or {})),
+                     timeout)
         return r.returncode, r.stdout.decode("utf-8", "replace").splitlines()
 
     def linux_pid(self, program):
@@ -759,7 +781,8 @@ class WineSession:
         return self.start(WIN_BIN / "vtest.exe", *args, talk=talk)
 
     def describe(self):
-        """What the test's programs did and which windows show: for a failure's report."""
+        """What the test's programs did, what they logged last and which windows
+        show: for a failure's report."""
         lines = []
         for program in self.programs:
             lines.append(f"{program.name}: " + ("running" if program.running()
@@ -767,6 +790,12 @@ class WineSession:
             said = program.stderr().strip()
             if said:
                 lines.append("  its error output, the end: " + said[-1500:].replace("\n", "\n  "))
+        try:
+            logged = self.prefix.trace()[-10:]
+        except (OSError, UnicodeDecodeError, AssertionError):  # no user folder, or a log being written
+            logged = []
+        if logged:
+            lines.append("the log, the end:\n  " + "\n  ".join(logged))
         try:
             shown = ", ".join(repr(t) for t in self.screen.visible_titles())
         except (OSError, subprocess.SubprocessError) as e:  # the screen itself has gone wrong
