@@ -5,8 +5,8 @@ import time
 
 import pytest
 
-from wine_driver import (RENDERER, SNAPSHOT, centre_row_transitions, is_tinted, lit_frame, take_keyboard,
-                         write_picture)
+from wine_driver import (RENDERER, SNAPSHOT, centre_row_transitions, is_tinted, lit_frame, striped_frame,
+                         take_keyboard, write_picture)
 
 
 def start_renderer(wine, args=(), **kw):
@@ -27,9 +27,8 @@ def test_window_shows_tinted_copies_of_the_snapshot(wine):
 
     # The window covers the whole (one-monitor) screen.
     assert wine.screen.geometry(window) == (0, 0, wine.screen.width, wine.screen.height)
-    shots = [lit_frame(wine.screen) for _ in range(3)]
-    # The picture is on the squares: its stripes break up the middle row.
-    assert max(centre_row_transitions(s) for s in shots) > 10
+    # The picture is on the squares: its stripes break up the middle row...
+    shots = [striped_frame(wine.screen) for _ in range(3)]
     # ...in the layers' own colours, not grey.
     assert any(is_tinted(p) for s in shots for p in s.region(0, 0, s.width, s.height, step=2))
 
@@ -44,7 +43,7 @@ def test_snapshot_wider_than_the_screen_shows_the_screens_own_part(wine, width):
     # and the screen shows its own part of it, stripes 64 pixels wide.
     write_picture(wine.prefix.unix_path(SNAPSHOT), width, 64, "stripes")
     program, window = start_renderer(wine)
-    assert max(centre_row_transitions(lit_frame(wine.screen)) for _ in range(3)) > 10
+    striped_frame(wine.screen)
     end_with_escape(wine, program)
 
 
@@ -123,5 +122,5 @@ def test_reads_the_snapshot_its_argument_names(wine):
     folder.mkdir()
     write_picture(folder / "Velmora.bmp", 1280, 1024, "stripes")
     program, window = start_renderer(wine, args=["C:\\Snapshots of \u0418\u0432\u0430\u043d\\Velmora.bmp"])
-    assert max(centre_row_transitions(lit_frame(wine.screen)) for _ in range(3)) > 10
+    striped_frame(wine.screen)
     end_with_escape(wine, program)

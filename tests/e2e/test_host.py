@@ -7,8 +7,8 @@ from pathlib import Path
 
 import pytest
 
-from wine_driver import (DIALOG, MESSAGE, RENDERER, SNAPSHOT, bmptool, centre_row_transitions, end_run,
-                         lit_frame, picture_pixel, saver_run, wait_until)
+from wine_driver import (DIALOG, MESSAGE, RENDERER, SNAPSHOT, bmptool, end_run, picture_pixel, saver_run,
+                         striped_frame, wait_until)
 
 MISSING_RENDERER = "Velmora.dll が同じﾌｫﾙﾀﾞに見つかりません！"
 
@@ -237,7 +237,7 @@ def test_where_the_usual_place_cannot_be_written_the_users_folder_is_used(wine):
     host = saver_run(wine)
     pattern.kill()
     # The renderer shows the stripes, so it read the user's snapshot.
-    assert max(centre_row_transitions(lit_frame(wine.screen)) for _ in range(3)) > 10
+    striped_frame(wine.screen)
     [snapshot] = user_snapshots(wine)
     assert snapshot.name == "Velmora.bmp", "nothing half-written is left beside it"
     assert bmptool("info", snapshot).stdout.split() == ["1280", "1024"]

@@ -17,8 +17,8 @@ import shutil
 import pytest
 
 from test_dialog import FILE_BUTTON, Dialog
-from wine_driver import (CHOOSER, DIALOG, RENDERER, WIN_BIN, centre_row_transitions, dll_overrides, end_run,
-                         lit_frame, save_settings, saver_run, sound_file, wait_until)
+from wine_driver import (CHOOSER, DIALOG, RENDERER, WIN_BIN, dll_overrides, end_run, lit_frame, save_settings,
+                         saver_run, sound_file, striped_frame, wait_until)
 
 # The system libraries the programs load themselves, at their start or at
 # their first use, beyond the core ones (kernel32, user32, gdi32, advapi32, msvcrt) that every
@@ -78,7 +78,7 @@ def test_a_saver_run_with_music_loads_no_library_planted_beside_it(wine, rules, 
     assert not loaded(wine), "loaded from the programs' folder"
     pattern.kill()
     # Drawn with the system's OpenGL: the desktop's stripes on the squares.
-    assert max(centre_row_transitions(lit_frame(wine.screen)) for _ in range(3)) > 10
+    striped_frame(wine.screen)
     # The music's library and its driver were used: Wine's own cannot play here and says so.
     wine.prefix.wait_trace(device)
     end_run(wine, host)
@@ -149,9 +149,13 @@ def test_a_saver_run_goes_on_without_a_library_the_renderer_binds_late(wine, dll
         wait_until(lambda: black(wine.screen.screenshot()), 15, interval=0.5, what="the screen to turn black")
         assert black(wine.screen.screenshot()), "the black cover did not stay"
     else:
-        shot = lit_frame(wine.screen)  # the squares grow on black, where the desktop was
-        corners = [(0, 0), (shot.width - 1, 0), (0, shot.height - 1), (shot.width - 1, shot.height - 1)]
-        assert all(shot.pixel(x, y) == (0, 0, 0) for x, y in corners)
+        # The squares grow on black, where the desktop was: a frame whose
+        # squares are clear of the corners shows it (a large one reaches them).
+        def on_black():
+            shot = lit_frame(wine.screen)
+            corners = [(0, 0), (shot.width - 1, 0), (0, shot.height - 1), (shot.width - 1, shot.height - 1)]
+            return all(shot.pixel(x, y) == (0, 0, 0) for x, y in corners)
+        wait_until(on_black, 30, interval=0.5, what="a frame of the squares on black at the screen's corners")
     said = f"load {dll}.dll: 126"
     if dll == "shell32":
         # Without it the renderer finds no folder for its log: the debugger hears the line.

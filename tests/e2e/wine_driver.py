@@ -520,6 +520,17 @@ def lit_frame(screen, min_lit=3000, timeout=20, save_as=None, area=None):
     return wait_until(grab, timeout, interval=0.5, what="the squares to grow")
 
 
+def striped_frame(screen, timeout=20):
+    """A screenshot once the squares show a striped snapshot: its stripes
+    break up the middle row (more than 10 dark and lit changes). Not every
+    frame does (squares too small for the stripes show them blurred, grey);
+    untextured squares never do."""
+    def striped():
+        shot = lit_frame(screen)
+        return shot if centre_row_transitions(shot) > 10 else None
+    return wait_until(striped, timeout, interval=0.3, what="the snapshot's stripes on the squares")
+
+
 def is_dark(rgb, limit=30):
     return sum(rgb) < limit
 
