@@ -12,16 +12,15 @@
 
 namespace {
 
-constexpr int kEscape = VK_ESCAPE;
 // How often the monitors are looked at while frames are drawn: not every
 // system tells of a monitor switched on or off (Wine, for one, sends no
 // WM_DISPLAYCHANGE then), and a new one must not show the live desktop for long.
 constexpr UINT_PTR kMonitorCheck = 1;
 constexpr UINT kMonitorCheckMs = 500;
-// While resting no paint looks at Escape: the loop looks at the key this
-// often instead (about two of the system's 15.6 ms timer ticks), well within
-// the shortest press of it; waking this often while nothing is drawn costs
-// next to nothing.
+// While resting no paint comes: a press that reaches the window or the watch
+// is looked at at once, and the key's own state this often (about two of the
+// system's 15.6 ms timer ticks) where neither can hear it; waking this often
+// while nothing is drawn costs next to nothing.
 constexpr DWORD kEscapeLookMs = 20;
 
 // Keeps the cursor hidden without driving the display counter down by one on
@@ -108,6 +107,7 @@ bool Renderer::OpenWindows(const std::vector<effect::Monitor>& monitors) {
         return false;
     }
     const HWND window = window_.Get();
+    escapeWatch_.Start(window);
     restWatch_.Start(window);
     display_.Open(window, deviceContext_->Get(), layout, context_);
     ShowWindow(window, SW_SHOW);
@@ -156,8 +156,8 @@ int Renderer::Loop() {
     // paint (one frame) follows at once; until it is due, wait for it or for
     // the next message, whichever comes first. While nobody can see a frame,
     // wait for the next message (one sent from another thread wakes it too),
-    // looking at Escape now and then. Escape held down is looked at by the
-    // next paint, without waiting.
+    // looking at Escape now and then. Escape pressed is looked at by the next
+    // paint, without waiting.
     MSG msg = {};
     PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
     while (msg.message != WM_QUIT) {
@@ -166,8 +166,8 @@ int Renderer::Loop() {
             DispatchMessageW(&msg);
         } else if (restWatch_.Resting()) {
             MsgWaitForMultipleObjectsEx(0, nullptr, kEscapeLookMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-            if (EscapeDown()) Paint(window);
-        } else if (const std::int64_t wait = EscapeDown() ? 0 : pace_.Wait(Now())) {
+            if (EscapePressed()) Paint(window);
+        } else if (const std::int64_t wait = EscapePressed() ? 0 : pace_.Wait(Now())) {
             pace_.WaitForFrameOrMessage(wait);
         } else {
             InvalidateRect(window, nullptr, FALSE);
@@ -205,16 +205,14 @@ LRESULT Renderer::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM
             if (created_) PostQuitMessage(0);
             return 0;
         case WM_KEYDOWN:
-            keyDown_[wParam & 0xff] = 1;
+        case effect::EscapeWatch::kPressed:
+            if (message == effect::EscapeWatch::kPressed || wParam == VK_ESCAPE) escapePressed_ = true;
             // No paint comes while resting: the key is looked at now instead.
             if (restWatch_.Resting()) Paint(window);
             return 0;
         case WM_POWERBROADCAST:
             return TRUE;
         case WM_WTSSESSION_CHANGE:
-            return 0;
-        case WM_KEYUP:
-            keyDown_[wParam & 0xff] = 0;
             return 0;
         default:
             return DefWindowProcW(window, message, wParam, lParam);
@@ -235,7 +233,7 @@ void Renderer::Paint(HWND window) {
     HideCursor();
     if (!running_) return;  // the window stays invalid until set-up is done
 
-    if (EscapeDown()) {
+    if (EscapePressed()) {
         Teardown();
         PostQuitMessage(0);
         ShowCursor(TRUE);
@@ -251,11 +249,11 @@ void Renderer::Paint(HWND window) {
     effect::hooks::FrameShown(window, clock_.ElapsedSeconds());
 }
 
-// As the window's own keys tell it, or as the keyboard itself does: the
-// window may never have had the keyboard, or another program's window may
-// have taken it. Only a key that is down now counts, as at a paint.
-bool Renderer::EscapeDown() const {
-    return keyDown_[kEscape] || (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
+// As the window's own keys or the watch tell it, or as the keyboard itself
+// does: the window may never have had the keyboard, another program's window
+// may have taken it, and the watch may not have been had.
+bool Renderer::EscapePressed() const {
+    return escapePressed_ || (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
 }
 
 // The animation's clock stands still while the renderer rests; drawing
@@ -316,6 +314,7 @@ void Renderer::FollowMonitors(bool modeChanged) {
 // from its WM_DESTROY, with the windows it owns).
 void Renderer::Teardown() {
     running_ = false;
+    escapeWatch_.Stop();
     restWatch_.Stop();
     context_.Close(deviceContext_ ? deviceContext_->Get() : nullptr);
     display_.Close();
