@@ -210,6 +210,10 @@ LRESULT Renderer::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM
             // No paint comes while resting: the key is looked at now instead.
             if (restWatch_.Resting()) Paint(window);
             return 0;
+        case WM_MOUSEACTIVATE:
+            // A click takes the foreground (the click itself ends nothing):
+            // Escape reaches the window from then on, whoever had the keyboard.
+            return MA_ACTIVATE;
         case WM_POWERBROADCAST:
             return TRUE;
         case WM_WTSSESSION_CHANGE:

@@ -40,10 +40,15 @@ bool SideWindow::Create(HINSTANCE instance, bool drawn, HWND owner, const effect
     return true;
 }
 
-// Should one get the focus all the same, it hands it back to its owner.
+// A click on it gives the keyboard to its owner, the effect's window: the
+// click is the user's, so the system lets this program take the foreground
+// then, also from a window it cannot read the keys of (one run as
+// administrator). It stays unactivated itself; should it get the focus all
+// the same, it hands it back to its owner.
 LRESULT SideWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_MOUSEACTIVATE:
+            SetForegroundWindow(GetWindow(window, GW_OWNER));
             return MA_NOACTIVATE;
         case WM_SETFOCUS:
             SetFocus(GetWindow(window, GW_OWNER));

@@ -9,7 +9,7 @@ import time
 import pytest
 
 from wine_driver import (WIN_BIN, TwoMonitorScreen, WineSession, XScreen, bmptool, end_run, lit_frame,
-                         picture_pixel, save_docs_picture, saver_run, wait_until, write_picture)
+                         picture_pixel, save_docs_picture, saver_run, take_keyboard, wait_until, write_picture)
 
 TITLE = "Velmora_VC"
 SNAPSHOT = r"C:\Velmora.bmp"
@@ -458,4 +458,51 @@ def test_every_window_drawn_on_has_the_swap_interval_of_its_place(own):
 
     set_on = wait_until(intervals, 15, interval=0.5, what=f"a swap interval set on the window of each of {wanted}")
     assert [set_on[place] for place in wanted] == [1, 0, 0], set_on
+    end_run(wine, host)
+
+
+def click(screen, area):
+    """A click of the left button in an area, away from its centre."""
+    left, top, width, height = area
+    screen.xdotool("mousemove", str(left + width * 3 // 4), str(top + height * 3 // 4), "click", "1")
+
+
+def window_on(wine, area):
+    """The handle of the renderer's window on an area given in Windows' coordinates."""
+    rc, lines = wine.helper_output("on-top", "Velmora.dll")
+    return next(line.split()[5] for line in lines if tuple(int(v) for v in line.split()[:4]) == area)
+
+
+# A click on the effect's own window, on the other monitor's window, and the
+# other monitor's window asked whether a click activates it as the system
+# asks (this window manager gives the keyboard to the effect's window by
+# itself when a window that takes none is clicked; Windows does not).
+CLICKS = {
+    "on the primary": lambda wine, primary, second: click(wine.screen, primary),
+    "on the second monitor": lambda wine, primary, second: click(wine.screen, second),
+    "asked of the second monitor's window":
+        lambda wine, primary, second: wine.helper_output(
+            "mouse-activate", window_on(wine, (second[0] - primary[0], second[1] - primary[1], *second[2:])))[1],
+}
+
+
+@pytest.mark.parametrize("how", CLICKS.values(), ids=CLICKS.keys())
+def test_a_click_on_the_saver_gives_it_the_keyboard_and_leaves_the_run_going(own, how):
+    # Another program's window has the keyboard, as one run as administrator
+    # would, whose keys this program cannot read: a click anywhere on the
+    # saver takes the keyboard back for the effect's window.
+    screen, wine, primary, second = two_monitors(own, "--right-of")
+    host = saver_run(wine)
+    take_keyboard(wine)
+    answer = how(wine, primary, second)
+    if answer is not None:
+        assert answer == ["answer 3"], "the other monitor's window itself is never activated (MA_NOACTIVATE)"
+
+    def foreground():
+        rc, lines = wine.helper_output("foreground")
+        return lines == [TITLE]
+
+    wait_until(foreground, 5, interval=0.2, what="the effect's window to take the keyboard")
+    time.sleep(1)
+    assert host.running() and screen.find_windows(TITLE), "the click does not end the run"
     end_run(wine, host)

@@ -52,6 +52,9 @@
 //                              then the animation's seconds at the last of them
 //   vtest foreground           prints the title of the window the system takes as the
 //                              foreground one, the one that has the keyboard
+//   vtest mouse-activate HANDLE  asks the window of that handle (a number) whether a click
+//                              activates it, as the system does (WM_MOUSEACTIVATE); prints
+//                              "answer N"
 //   vtest on-top NAME          prints "left top width height topmost handle" for each visible
 //                              top-level window of every running NAME, topmost 1 when its
 //                              extended style keeps it above every window that is not always
@@ -518,6 +521,16 @@ int OnTop(const wchar_t* name) {
     return 0;
 }
 
+int MouseActivate(const wchar_t* handle) {
+    const HWND window = reinterpret_cast<HWND>(std::uintptr_t(_wcstoui64(handle, nullptr, 10)));
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutW(window, WM_MOUSEACTIVATE, WPARAM(GetAncestor(window, GA_ROOT)),
+                             MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN), SMTO_ABORTIFHUNG, 5000, &answer))
+        return 1;
+    Print(L"answer " + std::to_wstring(answer));
+    return 0;
+}
+
 int Lock(const wchar_t* path) {
     // Held, never shared, until the test ends this process.
     const win::FileHandle file(
@@ -613,5 +626,6 @@ int wmain(int argc, wchar_t** argv) {
         return RunCommandLine(argv[2], argv[3], std::vector<std::wstring>(argv + 4, argv + argc));
     if (command == L"on-top" && argc == 3) return OnTop(argv[2]);
     if (command == L"foreground" && argc == 2) return Foreground();
+    if (command == L"mouse-activate" && argc == 3) return MouseActivate(argv[2]);
     return 2;
 }
