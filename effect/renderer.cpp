@@ -305,9 +305,11 @@ void Renderer::DrawFrame() {
 
 // The monitors moved, or a mode changed: the primary's refresh is read again
 // (its sources are slow to ask on some systems, so only then), and after a
-// move the blank is tried anew on the surfaces as they are now.
+// move the blank is tried anew on the surfaces as they are now. At every look
+// the windows are put on top again where another program's came above them.
 void Renderer::FollowMonitors(bool modeChanged) {
     const bool moved = display_.Follow(context_);
+    display_.KeepOnTop();
     if (!moved && !modeChanged) return;
     pace_.Follow();
     if (moved) pace_.Restart();

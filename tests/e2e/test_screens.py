@@ -2,14 +2,16 @@
 runs none of the live desktop shows, the effect is centred on the primary
 monitor, the snapshot is the primary's picture, and Escape ends everything."""
 
+import re
 import shutil
 import subprocess
 import time
 
 import pytest
 
-from wine_driver import (WIN_BIN, TwoMonitorScreen, WineSession, XScreen, bmptool, end_run, lit_frame,
-                         picture_pixel, save_docs_picture, saver_run, take_keyboard, wait_until, write_picture)
+from wine_driver import (RELAY, WIN_BIN, TwoMonitorScreen, WineSession, XScreen, bmptool, end_run, lit_frame,
+                         picture_pixel, relay_only, relayed_calls, save_docs_picture, saver_run, take_keyboard,
+                         wait_until, write_picture)
 
 TITLE = "Velmora_VC"
 SNAPSHOT = r"C:\Velmora.bmp"
@@ -506,3 +508,59 @@ def test_a_click_on_the_saver_gives_it_the_keyboard_and_leaves_the_run_going(own
     time.sleep(1)
     assert host.running() and screen.find_windows(TITLE), "the click does not end the run"
     end_run(wine, host)
+
+
+ON_TOP = "vtest on top"
+# A window of the renderer's made, its extended style and class, as Wine's relay trace shows the call.
+OUR_WINDOW_MADE = re.compile(r'CreateWindowExW\(([0-9a-f]+),[0-9a-f]+ L"(Velmora_VC[^"]*)"')
+
+
+def stacked_above(wine, areas):
+    """The renderer's windows (place: "above" or "below" the other program's
+    always-on-top window) once one covers each area, else None."""
+    rc, lines = wine.helper_output("above", "Velmora.dll", ON_TOP)
+    assert rc == 0, lines
+    found = {tuple(int(v) for v in line.split()[:4]): line.split()[4] for line in lines}
+    return found if all(area in found for area in areas) else None
+
+
+def test_a_window_made_always_on_top_during_the_run_stays_below_the_saver(own):
+    """Wine keeps the system's order of windows, though it draws OpenGL above
+    all: another program's window made always on top after the saver started
+    comes below every window of the renderer within a second, also after a
+    monitor is switched on; and each of them is made always on top."""
+    screen, wine, primary, second = two_monitors(own, "--right-of")
+    relay_only(wine, "user32.CreateWindowExW")
+    wine.install("Velmora.scr", "Velmora.dll")
+    host = wine.start(wine.install_dir / "Velmora.scr", "/s", debug=RELAY)
+    screen.wait_window(TITLE)
+    assert_always_on_top(wine, [primary, second])
+
+    def in_windows(*areas):  # Windows' coordinates have the primary's corner at 0, 0
+        return [(x - primary[0], y - primary[1], w, h) for x, y, w, h in areas]
+
+    def all_above(areas):
+        found = stacked_above(wine, areas)
+        return found if found and set(found.values()) == {"above"} else None
+
+    other = wine.start_helper("topmost", ON_TOP, talk=True)
+    assert other.line() == "shown"
+    shown = time.monotonic()
+    wait_until(lambda: all_above(in_windows(primary, second)), 1, interval=0.1,
+               what="every window of the renderer to stand above the other program's")
+    print(f"above it {time.monotonic() - shown:.2f} s after it showed")
+
+    # A monitor switched on: its window opens at the renderer's next look, the others are placed again.
+    screen.switch_on("DUMMY2", (1280, 1024), "--below")
+    switched = time.monotonic()
+    third = screen.monitors()["DUMMY2"]
+    wait_until(lambda: all_above(in_windows(primary, second, third)), 2, interval=0.1,
+               what="every window of the renderer, the new monitor's too, to stand above the other program's")
+    print(f"all above {time.monotonic() - switched:.2f} s after the monitor was switched on")
+    end_run(wine, host)
+    other.kill()
+
+    made = [m.groups() for m in (OUR_WINDOW_MADE.search(call) for pid, call in relayed_calls(host)) if m]
+    assert sum(1 for style, kind in made if kind == "Velmora_VC_Screen") >= 2, made
+    assert [(int(style, 16) & 0x8, kind) for style, kind in made] == [(0x8, kind) for style, kind in made], \
+        f"every window of the renderer is made always on top (WS_EX_TOPMOST): {made}"

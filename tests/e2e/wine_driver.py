@@ -8,6 +8,7 @@ fails its test instead of hanging the run.
 """
 
 import os
+import re
 import select
 import shutil
 import subprocess
@@ -766,6 +767,23 @@ class Simulator:
     def wait_for(self, command, count=1, timeout=15):
         wait_until(lambda: self.log().count(command) >= count, timeout,
                    what=f"{count} x {command!r}")
+
+
+# Wine's own record of a program's calls into the system (its relay trace),
+# each line led by the calling process's id; the debug setting of a start.
+RELAY = "-all,+pid,+relay"
+RELAY_LINE = re.compile(r"^([0-9a-f]{4}):[0-9a-f]{4}:(.*)$")
+
+
+def relay_only(wine, *calls):
+    """The relay trace of the prefix's programs holds only these calls ("user32.CreateWindowExW")."""
+    wine.prefix.run_quiet(wine.screen, "reg", "add", r"HKCU\Software\Wine\Debug", "/v", "RelayInclude",
+                          "/t", "REG_SZ", "/d", ";".join(calls), "/f")
+
+
+def relayed_calls(program):
+    """(process id, call) for each relayed call in a program's error output, its children's included."""
+    return [(int(m.group(1), 16), m.group(2)) for m in map(RELAY_LINE.match, program.stderr().splitlines()) if m]
 
 
 def saver_run(wine, env=None):
