@@ -17,13 +17,13 @@
 namespace crash {
 namespace {
 
-// How long a crashed thread waits for its report, and then for the report's
-// line in the trace and the old reports' removal: a report stuck on a lock
-// the crash left held must not keep the program from ending. Generous, as
-// some systems take many seconds over a report (Wine reads every module's
-// debugging information first).
-constexpr DWORD kDumpWaitMs = 60000;
-constexpr DWORD kAfterDumpWaitMs = 5000;
+// How long a crashed thread waits for its report, the report's line in the
+// trace and the old reports' removal, all told: the renderer's windows cover
+// every monitor, always on top, and stand unanswered until the program ends,
+// so the screen must come back within about two seconds of any crash, also
+// when the report is stuck on a lock the crash left held. A report takes a
+// fraction of that once the symbol handler is set up ahead (below).
+constexpr DWORD kReportWaitMs = 1500;
 
 // The codes of the ways a program dies, as Windows names them.
 constexpr DWORD kInvalidCrtParameter = 0xC0000417;  // the C runtime's end on an invalid parameter
@@ -61,6 +61,8 @@ public:
         // answer is only read.
         const auto localAppData = velmora::LocalAppData();
         writeDump_ = dbghelp_.Find<decltype(&MiniDumpWriteDump)>("MiniDumpWriteDump");
+        setSymbolOptions_ = dbghelp_.Find<decltype(&SymSetOptions)>("SymSetOptions");
+        initializeSymbols_ = dbghelp_.Find<decltype(&SymInitializeW)>("SymInitializeW");
         if (!localAppData || !writeDump_) return;
         velmora_ = velmora::VelmoraFolderIn(*localAppData);
         folder_ = velmora_ + L"\\crashes";
@@ -88,8 +90,11 @@ public:
             crashedThread_ = thread;
             SetEvent(crashed_.Get());
         }
-        if (WaitForSingleObject(dumped_.Get(), kDumpWaitMs) == WAIT_OBJECT_0)
-            WaitForSingleObject(finished_.Get(), kAfterDumpWaitMs);
+        const ULONGLONG begun = GetTickCount64();
+        if (WaitForSingleObject(dumped_.Get(), kReportWaitMs) == WAIT_OBJECT_0) {
+            const ULONGLONG spent = GetTickCount64() - begun;
+            WaitForSingleObject(finished_.Get(), spent < kReportWaitMs ? DWORD(kReportWaitMs - spent) : 0);
+        }
         // Ended here with the crash's code, as the system would end it: the
         // system's own way (its error reporting, Wine's debugger) loads and
         // allocates, and so would wait for good on a lock the crash left held.
@@ -100,12 +105,24 @@ public:
 private:
     static DWORD WINAPI Work(void* reporter) {
         auto& self = *static_cast<Reporter*>(reporter);
+        self.SetUpSymbols();
         WaitForSingleObject(self.crashed_.Get(), INFINITE);
         self.Report();
         // Stays, doing nothing, while the system ends the program: a thread
         // that ends now would only add to what happens meanwhile.
         Sleep(INFINITE);
         return 0;
+    }
+
+    // On the reporting thread, before any crash: a report of a process that
+    // the symbol handler has not been set up for sets it up itself, and then
+    // reads every module's debugging information first (seconds under Wine,
+    // with the renderer's OpenGL loaded); set up now, with that left until
+    // asked for, which a report never does.
+    void SetUpSymbols() {
+        if (!setSymbolOptions_ || !initializeSymbols_) return;
+        setSymbolOptions_(SYMOPT_DEFERRED_LOADS);
+        initializeSymbols_(GetCurrentProcess(), nullptr, FALSE);
     }
 
     // On the reporting thread, once a crash has woken it.
@@ -141,6 +158,8 @@ private:
 
     win::LateLibrary dbghelp_{L"dbghelp.dll"};
     decltype(&MiniDumpWriteDump) writeDump_ = nullptr;
+    decltype(&SymSetOptions) setSymbolOptions_ = nullptr;
+    decltype(&SymInitializeW) initializeSymbols_ = nullptr;
     std::wstring velmora_;     // the user's Velmora folder
     std::wstring folder_;      // its crashes folder
     std::wstring path_;        // the report's path, its moment put in at the crash

@@ -9,6 +9,7 @@ import time
 
 import pytest
 
+from test_trace import WAYS_OF_DYING
 from wine_driver import (RELAY, WIN_BIN, TwoMonitorScreen, WineSession, XScreen, bmptool, end_run, lit_frame,
                          picture_pixel, relay_only, relayed_calls, save_docs_picture, saver_run, take_keyboard,
                          wait_until, write_picture)
@@ -564,3 +565,31 @@ def test_a_window_made_always_on_top_during_the_run_stays_below_the_saver(own):
     assert sum(1 for style, kind in made if kind == "Velmora_VC_Screen") >= 2, made
     assert [(int(style, 16) & 0x8, kind) for style, kind in made] == [(0x8, kind) for style, kind in made], \
         f"every window of the renderer is made always on top (WS_EX_TOPMOST): {made}"
+
+
+@pytest.mark.parametrize("how, said, code, reported", WAYS_OF_DYING, ids=[w[0] for w in WAYS_OF_DYING])
+def test_a_renderer_that_crashes_gives_the_screen_back_within_seconds(own, how, said, code, reported):
+    """The renderer's crash test build dies, in each way a program dies,
+    while its window covers the screen: the desktop shows again within 3
+    seconds, and the report is left wherever the way of dying lets one be
+    written."""
+    screen = XScreen(1024, 768)
+    wine = own.session(screen)
+    screen.fill_desktop(DESKTOP)
+    whole = (0, 0, 1024, 768)
+    wine.builds["Velmora.dll"] = WIN_BIN / "crash" / "Velmora.dll"
+    # It stops at the step after its first frames until told to die.
+    host = saver_run(wine, env={"VELMORA_CRASH": how, "VELMORA_CRASH_AT": "texture_done",
+                                "VELMORA_CRASH_WAIT_FOR": r"C:\Velmora\crash-now"})
+    wait_until(lambda: screen.screenshot().count_colour(DESKTOP, *whole) == 0, 30, interval=0.2,
+               what="the screen to be covered")
+    (wine.install_dir / "crash-now").write_text("")
+    crashed = time.monotonic()
+    wait_until(lambda: screen.screenshot().count_colour(DESKTOP, *whole) == whole[2] * whole[3], 90,
+               interval=0.05, what="the desktop to show again")
+    back = time.monotonic() - crashed
+    print(f"{how}: the desktop showed again {back:.2f} s after the crash")
+    assert back < 3, f"the desktop showed again only {back:.1f} s after the crash"
+    assert host.wait(10) == 0, "the run ends with the renderer"
+    reports = list((wine.prefix.velmora_folder() / "crashes").glob("*.dmp"))
+    assert len(reports) == (1 if reported else 0), reports
