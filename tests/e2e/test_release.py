@@ -27,6 +27,8 @@ PREVIOUS = r"C:\windows\system32\previous.scr"
 OTHER = r"C:\windows\system32\other.scr"
 SAVER_VALUES = ("SCRNSAVE.EXE", "ScreenSaveActive")
 ENTRY = UNINSTALL_KEYS + r"\Velmora"
+# A folder of the user's, that may hold files under the names of ours.
+WORK = r"C:\Work\proj"
 TOOLS = r"C:\Tools\Velmora"
 WINGET_SCHEMAS = ROOT.parent / "shared" / "winget-schema-1.12.0"
 # Each manifest's kind, the ending of its file name, and its schema.
@@ -434,19 +436,57 @@ def test_a_copy_left_by_an_uninstall_that_was_killed_goes_with_the_next(wine, ve
     launcher_left(wine)
 
 
-def test_a_folder_already_there_under_the_first_name_is_never_taken(wine, version):
+def test_folders_already_there_under_the_first_names_tried_are_never_taken(wine, version):
     install(wine, version)
     [installed] = installed_folders(wine)
-    # The test build of Uninstall.exe tries the name the test gives first.
+    # The test build of Uninstall.exe tries the names the test gives first,
+    # one an attempt; both are taken, the first attempt's and the next one's.
     shutil.copy2(WIN_BIN / "test" / "Uninstall.exe", installed / "Uninstall.exe")
-    taken = temporary_folder(wine) / "Velmora-uninstall-taken"
-    taken.mkdir()
-    planted = taken / "Velmora-uninstaller.exe"
-    planted.write_bytes(b"put here by another program")
+    taken = [temporary_folder(wine) / f"Velmora-uninstall-taken-{n}" for n in (1, 2)]
+    for folder in taken:
+        folder.mkdir()
+        (folder / "Velmora-uninstaller.exe").write_bytes(b"put here by another program")
 
-    assert quiet_uninstall(wine, installed, env={"VELMORA_UNINSTALL_FIRST_FOLDER": taken.name}) == (0, False)
-    assert list(taken.iterdir()) == [planted] and planted.read_bytes() == b"put here by another program"
-    [own] = set(private_copies(wine)) - {taken}
+    names = "|".join(folder.name for folder in taken)
+    assert quiet_uninstall(wine, installed, env={"VELMORA_UNINSTALL_FIRST_FOLDERS": names}) == (0, False)
+    for folder in taken:
+        assert [(p.name, p.read_bytes()) for p in folder.iterdir()] == [
+            ("Velmora-uninstaller.exe", b"put here by another program")], folder.name
+    [own] = set(private_copies(wine)) - set(taken)
+    assert [p.name for p in own.iterdir()] == ["Uninstall.exe"]
+
+
+# What a folder named as a stale private folder of ours holds that is not only
+# ours: the sweep leaves it whole. Our two files' names with the user's bytes,
+# beside a file and a folder of the user's; or a link to a folder of the
+# user's that holds only files under our names.
+STALE_LOOKALIKES = ["a user's files beside ours", "a link to a folder of the user's"]
+
+
+@pytest.mark.parametrize("planted", STALE_LOOKALIKES)
+def test_the_sweep_of_stale_private_folders_leaves_what_is_not_only_ours(wine, version, planted):
+    install(wine, version)
+    [installed] = installed_folders(wine)
+    stale = temporary_folder(wine) / "Velmora-uninstall-11-22-33"
+    if planted == "a user's files beside ours":
+        users = stale
+        users.mkdir()
+        (users / "notes.txt").write_text("the user's own")
+        (users / "drafts").mkdir()
+        (users / "drafts" / "Uninstall.exe").write_bytes(b"the user's own")
+    else:
+        users = wine.prefix.unix_path(WORK + "\\")
+        users.mkdir(parents=True)
+        stale.symlink_to(users, target_is_directory=True)
+    for name in ("Uninstall.exe", "Velmora-uninstaller.exe"):
+        (users / name).write_bytes(b"the user's own " + name.encode())
+    before = sorted((str(p.relative_to(users)), p.read_bytes() if p.is_file() else None) for p in users.rglob("*"))
+
+    assert quiet_uninstall(wine, installed) == (0, False)
+    assert sorted((str(p.relative_to(users)), p.read_bytes() if p.is_file() else None)
+                  for p in users.rglob("*")) == before
+    assert stale.is_symlink() == (users != stale)
+    [own] = set(private_copies(wine)) - {stale}
     assert [p.name for p in own.iterdir()] == ["Uninstall.exe"]
 
 
