@@ -96,7 +96,8 @@ private:
             trace::LastError().Trace(L"run " + commandLine + L" to its end");
             return uninstall::kNotRun;
         }
-        if (*code != 0) trace::Failure(L"remove Velmora (the uninstaller's exit code)", *code, L"not removed");
+        if (*code != 0)
+            trace::Failure(L"remove Velmora (the uninstaller's exit code)", *code, uninstall::UninstallerResult(*code));
         return int(*code);
     }
 

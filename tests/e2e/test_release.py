@@ -268,12 +268,13 @@ def test_an_uninstall_while_a_file_is_in_use_removes_nothing(wine, version):
     uninstall(wine, installed)
 
 
-def quiet_uninstall(wine, folder, appended="", env=None, current=None):
+def quiet_uninstall(wine, folder, appended="", env=None, current=None, line=None):
     """Runs the entry's QuietUninstallString exactly as stored, as winget does
     (with what a caller appended to it, and with the current folder
-    `current`, else the test helper's), and waits for it to end: its exit
-    code, and whether the install folder was still there the moment it ended."""
-    line = wine.prefix.reg_value(wine.screen, ENTRY, "QuietUninstallString") + appended
+    `current`, else the test helper's), or the command line `line`, and waits
+    for it to end: its exit code, and whether `folder` was still there the
+    moment it ended."""
+    line = (line or wine.prefix.reg_value(wine.screen, ENTRY, "QuietUninstallString")) + appended
     where = ("run-in", wine.prefix.windows_path(current)) if current else ("run",)
     code, said = wine.helper_output(*where, line, wine.prefix.windows_path(folder), timeout=120, env=env)
     assert code == 0 and len(said) == 2 and said[0].startswith("ended "), (line, code, said)
@@ -339,6 +340,100 @@ def test_a_quiet_uninstall_asked_to_remove_another_folder_refuses_and_changes_no
     # Nothing was lost: removed as asked, it gives back the saver chosen before.
     assert_uninstalled_at_once(wine, installed)
     assert saver_values(wine) == before
+
+
+def plant_users_files(folder):
+    """Files of the user's under the names of an install's files and of its settings file."""
+    folder.mkdir(parents=True, exist_ok=True)
+    for name in INSTALLED_FILES + ["Velmora.ini"]:
+        (folder / name).write_bytes(b"the user's own " + name.encode())
+
+
+def untouched(wine, *folders):
+    """What an uninstall that refuses leaves as it was: each folder's files and
+    their bytes, the uninstall entry, Velmora's own key (the saver settings to
+    give back), the saver settings and the Start-menu link."""
+    return ({str(f): {p.name: p.read_bytes() if p.is_file() else "a folder" for p in f.iterdir()} if f.exists()
+             else "gone" for f in folders},
+            wine.prefix.reg_key_exists(wine.screen, ENTRY), wine.prefix.reg_key_exists(wine.screen, r"HKCU\Software\Velmora"),
+            saver_values(wine), sorted(p.name for p in shortcuts(wine)))
+
+
+# The real uninstaller started by hand from the install folder, not by
+# Uninstall.exe. With "_?=" it runs in place and its exit code is its own;
+# without, the stub it is built on starts a copy of it in %TEMP%\~nsu*.tmp on
+# the folder (/D= or its own) and ends with 0 at once, before any of its
+# script has run.
+DIRECT_RUNS = {
+    "in place, on a folder of the user's": ["/S", "_?=" + WORK],
+    "in place, on its own folder": ["/S", "_?={own}"],
+    "on a folder of the user's": ["/S", "/D=" + WORK],
+    "on its own folder": ["/S"],
+    "with its pages, on its own folder": [],
+}
+
+
+@pytest.mark.parametrize("arguments", DIRECT_RUNS.values(), ids=DIRECT_RUNS.keys())
+def test_the_uninstaller_run_directly_refuses_and_changes_nothing(wine, version, arguments):
+    install(wine, version)
+    [installed] = installed_folders(wine)
+    work = wine.prefix.unix_path(WORK + "\\")
+    plant_users_files(work)
+    before = untouched(wine, installed, work)
+    arguments = [a.replace("{own}", wine.prefix.windows_path(installed)) for a in arguments]
+
+    runner = wine.start(installed / "Velmora-uninstaller.exe", *arguments)
+    if "/S" not in arguments:
+        # It says where Velmora is removed from.
+        box = wine.screen.wait_window(f"Velmora {version} Uninstall")
+        assert untouched(wine, installed, work) == before
+        wine.screen.activate(box)
+        wine.screen.xdotool("key", "Escape")
+    code = runner.wait(60)
+    if any(a.startswith("_?=") for a in arguments):
+        assert code == 6, "refused, by its own exit code"
+    else:
+        assert code == 0, "the stub's own, once its copy has started"
+        wait_until(lambda: wine.linux_pid("Un.exe") is None, 60, what="the uninstaller's copy to end")
+    assert untouched(wine, installed, work) == before
+
+
+@pytest.mark.parametrize("where", ["a folder of the user's", "the install folder's parent"])
+def test_an_uninstall_of_another_folder_than_the_one_the_entry_names_refuses_and_changes_nothing(wine, version,
+                                                                                                where):
+    install(wine, version)
+    [installed] = installed_folders(wine)
+    other = wine.prefix.unix_path(WORK + "\\") if where == "a folder of the user's" else installed.parent
+    plant_users_files(other)
+    # Uninstall.exe and the uninstaller there, as in a copy of the install
+    # folder: Uninstall.exe removes its own folder, the uninstaller only the
+    # install that the entry names.
+    for name in ("Uninstall.exe", "Velmora-uninstaller.exe"):
+        shutil.copy2(installed / name, other / name)
+    before = untouched(wine, installed, other)
+
+    launcher = wine.prefix.windows_path(other / "Uninstall.exe")
+    assert quiet_uninstall(wine, other, line=f'"{launcher}" /S') == (4, True)
+    assert untouched(wine, installed, other) == before
+    assert "the uninstall entry names another folder" in wine.prefix.wait_trace("the uninstaller's exit code")
+    assert not private_copies(wine)
+    assert_uninstalled_at_once(wine, installed)
+
+
+@pytest.mark.parametrize("entry", ["gone", "naming a folder without Velmora"])
+def test_an_install_that_the_entry_does_not_name_is_removed_from_its_own_folder(wine, version, entry):
+    install(wine, version)
+    [installed] = installed_folders(wine)
+    if entry == "gone":
+        wine.prefix.run_quiet(wine.screen, "reg", "delete", ENTRY, "/f")
+    else:  # the install folder moved by hand
+        moved = installed.with_name("Velmora moved")
+        installed.rename(moved)
+        installed = moved
+
+    launcher = wine.prefix.windows_path(installed / "Uninstall.exe")
+    assert quiet_uninstall(wine, installed, line=f'"{launcher}" /S') == (0, False)
+    assert not wine.prefix.reg_key_exists(wine.screen, ENTRY)
 
 
 @pytest.mark.parametrize("written", ["as installed", "in capitals with a final backslash"])
