@@ -37,10 +37,10 @@ bool AllDigits(const std::wstring& text) {
 
 }  // namespace
 
-std::optional<std::wstring> AskedFolder(const std::wstring& arguments) {
+std::optional<FolderAsked> AskedFolder(const std::wstring& arguments) {
     const std::size_t at = FolderStart(arguments);
     if (at == std::wstring::npos) return std::nullopt;
-    return WithoutFinalBlanks(arguments.substr(at + 3));
+    return FolderAsked{arguments.substr(at, 3), WithoutFinalBlanks(arguments.substr(at + 3))};
 }
 
 std::wstring UninstallerResult(std::uint32_t code) {

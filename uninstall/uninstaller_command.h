@@ -34,8 +34,13 @@ constexpr int kFolderStays = 5;
 
 // The folder the caller asked to be removed, as the uninstaller would read it:
 // the rest of the line after the first argument that starts with "/D=" or
-// "_?=", final blanks dropped; nothing when neither is there.
-std::optional<std::wstring> AskedFolder(const std::wstring& arguments);
+// "_?=", final blanks dropped (empty where nothing follows), and which of the
+// two it was; nothing when neither is there.
+struct FolderAsked {
+    std::wstring with;  // "/D=" or "_?="
+    std::wstring folder;
+};
+std::optional<FolderAsked> AskedFolder(const std::wstring& arguments);
 
 // The uninstaller's exit code in words, for the log.
 std::wstring UninstallerResult(std::uint32_t code);

@@ -322,19 +322,24 @@ def test_the_quiet_uninstall_ends_once_velmora_is_gone(wine, version, started_in
     launcher_left(wine)
 
 
-def test_a_quiet_uninstall_asked_to_remove_another_folder_refuses_and_changes_nothing(wine, version):
+@pytest.mark.parametrize("asked", ["a folder elsewhere", "the install folder's parent", "no folder"])
+def test_a_quiet_uninstall_asked_to_remove_another_folder_refuses_and_changes_nothing(wine, version, asked):
     before = SAVER_SETTINGS_BEFORE["another saver, on"]
     set_saver_values(wine, before)
     install(wine, version)
     [installed] = installed_folders(wine)
     chosen = saver_values(wine)
+    folder = {"a folder elsewhere": r"C:\Elsewhere", "the install folder's parent": wine.prefix.windows_path(
+        installed.parent), "no folder": ""}[asked]
 
-    assert quiet_uninstall(wine, installed, r" /D=C:\Elsewhere") == (4, True)
+    assert quiet_uninstall(wine, installed, " /D=" + folder) == (4, True)
     assert sorted(p.name for p in installed.iterdir()) == INSTALLED_FILES
     assert wine.prefix.reg_key_exists(wine.screen, ENTRY)
     assert wine.prefix.reg_key_exists(wine.screen, r"HKCU\Software\Velmora")
     assert saver_values(wine) == chosen
-    assert r"C:\Elsewhere" in wine.prefix.wait_trace("Uninstall.exe removes its own folder")
+    # The line names what was asked, or that nothing was.
+    line = wine.prefix.wait_trace("Uninstall.exe removes its own folder")
+    assert (f"remove {folder} (" if folder else 'remove the folder "/D=" names (it names none;') in line, line
     assert not list(temporary_folder(wine).glob("~nsu*")) and not private_copies(wine)
 
     # Nothing was lost: removed as asked, it gives back the saver chosen before.
