@@ -6,7 +6,7 @@ import time
 import pytest
 
 from wine_driver import (RELAYED, bmptool, centre_row_transitions, end_run, lit_frame, picture_pixel,
-                         record_calls, relayed_calls, saver_run, wait_until)
+                         process_that_made, record_calls, relayed_calls, saver_run, wait_until)
 
 RENDERER = "Velmora_VC"
 SNAPSHOT = r"C:\Velmora.bmp"
@@ -106,7 +106,7 @@ def test_the_renderer_may_take_the_foreground(wine):
     wine.screen.wait_window(RENDERER, timeout=30)
     end_run(wine, host)
     calls = relayed_calls(host)
-    [renderer] = {pid for pid, _, call in calls if "CreateWindowExW" in call and f'L"{RENDERER}"' in call}
+    renderer = process_that_made(calls, RENDERER)
     allow = f"Call user32.AllowSetForegroundWindow({renderer:08x})"
     assert any(pid != renderer and call.startswith(allow) for pid, _, call in calls), \
         "the host lets the renderer's own process take the foreground"

@@ -811,3 +811,9 @@ def relayed_calls(program):
     """(process id, thread id, the call or return as Wine wrote it) for each line recorded."""
     return [(int(m.group(1), 16), int(m.group(2), 16), m.group(3))
             for m in map(RELAY_LINE.match, program.stderr().splitlines()) if m]
+
+
+def process_that_made(calls, title):
+    """The process that made the window `title`, from a record that holds user32.CreateWindowExW."""
+    [made] = {pid for pid, _, call in calls if call.startswith("Call user32.CreateWindowExW(") and f'L"{title}"' in call}
+    return made
