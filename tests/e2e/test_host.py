@@ -245,11 +245,12 @@ def standard_user(wine):
     runs without the rights to pass over that."""
     wine.prefix.kill_server(wine.screen)
     wine.prefix.drive_c.chmod(0o555)
-    server = subprocess.Popen([*WITHOUT_OVERRIDES, "wineserver", "-f", "-p"], env=wine.prefix.env(wine.screen))
+    # Started in the background, it returns once it serves: a program that
+    # found no server yet would start its own, with the rights to write anywhere.
+    subprocess.run([*WITHOUT_OVERRIDES, "wineserver", "-p"], env=wine.prefix.env(wine.screen), timeout=30, check=True)
     yield
     wine.prefix.drive_c.chmod(0o755)
     wine.prefix.kill_server(wine.screen)
-    server.wait(30)
 
 
 def test_a_standard_users_run_writes_nothing_to_the_log(wine, standard_user):
