@@ -10,8 +10,8 @@ import time
 import pytest
 
 from test_trace import WAYS_OF_DYING
-from wine_driver import (RELAY, WIN_BIN, TwoMonitorScreen, WineSession, XScreen, bmptool, end_run, lit_frame,
-                         picture_pixel, relay_only, relayed_calls, save_docs_picture, saver_run, take_keyboard,
+from wine_driver import (RELAYED, WIN_BIN, TwoMonitorScreen, WineSession, XScreen, bmptool, end_run, lit_frame,
+                         picture_pixel, record_calls, relayed_calls, save_docs_picture, saver_run, take_keyboard,
                          wait_until, write_picture)
 
 TITLE = "Velmora_VC"
@@ -531,9 +531,9 @@ def test_a_window_made_always_on_top_during_the_run_stays_below_the_saver(own):
     comes below every window of the renderer within a second, also after a
     monitor is switched on; and each of them is made always on top."""
     screen, wine, primary, second = two_monitors(own, "--right-of")
-    relay_only(wine, "user32.CreateWindowExW")
+    record_calls(wine, "user32.CreateWindowExW")
     wine.install("Velmora.scr", "Velmora.dll")
-    host = wine.start(wine.install_dir / "Velmora.scr", "/s", debug=RELAY)
+    host = wine.start(wine.install_dir / "Velmora.scr", "/s", debug=RELAYED)
     screen.wait_window(TITLE)
     assert_always_on_top(wine, [primary, second])
 
@@ -561,7 +561,7 @@ def test_a_window_made_always_on_top_during_the_run_stays_below_the_saver(own):
     end_run(wine, host)
     other.kill()
 
-    made = [m.groups() for m in (OUR_WINDOW_MADE.search(call) for pid, call in relayed_calls(host)) if m]
+    made = [m.groups() for m in (OUR_WINDOW_MADE.search(call) for pid, thread, call in relayed_calls(host)) if m]
     assert sum(1 for style, kind in made if kind == "Velmora_VC_Screen") >= 2, made
     assert [(int(style, 16) & 0x8, kind) for style, kind in made] == [(0x8, kind) for style, kind in made], \
         f"every window of the renderer is made always on top (WS_EX_TOPMOST): {made}"

@@ -769,23 +769,6 @@ class Simulator:
                    what=f"{count} x {command!r}")
 
 
-# Wine's own record of a program's calls into the system (its relay trace),
-# each line led by the calling process's id; the debug setting of a start.
-RELAY = "-all,+pid,+relay"
-RELAY_LINE = re.compile(r"^([0-9a-f]{4}):[0-9a-f]{4}:(.*)$")
-
-
-def relay_only(wine, *calls):
-    """The relay trace of the prefix's programs holds only these calls ("user32.CreateWindowExW")."""
-    wine.prefix.run_quiet(wine.screen, "reg", "add", r"HKCU\Software\Wine\Debug", "/v", "RelayInclude",
-                          "/t", "REG_SZ", "/d", ";".join(calls), "/f")
-
-
-def relayed_calls(program):
-    """(process id, call) for each relayed call in a program's error output, its children's included."""
-    return [(int(m.group(1), 16), m.group(2)) for m in map(RELAY_LINE.match, program.stderr().splitlines()) if m]
-
-
 def saver_run(wine, env=None):
     wine.install("Velmora.scr", "Velmora.dll")
     host = wine.start(wine.install_dir / "Velmora.scr", "/s", env=env)
@@ -807,3 +790,30 @@ def take_keyboard(wine, title="vtest keys"):
 def end_run(wine, host):
     wine.screen.escape_window("Velmora_VC")
     assert host.wait(10) == 0
+
+
+# Wine's own record of the programs' calls into the system (its relay trace):
+# a program started with WINEDEBUG=RELAYED writes a line to its error output
+# for each call, and its return, of the functions `record_calls` named, each
+# led by the calling process's and thread's ids. A program that it starts
+# writes into the same output.
+RELAYED = "-all,+pid,+relay"
+RELAY_LINE = re.compile(r"^([0-9a-f]{4}):([0-9a-f]{4}):(.*)$")
+
+
+def record_calls(wine, *functions):
+    """The functions ("user32.CreateWindowExW") that relayed programs record."""
+    wine.prefix.run_quiet(wine.screen, "reg", "add", r"HKCU\Software\Wine\Debug", "/v", "RelayInclude",
+                          "/t", "REG_SZ", "/d", ";".join(functions), "/f")
+
+
+def relayed_calls(program):
+    """(process id, thread id, the call or return as Wine wrote it) for each line recorded."""
+    return [(int(m.group(1), 16), int(m.group(2), 16), m.group(3))
+            for m in map(RELAY_LINE.match, program.stderr().splitlines()) if m]
+
+
+def process_that_made(calls, title):
+    """The process that made the window `title`, from a record that holds user32.CreateWindowExW."""
+    [made] = {pid for pid, _, call in calls if call.startswith("Call user32.CreateWindowExW(") and f'L"{title}"' in call}
+    return made

@@ -1,7 +1,7 @@
 // What the programs' crash test builds do once the crash reports are in place
 // (common/fault_hooks.h): with VELMORA_CRASH set they end there in the way it
 // names, each a way a real fault ends a program, to show that every one leaves
-// a report; with VELMORA_TRACE_THREADS they trace from several threads at
+// a report (having traced the C runtime's error mode); with VELMORA_TRACE_THREADS they trace from several threads at
 // once, then end, to show that every line is written whole and each step once.
 // With VELMORA_CRASH_AT naming a step of the run (common/step_hooks.h) they
 // end at that step instead, once the file VELMORA_CRASH_WAIT_FOR names is
@@ -13,6 +13,7 @@
 #include <windows.h>
 #include <malloc.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -78,9 +79,18 @@ void PassAnInvalidParameter() {
 
 [[noreturn]] void ThrowUncaught() { throw std::runtime_error("nobody catches this"); }
 
+// Where the C runtime tells of abort (and of its other faults): its own
+// message box would stand unseen under the renderer's window, and Wine shows
+// none, so the mode it runs with is written first.
+void TraceErrorMode() {
+    trace::Failure(L"the C runtime's error mode", std::uint32_t(_set_error_mode(_REPORT_ERRMODE)),
+                   L"1 is the error output, 2 a message box, 0 the program's kind's");
+}
+
 void CrashAsAsked(const wchar_t* how) {
     // Ended from outside, as the task manager ends a program: no report.
     if (lstrcmpW(how, L"killed") == 0) TerminateProcess(GetCurrentProcess(), 9);
+    TraceErrorMode();
     if (lstrcmpW(how, L"heap") == 0) OverrunABlock();
     if (lstrcmpW(how, L"heap-lock") == 0) HoldForGood(LockRuntimeHeap);
     if (lstrcmpW(how, L"process-heap-lock") == 0) HoldForGood(LockProcessHeap);

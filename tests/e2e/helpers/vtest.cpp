@@ -22,7 +22,8 @@
 //   vtest chars TITLE TEXT     types TEXT into the control that has the focus in window
 //                              TITLE, one character message each, as a keyboard would;
 //                              also characters that the X keyboard cannot give
-//   vtest box W H              makes a preview box of W x H pixels inside a window, prints its
+//   vtest box W H [unaware]    makes a preview box of W x H pixels inside a window (made
+//                              unaware of the display's scale when asked), prints its
 //                              handle, then answers lines on standard input:
 //                                children  -> "title|left|top|width|height|parent-is-box"
 //                                            for each window inside the box, then "end"
@@ -266,7 +267,9 @@ void ListChildren() {
     Print(L"end");
 }
 
-int Box(int w, int h) {
+int Box(int w, int h, bool unaware) {
+    // As a settings dialog of another awareness than the host's makes it.
+    if (unaware) SetThreadDpiAwarenessContext(DPI_AWARENESS_CONTEXT_UNAWARE);
     HWND frame = MakeWindow(L"vtest box frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, w + 80,
                             h + 120, nullptr, DefWindowProcW);
     box = MakeWindow(L"vtest box", WS_CHILD | WS_VISIBLE, 20, 30, w, h, frame, DefWindowProcW);
@@ -643,7 +646,8 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"texts" && argc == 3) return Texts(argv[2]);
     if (command == L"chars" && argc == 4) return Chars(argv[2], argv[3]);
-    if (command == L"box" && argc == 4) return Box(_wtoi(argv[2]), _wtoi(argv[3]));
+    if (command == L"box" && (argc == 4 || (argc == 5 && lstrcmpW(argv[4], L"unaware") == 0)))
+        return Box(_wtoi(argv[2]), _wtoi(argv[3]), argc == 5);
     if (command == L"ini-save" && argc == 6) return IniSave(argv[2], argv[3], argv[4], argv[5]);
     if (command == L"ini-load" && argc == 3) return IniLoad(argv[2]);
     if (command == L"record" && argc >= 3) {
