@@ -22,8 +22,9 @@ namespace {
 // every monitor, always on top, and stand unanswered until the program ends,
 // so the screen must come back within about two seconds of any crash, also
 // when the report is stuck on a lock the crash left held. A report takes a
-// fraction of that once the symbol handler is set up ahead (below).
-constexpr DWORD kReportWaitMs = 1500;
+// fraction of that with the symbol handler set up as below (under Wine, with
+// the renderer's OpenGL loaded, 0.5 to 1.5 seconds; a moment elsewhere).
+constexpr DWORD kReportWaitMs = 2000;
 
 // The codes of the ways a program dies, as Windows names them.
 constexpr DWORD kInvalidCrtParameter = 0xC0000417;  // the C runtime's end on an invalid parameter
@@ -71,11 +72,17 @@ public:
         path_ = folder_ + L"\\" + name;
         stampAt_ = folder_.size() + 1;
         crashed_.Reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+        started_.Reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
         dumped_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
         finished_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-        if (crashed_ && dumped_ && finished_)
+        if (crashed_ && started_ && dumped_ && finished_)
             thread_.Reset(trace::LogIfNull(CreateThread(nullptr, 0, Work, this, 0, &threadId_),
                                            L"start the crash reports' thread"));
+    }
+
+    // The program's start is over: the reporting thread prepares the rest now.
+    void Started() {
+        if (thread_) SetEvent(started_.Get());
     }
 
     // `how` names the way the program dies in the trace.
@@ -105,8 +112,12 @@ public:
 private:
     static DWORD WINAPI Work(void* reporter) {
         auto& self = *static_cast<Reporter*>(reporter);
-        self.SetUpSymbols();
-        WaitForSingleObject(self.crashed_.Get(), INFINITE);
+        // A crash comes first where both are set.
+        const HANDLE woken[] = {self.crashed_.Get(), self.started_.Get()};
+        if (WaitForMultipleObjects(2, woken, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
+            self.SetUpSymbols();
+            WaitForSingleObject(self.crashed_.Get(), INFINITE);
+        }
         self.Report();
         // Stays, doing nothing, while the system ends the program: a thread
         // that ends now would only add to what happens meanwhile.
@@ -114,13 +125,16 @@ private:
         return 0;
     }
 
-    // On the reporting thread, before any crash: a report of a process that
-    // the symbol handler has not been set up for sets it up itself, and then
-    // reads every module's debugging information first (seconds under Wine,
-    // with the renderer's OpenGL loaded); set up now, with that left until
-    // asked for, which a report never does.
+    // A report of a process that the symbol handler has not been set up for
+    // sets it up itself, and then reads every module's debugging information
+    // first (seconds under Wine, with the renderer's OpenGL loaded): set up
+    // before, with that left until asked for, which a report never does. Once
+    // the start is over, so as not to slow it, and the libraries loaded in it
+    // are listed then rather than at the report; at the report where the
+    // program crashed before.
     void SetUpSymbols() {
-        if (!setSymbolOptions_ || !initializeSymbols_) return;
+        if (symbolsSetUp_ || !setSymbolOptions_ || !initializeSymbols_) return;
+        symbolsSetUp_ = true;
         setSymbolOptions_(SYMOPT_DEFERRED_LOADS);
         initializeSymbols_(GetCurrentProcess(), nullptr, FALSE);
     }
@@ -130,6 +144,7 @@ private:
         trace::PutReportStamp(trace::Now(), &path_[stampAt_]);
         CreateDirectoryW(velmora_.c_str(), nullptr);
         CreateDirectoryW(folder_.c_str(), nullptr);
+        SetUpSymbols();
         const bool written = WriteDump();
         SetEvent(dumped_.Get());
         const DWORD code = exception_ && exception_->ExceptionRecord ? exception_->ExceptionRecord->ExceptionCode : 0;
@@ -164,7 +179,8 @@ private:
     std::wstring folder_;      // its crashes folder
     std::wstring path_;        // the report's path, its moment put in at the crash
     std::size_t stampAt_ = 0;  // where the moment starts in path_
-    win::KernelHandle crashed_, dumped_, finished_;
+    win::KernelHandle crashed_, started_, dumped_, finished_;
+    bool symbolsSetUp_ = false;  // read and set by the reporting thread alone
     win::KernelHandle thread_;
     DWORD threadId_ = 0;
     // Set by the crashed thread before it wakes the reporting thread.
@@ -231,6 +247,10 @@ void RouteInvalidParameters() {
 }
 
 }  // namespace
+
+void Started() {
+    if (reporter) reporter->Started();
+}
 
 void InstallReports() {
     if (!reporter) reporter = new Reporter();

@@ -30,12 +30,13 @@ void EscapeWatch::Start(HWND window) {
     hooked_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!hooked_) return;
     thread_.Reset(trace::LogIfNull(CreateThread(nullptr, 0, Run, this, 0, &threadId_), L"start the Escape watch"));
-    // Its message queue is there once the hook has been tried: only then can it be told to end.
-    if (thread_) WaitForSingleObject(hooked_.Get(), INFINITE);
 }
 
 void EscapeWatch::Stop() {
     if (!thread_) return;
+    // Its message queue is there, and it has read all it reads of this
+    // object, once the hook has been tried: only then can it be told to end.
+    WaitForSingleObject(hooked_.Get(), INFINITE);
     PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
     WaitForSingleObject(thread_.Get(), kStopWaitMs);
     thread_.Reset();

@@ -33,7 +33,7 @@ private:
     static DWORD WINAPI Run(void* watch);
 
     HWND window_ = nullptr;
-    win::KernelHandle hooked_;  // set once the hook thread has tried its hook
+    win::KernelHandle hooked_;  // set once the hook's thread has tried its hook
     win::KernelHandle thread_;
     DWORD threadId_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "../common/crash_report.h"
 #include "../common/shared_names.h"
 #include "../common/trace.h"
 #include "draw.h"
@@ -152,6 +153,8 @@ void Renderer::ShowFirstFrames() {
 
 int Renderer::Loop() {
     const HWND window = window_.Get();
+    crash::Started();
+    hooks::StepReached("running");
     // Whenever the queue is empty and the next frame is due, invalidate, so a
     // paint (one frame) follows at once; until it is due, wait for it or for
     // the next message, whichever comes first. While nobody can see a frame,

@@ -578,8 +578,8 @@ def test_a_renderer_that_crashes_gives_the_screen_back_within_seconds(own, how, 
     screen.fill_desktop(DESKTOP)
     whole = (0, 0, 1024, 768)
     wine.builds["Velmora.dll"] = WIN_BIN / "crash" / "Velmora.dll"
-    # It stops at the step after its first frames until told to die.
-    host = saver_run(wine, env={"VELMORA_CRASH": how, "VELMORA_CRASH_AT": "texture_done",
+    # It stops once its start is over, the screen covered, until told to die.
+    host = saver_run(wine, env={"VELMORA_CRASH": how, "VELMORA_CRASH_AT": "running",
                                 "VELMORA_CRASH_WAIT_FOR": r"C:\Velmora\crash-now"})
     wait_until(lambda: screen.screenshot().count_colour(DESKTOP, *whole) == 0, 30, interval=0.2,
                what="the screen to be covered")
