@@ -1,56 +1,49 @@
 #include "reader_facts.h"
 
 namespace tk::reader {
+namespace {
+
+Facts Of(Role role, const std::wstring& name, const std::wstring& defaultAction = {}) {
+    Facts f;
+    f.role = role;
+    f.name = name;
+    f.defaultAction = defaultAction;
+    return f;
+}
+
+}  // namespace
 
 Facts Dialog(const std::wstring& title, bool focused) {
-    Facts f;
-    f.role = Role::Dialog;
-    f.name = title;
+    Facts f = Of(Role::Dialog, title);
     f.states.focused = focused;
     return f;
 }
 
-Facts Group(const std::wstring& name) {
-    Facts f;
-    f.role = Role::Grouping;
-    f.name = name;
-    return f;
-}
+Facts Group(const std::wstring& name) { return Of(Role::Grouping, name); }
 
 Facts PushButton(const std::wstring& caption, bool enabled, bool focused) {
-    Facts f;
-    f.role = Role::PushButton;
-    f.name = caption;
+    Facts f = Of(Role::PushButton, caption, L"Press");
     f.states.focusable = enabled;
     f.states.focused = focused;
     f.states.unavailable = !enabled;
-    f.defaultAction = L"Press";
     return f;
 }
 
 Facts RadioButton(const std::wstring& name, bool chosen) {
-    Facts f;
-    f.role = Role::RadioButton;
-    f.name = name;
+    Facts f = Of(Role::RadioButton, name, L"Check");
     f.states.checked = chosen;
-    f.defaultAction = L"Check";
     return f;
 }
 
 Facts Link(const std::wstring& text) {
-    Facts f;
-    f.role = Role::Link;
-    f.name = text;
+    Facts f = Of(Role::Link, text, L"Jump");
     f.value = text;  // where it leads
     f.states.linked = true;
-    f.defaultAction = L"Jump";
     return f;
 }
 
 Facts Text(const std::wstring& text) {
-    Facts f;
-    f.role = Role::StaticText;
-    f.name = text;
+    Facts f = Of(Role::StaticText, text);
     f.states.readOnly = true;
     return f;
 }

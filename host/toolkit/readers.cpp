@@ -47,6 +47,33 @@ bool Within(const RECT& r, LONG x, LONG y) {
     return PtInRect(&r, p) != FALSE;
 }
 
+// An accessible object of ours: counted, and nothing but IAccessible.
+class Counted : public IAccessible {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+        if (!out) return E_POINTER;
+        if (riid == __uuidof(IUnknown) || riid == __uuidof(IDispatch) || riid == __uuidof(IAccessible)) {
+            *out = static_cast<IAccessible*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ULONG(InterlockedIncrement(&references_)); }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const LONG left = InterlockedDecrement(&references_);
+        if (left == 0) delete this;
+        return ULONG(left);
+    }
+
+protected:
+    virtual ~Counted() = default;
+
+private:
+    LONG references_ = 1;  // its maker's
+};
+
 }  // namespace
 
 // ---- the libraries ---------------------------------------------------------
@@ -111,7 +138,7 @@ void Readers::TellChanges() {
 // Its members that have no members of their own are its simple children, 1 to
 // n; the others are objects of their own. Once its server has gone, it answers
 // that it is no longer there.
-class ReaderObject final : public IAccessible {
+class ReaderObject final : public Counted {
 public:
     ReaderObject(ReaderServer& server, ReaderNode& node, LONG objectId, ReaderObject* parent)
         : server_(&server), node_(node), objectId_(objectId), parent_(parent) {}
@@ -121,23 +148,6 @@ public:
     LONG ObjectId() const { return objectId_; }
     size_t Index() const { return objectId_ == OBJID_CLIENT ? 0 : size_t(objectId_); }
 
-    // IUnknown
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-        if (!out) return E_POINTER;
-        if (riid == __uuidof(IUnknown) || riid == __uuidof(IDispatch) || riid == __uuidof(IAccessible)) {
-            *out = static_cast<IAccessible*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ULONG(InterlockedIncrement(&references_)); }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const LONG left = InterlockedDecrement(&references_);
-        if (left == 0) delete this;
-        return ULONG(left);
-    }
 
     // IDispatch: readers call the methods themselves, never by name.
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
@@ -300,7 +310,7 @@ public:
     HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return DISP_E_MEMBERNOTFOUND; }
 
 private:
-    ~ReaderObject() = default;
+    ~ReaderObject() override = default;
 
     struct Target {
         HRESULT result;
@@ -395,7 +405,6 @@ private:
         return t.result == S_OK ? S_FALSE : t.result;
     }
 
-    LONG references_ = 1;  // the server's
     ReaderServer* server_;
     ReaderNode& node_;
     LONG objectId_;
@@ -493,27 +502,11 @@ void ReaderServer::TellChanges() {
 namespace {
 
 // Everything as the system's object answers, but the name.
-class NamedObject final : public IAccessible {
+class NamedObject final : public Counted {
 public:
     NamedObject(IAccessible* system, std::wstring name, decltype(&SysAllocString) allocString)
         : system_(system), name_(std::move(name)), allocString_(allocString) {}
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-        if (!out) return E_POINTER;
-        if (riid == __uuidof(IUnknown) || riid == __uuidof(IDispatch) || riid == __uuidof(IAccessible)) {
-            *out = static_cast<IAccessible*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ULONG(InterlockedIncrement(&references_)); }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const LONG left = InterlockedDecrement(&references_);
-        if (left == 0) delete this;
-        return ULONG(left);
-    }
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* n) override { return system_->GetTypeInfoCount(n); }
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT i, LCID l, ITypeInfo** t) override { return system_->GetTypeInfo(i, l, t); }
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID r, LPOLESTR* n, UINT c, LCID l, DISPID* d) override {
@@ -559,9 +552,8 @@ public:
     HRESULT STDMETHODCALLTYPE put_accValue(VARIANT c, BSTR s) override { return system_->put_accValue(c, s); }
 
 private:
-    ~NamedObject() { system_->Release(); }
+    ~NamedObject() override { system_->Release(); }
 
-    LONG references_ = 1;
     IAccessible* system_;
     const std::wstring name_;
     const decltype(&SysAllocString) allocString_;
