@@ -1,8 +1,11 @@
 // What the programs' crash test builds do once the crash reports are in place
 // (common/fault_hooks.h): with VELMORA_CRASH set they end there in the way it
 // names, each a way a real fault ends a program, to show that every one leaves
-// a report (having traced the C runtime's error mode); with VELMORA_TRACE_THREADS they trace from several threads at
-// once, then end, to show that every line is written whole and each step once.
+// a report (having traced the C runtime's error mode); with VELMORA_TRACE_THREADS
+// they trace from several threads at once, then end, to show that every line is
+// written whole and each step once; with VELMORA_HIGH_CONTRAST naming a file, a
+// high-contrast theme counts as on while that file is there, so that a test can
+// switch it during a run.
 #include "common/fault_hooks.h"
 
 #include <windows.h>
@@ -122,5 +125,12 @@ void ReportsReady() {
 }
 
 bool KeepUsualSearch() { return GetEnvironmentVariableW(L"VELMORA_USUAL_SEARCH", nullptr, 0) != 0; }
+
+bool HighContrast(bool systemSays) {
+    wchar_t file[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableW(L"VELMORA_HIGH_CONTRAST", file, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return systemSays;
+    return GetFileAttributesW(file) != INVALID_FILE_ATTRIBUTES;
+}
 
 }  // namespace hooks
