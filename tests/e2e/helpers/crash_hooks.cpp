@@ -1,12 +1,15 @@
 // What the programs' crash test builds do once the crash reports are in place
 // (common/fault_hooks.h): with VELMORA_CRASH set they end there in the way it
 // names, each a way a real fault ends a program, to show that every one leaves
-// a report (having traced the C runtime's error mode); with VELMORA_TRACE_THREADS they trace from several threads at
-// once, then end, to show that every line is written whole and each step once.
-// With VELMORA_CRASH_AT naming a step of the run (common/step_hooks.h) they
-// end at that step instead, once the file VELMORA_CRASH_WAIT_FOR names is
-// there if it names one: a renderer that dies while its windows cover the
-// screen, a host that dies while it holds the renderer at its start.
+// a report (having traced the C runtime's error mode); with VELMORA_TRACE_THREADS
+// they trace from several threads at once, then end, to show that every line is
+// written whole and each step once; with VELMORA_HIGH_CONTRAST naming a file, a
+// high-contrast theme counts as on while that file is there, so that a test can
+// switch it during a run. With VELMORA_CRASH_AT naming a step of the run
+// (common/step_hooks.h) they end at that step instead, once the file
+// VELMORA_CRASH_WAIT_FOR names is there if it names one: a renderer that dies
+// while its windows cover the screen, a host that dies while it holds the
+// renderer at its start.
 #include "common/fault_hooks.h"
 #include "common/step_hooks.h"
 
@@ -143,6 +146,13 @@ void StepReached(const char* name) {
     if (GetEnvironmentVariableW(L"VELMORA_CRASH_WAIT_FOR", waitFor, MAX_PATH) > 0)
         while (GetFileAttributesW(waitFor) == INVALID_FILE_ATTRIBUTES) Sleep(10);
     CrashAsAskedNow();
+}
+
+bool HighContrast(bool systemSays) {
+    wchar_t file[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableW(L"VELMORA_HIGH_CONTRAST", file, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return systemSays;
+    return GetFileAttributesW(file) != INVALID_FILE_ATTRIBUTES;
 }
 
 }  // namespace hooks

@@ -62,6 +62,10 @@
 //   vtest mouse-activate HANDLE  asks the window of that handle (a number) whether a click
 //                              activates it, as the system does (WM_MOUSEACTIVATE); prints
 //                              "answer N"
+//   vtest high-contrast-changed  tells every window that the high-contrast theme was switched,
+//                              as the system does (WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST)
+//   vtest colours-changed      sets the system's colours to what they are, which tells every
+//                              window that they changed (WM_SYSCOLORCHANGE)
 //   vtest on-top NAME          prints "left top width height topmost handle" for each visible
 //                              top-level window of every running NAME, topmost 1 when its
 //                              extended style keeps it above every window that is not always
@@ -570,6 +574,25 @@ int Above(const wchar_t* name, const wchar_t* title) {
     return 0;
 }
 
+// What the system tells every program when the theme changes.
+int HighContrastChanged() {
+    DWORD_PTR answer = 0;
+    return SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0, SMTO_ABORTIFHUNG, 5000,
+                               &answer)
+               ? 0
+               : 1;
+}
+
+int ColoursChanged() {
+    int elements[COLOR_MENUBAR + 1];
+    COLORREF colours[COLOR_MENUBAR + 1];
+    for (int i = 0; i <= COLOR_MENUBAR; ++i) {
+        elements[i] = i;
+        colours[i] = GetSysColor(i);
+    }
+    return SetSysColors(COLOR_MENUBAR + 1, elements, colours) ? 0 : 1;
+}
+
 int Lock(const wchar_t* path) {
     // Held, never shared, until the test ends this process.
     const win::FileHandle file(
@@ -669,5 +692,7 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"mouse-activate" && argc == 3) return MouseActivate(argv[2]);
     if (command == L"topmost" && argc == 3) return Topmost(argv[2]);
     if (command == L"above" && argc == 4) return Above(argv[2], argv[3]);
+    if (command == L"high-contrast-changed" && argc == 2) return HighContrastChanged();
+    if (command == L"colours-changed" && argc == 2) return ColoursChanged();
     return 2;
 }
