@@ -5,8 +5,13 @@
 // they trace from several threads at once, then end, to show that every line is
 // written whole and each step once; with VELMORA_HIGH_CONTRAST naming a file, a
 // high-contrast theme counts as on while that file is there, so that a test can
-// switch it during a run.
+// switch it during a run. With VELMORA_CRASH_AT naming a step of the run
+// (common/step_hooks.h) they end at that step instead, once the file
+// VELMORA_CRASH_WAIT_FOR names is there if it names one: a renderer that dies
+// while its windows cover the screen, a host that dies while it holds the
+// renderer at its start.
 #include "common/fault_hooks.h"
+#include "common/step_hooks.h"
 
 #include <windows.h>
 #include <malloc.h>
@@ -86,6 +91,8 @@ void TraceErrorMode() {
 }
 
 void CrashAsAsked(const wchar_t* how) {
+    // Ended from outside, as the task manager ends a program: no report.
+    if (lstrcmpW(how, L"killed") == 0) TerminateProcess(GetCurrentProcess(), 9);
     TraceErrorMode();
     if (lstrcmpW(how, L"heap") == 0) OverrunABlock();
     if (lstrcmpW(how, L"heap-lock") == 0) HoldForGood(LockRuntimeHeap);
@@ -114,17 +121,32 @@ void TraceFromThreads() {
     ExitProcess(0);
 }
 
+bool CrashesAtAStep() { return GetEnvironmentVariableW(L"VELMORA_CRASH_AT", nullptr, 0) > 0; }
+
+void CrashAsAskedNow() {
+    wchar_t how[32] = {};
+    if (GetEnvironmentVariableW(L"VELMORA_CRASH", how, 32) > 0) CrashAsAsked(how);
+}
+
 }  // namespace
 
 namespace hooks {
 
 void ReportsReady() {
-    wchar_t how[32] = {};
-    if (GetEnvironmentVariableW(L"VELMORA_CRASH", how, 32) > 0) CrashAsAsked(how);
+    if (!CrashesAtAStep()) CrashAsAskedNow();
     if (GetEnvironmentVariableW(L"VELMORA_TRACE_THREADS", nullptr, 0) > 0) TraceFromThreads();
 }
 
 bool KeepUsualSearch() { return GetEnvironmentVariableW(L"VELMORA_USUAL_SEARCH", nullptr, 0) != 0; }
+
+void StepReached(const char* name) {
+    char at[64] = {};
+    if (GetEnvironmentVariableA("VELMORA_CRASH_AT", at, sizeof at) == 0 || lstrcmpA(at, name) != 0) return;
+    wchar_t waitFor[MAX_PATH] = {};
+    if (GetEnvironmentVariableW(L"VELMORA_CRASH_WAIT_FOR", waitFor, MAX_PATH) > 0)
+        while (GetFileAttributesW(waitFor) == INVALID_FILE_ATTRIBUTES) Sleep(10);
+    CrashAsAskedNow();
+}
 
 bool HighContrast(bool systemSays) {
     wchar_t file[MAX_PATH] = {};
