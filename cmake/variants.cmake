@@ -4,16 +4,17 @@
 # which switch or hook point makes it differ.
 
 if(WIN32)
-  # Test builds of both programs that crash at their start when VELMORA_CRASH
-  # is set, for the crash report's test (bin/crash/).
-  add_executable(velmora_effect_crash WIN32 effect/main.cpp ${NO_EFFECT_HOOKS} ${CRASH_HOOKS})
+  # Test builds of both programs that crash at their start, or at a step of
+  # their run, when VELMORA_CRASH is set, for the crash reports' tests
+  # (bin/crash/); their step hook point is the crash's.
+  add_executable(velmora_effect_crash WIN32 effect/main.cpp effect/effect_hooks.cpp ${CRASH_HOOKS})
   target_link_libraries(velmora_effect_crash PRIVATE velmora_effect_code ${EFFECT_LIBRARIES})
   add_dependencies(velmora_effect_crash velmora_late_imports)
   set_target_properties(velmora_effect_crash PROPERTIES OUTPUT_NAME Velmora SUFFIX .dll
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/crash)
   # The host's crashing test build; with the shipped host's resources, so
   # that its dialog can be tested too.
-  add_executable(velmora_host_crash WIN32 ${HOST_SOURCES} ${NO_STEP_HOOKS} ${CRASH_HOOKS} host/host.rc)
+  add_executable(velmora_host_crash WIN32 ${HOST_SOURCES} ${CRASH_HOOKS} host/host.rc)
   target_link_libraries(velmora_host_crash PRIVATE ${HOST_LIBRARIES})
   target_link_options(velmora_host_crash PRIVATE -municode)
   set_target_properties(velmora_host_crash PROPERTIES OUTPUT_NAME Velmora SUFFIX .scr
@@ -43,11 +44,16 @@ if(WIN32)
   set_target_properties(velmora_uninstall_test PROPERTIES OUTPUT_NAME Uninstall
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/test)
 
-  add_executable(vtest tests/e2e/helpers/vtest.cpp tests/e2e/helpers/vtest.rc)
+  add_executable(vtest tests/e2e/helpers/vtest.cpp tests/e2e/helpers/vtest.rc ${NO_STEP_HOOKS})
   target_link_libraries(vtest PRIVATE velmora_toolkit advapi32 psapi uuid)
   set_source_files_properties(tests/e2e/helpers/vtest.rc PROPERTIES OBJECT_DEPENDS "${BUTTON_LOOKS}")
   target_include_directories(vtest PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_options(vtest PRIVATE -municode)
+  # Plays a screen reader: reads a window's accessible objects, presses them
+  # through their default action and hears what changes.
+  add_executable(vreader tests/e2e/helpers/vreader.cpp)
+  target_link_libraries(vreader PRIVATE oleacc oleaut32 ole32 uuid)
+  target_link_options(vreader PRIVATE -municode)
 
   # The simulated music devices as a stand-in winmm.dll, for saver runs under Wine.
   add_library(sim_winmm SHARED tests/e2e/helpers/sim_winmm_dll.cpp tests/sim/sim_winmm.cpp)

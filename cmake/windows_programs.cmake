@@ -70,7 +70,7 @@ endforeach()
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/late/late_imports.inc CONTENT "${LATE_SIZES}")
 add_custom_target(velmora_late_imports DEPENDS ${LATE_IMPORTS})
 
-add_library(velmora_effect_code OBJECT effect/renderer.cpp effect/display.cpp effect/rendering_context.cpp effect/rest_watch.cpp effect/draw.cpp effect/texture.cpp effect/snapshot_loader.cpp effect/pace.cpp effect/surface.cpp)
+add_library(velmora_effect_code OBJECT effect/renderer.cpp effect/display.cpp effect/rendering_context.cpp effect/rest_watch.cpp effect/draw.cpp effect/texture.cpp effect/snapshot_loader.cpp effect/pace.cpp effect/surface.cpp effect/escape_watch.cpp)
 target_link_libraries(velmora_effect_code PUBLIC velmora_common_win)
 # The delay-load helper's hooks for those libraries, in every build of the renderer.
 target_sources(velmora_effect_code PRIVATE common/late_imports.cpp)
@@ -105,6 +105,8 @@ add_library(velmora_toolkit STATIC
   host/toolkit/control_base.cpp
   host/toolkit/forms.cpp
   host/toolkit/controls.cpp
+  host/toolkit/reader_nodes.cpp
+  host/toolkit/readers.cpp
   host/button/command.cpp
 )
 target_link_libraries(velmora_toolkit PUBLIC velmora_common_win user32 gdi32)

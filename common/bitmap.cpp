@@ -71,6 +71,7 @@ const char* Describe(ReadResult r) {
         case ReadResult::Unsupported: return "not 24-bit uncompressed";
         case ReadResult::ShortPixels: return "short pixel data";
         case ReadResult::TooLarge: return "too large to hold";
+        case ReadResult::BadInfoSize: return "bad info header size";
     }
     return "?";
 }
@@ -91,12 +92,17 @@ ReadResult Read(ByteSource& src, std::int32_t maxSide, Image& out, MakeRoom make
 
     const std::uint32_t pixelOffset = U32(&fileHeader[10]);
     if (pixelOffset < kHeadersSize) return ReadResult::BadPixelOffset;
-    // The info block runs up to the pixel data; it must lie inside the file
+    // A file that ends inside the headers is short; one that has them whole
+    // but gives an offset beyond its end names a wrong offset.
+    if (fileSize < kHeadersSize) return ReadResult::ShortInfo;
+    if (pixelOffset > fileSize) return ReadResult::BadPixelOffset;
+    // The info block runs up to the pixel data, inside the file, as checked
     // before we allocate for it.
-    const std::uint64_t infoSize = pixelOffset - kFileHeaderSize;
-    if (kFileHeaderSize + infoSize > fileSize) return ReadResult::ShortInfo;
-    std::vector<std::uint8_t> info(infoSize);
+    std::vector<std::uint8_t> info(pixelOffset - kFileHeaderSize);
     if (src.Read(info.data(), info.size()) != info.size()) return ReadResult::ShortInfo;
+    // Its own size: the 40-byte kind or a larger one, ending before the pixel data.
+    const std::uint32_t infoHeaderSize = U32(&info[0]);
+    if (infoHeaderSize < kInfoHeaderSize || infoHeaderSize > info.size()) return ReadResult::BadInfoSize;
 
     const std::int32_t width = I32(&info[4]);
     const std::int32_t height = I32(&info[8]);

@@ -46,12 +46,13 @@ enum class ReadResult {
     Ok,
     ShortHeader,       // fewer than 14 bytes
     NotBitmap,         // no "BM"
-    BadPixelOffset,    // pixel data would start inside the 54 header bytes
-    ShortInfo,         // info block shorter in the file than announced
+    BadPixelOffset,    // pixel data would start inside the 54 header bytes, or beyond the file's end
+    ShortInfo,         // the file ends inside its headers, or its info block reads short
     BadSize,           // width not positive, height 0, a side beyond the caller's limit
     Unsupported,       // compressed, or not 24 bits per pixel
     ShortPixels,       // pixel data shorter than the rows the upload reads
     TooLarge,          // rows beyond kMaxPixelBytes, or more than memory can hold now
+    BadInfoSize,       // info header's own size under 40, or running past the pixel-data offset
 };
 
 const char* Describe(ReadResult r);

@@ -17,13 +17,14 @@
 namespace crash {
 namespace {
 
-// How long a crashed thread waits for its report, and then for the report's
-// line in the trace and the old reports' removal: a report stuck on a lock
-// the crash left held must not keep the program from ending. Generous, as
-// some systems take many seconds over a report (Wine reads every module's
-// debugging information first).
-constexpr DWORD kDumpWaitMs = 60000;
-constexpr DWORD kAfterDumpWaitMs = 5000;
+// How long a crashed thread waits for its report, the report's line in the
+// trace and the old reports' removal, all told: the renderer's windows cover
+// every monitor, always on top, and stand unanswered until the program ends,
+// so the screen must come back within about two seconds of any crash, also
+// when the report is stuck on a lock the crash left held. A report takes a
+// fraction of that with the symbol handler set up as below (under Wine, with
+// the renderer's OpenGL loaded, 0.5 to 1.5 seconds; a moment elsewhere).
+constexpr DWORD kReportWaitMs = 2000;
 
 // The codes of the ways a program dies, as Windows names them.
 constexpr DWORD kInvalidCrtParameter = 0xC0000417;  // the C runtime's end on an invalid parameter
@@ -61,6 +62,8 @@ public:
         // answer is only read.
         const auto localAppData = velmora::LocalAppData();
         writeDump_ = dbghelp_.Find<decltype(&MiniDumpWriteDump)>("MiniDumpWriteDump");
+        setSymbolOptions_ = dbghelp_.Find<decltype(&SymSetOptions)>("SymSetOptions");
+        initializeSymbols_ = dbghelp_.Find<decltype(&SymInitializeW)>("SymInitializeW");
         if (!localAppData || !writeDump_) return;
         velmora_ = velmora::VelmoraFolderIn(*localAppData);
         folder_ = velmora_ + L"\\crashes";
@@ -69,11 +72,17 @@ public:
         path_ = folder_ + L"\\" + name;
         stampAt_ = folder_.size() + 1;
         crashed_.Reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+        started_.Reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
         dumped_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
         finished_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-        if (crashed_ && dumped_ && finished_)
+        if (crashed_ && started_ && dumped_ && finished_)
             thread_.Reset(trace::LogIfNull(CreateThread(nullptr, 0, Work, this, 0, &threadId_),
                                            L"start the crash reports' thread"));
+    }
+
+    // The program's start is over: the reporting thread prepares the rest now.
+    void Started() {
+        if (thread_) SetEvent(started_.Get());
     }
 
     // `how` names the way the program dies in the trace.
@@ -88,8 +97,11 @@ public:
             crashedThread_ = thread;
             SetEvent(crashed_.Get());
         }
-        if (WaitForSingleObject(dumped_.Get(), kDumpWaitMs) == WAIT_OBJECT_0)
-            WaitForSingleObject(finished_.Get(), kAfterDumpWaitMs);
+        const ULONGLONG begun = GetTickCount64();
+        if (WaitForSingleObject(dumped_.Get(), kReportWaitMs) == WAIT_OBJECT_0) {
+            const ULONGLONG spent = GetTickCount64() - begun;
+            WaitForSingleObject(finished_.Get(), spent < kReportWaitMs ? DWORD(kReportWaitMs - spent) : 0);
+        }
         // Ended here with the crash's code, as the system would end it: the
         // system's own way (its error reporting, Wine's debugger) loads and
         // allocates, and so would wait for good on a lock the crash left held.
@@ -100,7 +112,12 @@ public:
 private:
     static DWORD WINAPI Work(void* reporter) {
         auto& self = *static_cast<Reporter*>(reporter);
-        WaitForSingleObject(self.crashed_.Get(), INFINITE);
+        // A crash comes first where both are set.
+        const HANDLE woken[] = {self.crashed_.Get(), self.started_.Get()};
+        if (WaitForMultipleObjects(2, woken, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
+            self.SetUpSymbols();
+            WaitForSingleObject(self.crashed_.Get(), INFINITE);
+        }
         self.Report();
         // Stays, doing nothing, while the system ends the program: a thread
         // that ends now would only add to what happens meanwhile.
@@ -108,11 +125,26 @@ private:
         return 0;
     }
 
+    // A report of a process that the symbol handler has not been set up for
+    // sets it up itself, and then reads every module's debugging information
+    // first (seconds under Wine, with the renderer's OpenGL loaded): set up
+    // before, with that left until asked for, which a report never does. Once
+    // the start is over, so as not to slow it, and the libraries loaded in it
+    // are listed then rather than at the report; at the report where the
+    // program crashed before.
+    void SetUpSymbols() {
+        if (symbolsSetUp_ || !setSymbolOptions_ || !initializeSymbols_) return;
+        symbolsSetUp_ = true;
+        setSymbolOptions_(SYMOPT_DEFERRED_LOADS);
+        initializeSymbols_(GetCurrentProcess(), nullptr, FALSE);
+    }
+
     // On the reporting thread, once a crash has woken it.
     void Report() {
         trace::PutReportStamp(trace::Now(), &path_[stampAt_]);
         CreateDirectoryW(velmora_.c_str(), nullptr);
         CreateDirectoryW(folder_.c_str(), nullptr);
+        SetUpSymbols();
         const bool written = WriteDump();
         SetEvent(dumped_.Get());
         const DWORD code = exception_ && exception_->ExceptionRecord ? exception_->ExceptionRecord->ExceptionCode : 0;
@@ -141,11 +173,14 @@ private:
 
     win::LateLibrary dbghelp_{L"dbghelp.dll"};
     decltype(&MiniDumpWriteDump) writeDump_ = nullptr;
+    decltype(&SymSetOptions) setSymbolOptions_ = nullptr;
+    decltype(&SymInitializeW) initializeSymbols_ = nullptr;
     std::wstring velmora_;     // the user's Velmora folder
     std::wstring folder_;      // its crashes folder
     std::wstring path_;        // the report's path, its moment put in at the crash
     std::size_t stampAt_ = 0;  // where the moment starts in path_
-    win::KernelHandle crashed_, dumped_, finished_;
+    win::KernelHandle crashed_, started_, dumped_, finished_;
+    bool symbolsSetUp_ = false;  // read and set by the reporting thread alone
     win::KernelHandle thread_;
     DWORD threadId_ = 0;
     // Set by the crashed thread before it wakes the reporting thread.
@@ -212,6 +247,10 @@ void RouteInvalidParameters() {
 }
 
 }  // namespace
+
+void Started() {
+    if (reporter) reporter->Started();
+}
 
 void InstallReports() {
     if (!reporter) reporter = new Reporter();

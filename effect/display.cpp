@@ -1,5 +1,6 @@
 #include "display.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "effect_hooks.h"
@@ -115,6 +116,17 @@ void Display::PlaceSurfaces(const effect::ScreenLayout& layout, RenderingContext
         else
             surfaces_.emplace_back(instance_, surfaces_.front().Window(), screen, context);
     }
+}
+
+void Display::KeepOnTop() const {
+    const std::vector<HWND> overtopped = effect::WindowsOvertopped();
+    auto below = [&](HWND window) {
+        return window && std::find(overtopped.begin(), overtopped.end(), window) != overtopped.end();
+    };
+    for (std::size_t i = 0; i < surfaces_.size() && i < views_.size(); ++i)
+        if (below(surfaces_[i].Window())) surfaces_[i].PutOn(views_[i].screen);
+    for (std::size_t i = 0; i < covers_.size() && i < coverPlaces_.size(); ++i)
+        if (below(covers_[i]->Get())) effect::PutOnTop(covers_[i]->Get(), coverPlaces_[i]);
 }
 
 void Display::FillBlack() const {

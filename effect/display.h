@@ -45,6 +45,9 @@ public:
     void SizePrimary(int width, int height);
     // Follows a change of the monitors during the run; true when anything changed.
     bool Follow(RenderingContext& context);
+    // Every window of the run that another program's window now stands above
+    // (one made always on top since) is put on top again, without activating it.
+    void KeepOnTop() const;
     // Where OpenGL cannot draw, the surfaces are black, painted with GDI.
     void FillBlack() const;
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "../common/crash_report.h"
 #include "../common/shared_names.h"
 #include "../common/trace.h"
 #include "draw.h"
@@ -12,16 +13,15 @@
 
 namespace {
 
-constexpr int kEscape = VK_ESCAPE;
 // How often the monitors are looked at while frames are drawn: not every
 // system tells of a monitor switched on or off (Wine, for one, sends no
 // WM_DISPLAYCHANGE then), and a new one must not show the live desktop for long.
 constexpr UINT_PTR kMonitorCheck = 1;
 constexpr UINT kMonitorCheckMs = 500;
-// While resting no paint looks at Escape: the loop looks at the key this
-// often instead (about two of the system's 15.6 ms timer ticks), well within
-// the shortest press of it; waking this often while nothing is drawn costs
-// next to nothing.
+// While resting no paint comes: a press that reaches the window or the watch
+// is looked at at once, and the key's own state this often (about two of the
+// system's 15.6 ms timer ticks) where neither can hear it; waking this often
+// while nothing is drawn costs next to nothing.
 constexpr DWORD kEscapeLookMs = 20;
 
 // Keeps the cursor hidden without driving the display counter down by one on
@@ -108,6 +108,7 @@ bool Renderer::OpenWindows(const std::vector<effect::Monitor>& monitors) {
         return false;
     }
     const HWND window = window_.Get();
+    escapeWatch_.Start(window);
     restWatch_.Start(window);
     display_.Open(window, deviceContext_->Get(), layout, context_);
     ShowWindow(window, SW_SHOW);
@@ -152,12 +153,14 @@ void Renderer::ShowFirstFrames() {
 
 int Renderer::Loop() {
     const HWND window = window_.Get();
+    crash::Started();
+    hooks::StepReached("running");
     // Whenever the queue is empty and the next frame is due, invalidate, so a
     // paint (one frame) follows at once; until it is due, wait for it or for
     // the next message, whichever comes first. While nobody can see a frame,
     // wait for the next message (one sent from another thread wakes it too),
-    // looking at Escape now and then. Escape held down is looked at by the
-    // next paint, without waiting.
+    // looking at Escape now and then. Escape pressed is looked at by the next
+    // paint, without waiting.
     MSG msg = {};
     PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
     while (msg.message != WM_QUIT) {
@@ -166,8 +169,8 @@ int Renderer::Loop() {
             DispatchMessageW(&msg);
         } else if (restWatch_.Resting()) {
             MsgWaitForMultipleObjectsEx(0, nullptr, kEscapeLookMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-            if (EscapeDown()) Paint(window);
-        } else if (const std::int64_t wait = EscapeDown() ? 0 : pace_.Wait(Now())) {
+            if (EscapePressed()) Paint(window);
+        } else if (const std::int64_t wait = EscapePressed() ? 0 : pace_.Wait(Now())) {
             pace_.WaitForFrameOrMessage(wait);
         } else {
             InvalidateRect(window, nullptr, FALSE);
@@ -205,16 +208,18 @@ LRESULT Renderer::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM
             if (created_) PostQuitMessage(0);
             return 0;
         case WM_KEYDOWN:
-            keyDown_[wParam & 0xff] = 1;
+        case effect::EscapeWatch::kPressed:
+            if (message == effect::EscapeWatch::kPressed || wParam == VK_ESCAPE) escapePressed_ = true;
             // No paint comes while resting: the key is looked at now instead.
             if (restWatch_.Resting()) Paint(window);
             return 0;
+        case WM_MOUSEACTIVATE:
+            // A click takes the foreground (the click itself ends nothing):
+            // Escape reaches the window from then on, whoever had the keyboard.
+            return MA_ACTIVATE;
         case WM_POWERBROADCAST:
             return TRUE;
         case WM_WTSSESSION_CHANGE:
-            return 0;
-        case WM_KEYUP:
-            keyDown_[wParam & 0xff] = 0;
             return 0;
         default:
             return DefWindowProcW(window, message, wParam, lParam);
@@ -235,7 +240,7 @@ void Renderer::Paint(HWND window) {
     HideCursor();
     if (!running_) return;  // the window stays invalid until set-up is done
 
-    if (EscapeDown()) {
+    if (EscapePressed()) {
         Teardown();
         PostQuitMessage(0);
         ShowCursor(TRUE);
@@ -251,11 +256,11 @@ void Renderer::Paint(HWND window) {
     effect::hooks::FrameShown(window, clock_.ElapsedSeconds());
 }
 
-// As the window's own keys tell it, or as the keyboard itself does: the
-// window may never have had the keyboard, or another program's window may
-// have taken it. Only a key that is down now counts, as at a paint.
-bool Renderer::EscapeDown() const {
-    return keyDown_[kEscape] || (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
+// As the window's own keys or the watch tell it, or as the keyboard itself
+// does: the window may never have had the keyboard, another program's window
+// may have taken it, and the watch may not have been had.
+bool Renderer::EscapePressed() const {
+    return escapePressed_ || (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
 }
 
 // The animation's clock stands still while the renderer rests; drawing
@@ -303,9 +308,11 @@ void Renderer::DrawFrame() {
 
 // The monitors moved, or a mode changed: the primary's refresh is read again
 // (its sources are slow to ask on some systems, so only then), and after a
-// move the blank is tried anew on the surfaces as they are now.
+// move the blank is tried anew on the surfaces as they are now. At every look
+// the windows are put on top again where another program's came above them.
 void Renderer::FollowMonitors(bool modeChanged) {
     const bool moved = display_.Follow(context_);
+    display_.KeepOnTop();
     if (!moved && !modeChanged) return;
     pace_.Follow();
     if (moved) pace_.Restart();
@@ -316,6 +323,7 @@ void Renderer::FollowMonitors(bool modeChanged) {
 // from its WM_DESTROY, with the windows it owns).
 void Renderer::Teardown() {
     running_ = false;
+    escapeWatch_.Stop();
     restWatch_.Stop();
     context_.Close(deviceContext_ ? deviceContext_->Get() : nullptr);
     display_.Close();

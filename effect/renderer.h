@@ -18,6 +18,7 @@
 #include "../common/renderer_arguments.h"
 #include "../common/window_binding.h"
 #include "display.h"
+#include "escape_watch.h"
 #include "frame_clock.h"
 #include "pace.h"
 #include "rendering_context.h"
@@ -55,8 +56,8 @@ private:
     void Paint(HWND window);
     // One frame: every view's scene moved on once, and drawn on its surface.
     void DrawFrame();
-    // Escape is down, wherever the keyboard is.
-    bool EscapeDown() const;
+    // Escape was pressed since the run began, or is down now, wherever the keyboard is.
+    bool EscapePressed() const;
     void RestChanged(HWND window);
     void Teardown();
 
@@ -64,7 +65,10 @@ private:
     effect::SnapshotLoader loader_;  // done, or waited for, before anything below goes
     bool running_ = false;  // frames are drawn only while set
     bool created_ = false;  // the window made it through WM_CREATE
-    unsigned char keyDown_[256] = {};
+    // Latched at the first press of Escape that reaches the window or the
+    // watch, however short: the key may be up again before any paint looks.
+    bool escapePressed_ = false;
+    effect::EscapeWatch escapeWatch_;
     int viewWidth_ = 0;
     int viewHeight_ = 0;
     effect::FrameClock clock_;

@@ -40,10 +40,15 @@ bool SideWindow::Create(HINSTANCE instance, bool drawn, HWND owner, const effect
     return true;
 }
 
-// Should one get the focus all the same, it hands it back to its owner.
+// A click on it gives the keyboard to its owner, the effect's window: the
+// click is the user's, so the system lets this program take the foreground
+// then, also from a window it cannot read the keys of (one run as
+// administrator). It stays unactivated itself; should it get the focus all
+// the same, it hands it back to its owner.
 LRESULT SideWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_MOUSEACTIVATE:
+            SetForegroundWindow(GetWindow(window, GW_OWNER));
             return MA_NOACTIVATE;
         case WM_SETFOCUS:
             SetFocus(GetWindow(window, GW_OWNER));
@@ -69,17 +74,44 @@ effect::ScreenRect effect::PlaceOf(HWND window) {
     return {r.left, r.top, r.right, r.bottom};
 }
 
-effect::ScreenRect Surface::Place() const { return effect::PlaceOf(window_); }
-
-// Wherever it was moved (the system moves windows by itself when the virtual
-// screen's corner moves), and raised again: a window that another program
-// made always on top since may have come above it.
-void Surface::PutOn(const effect::ScreenRect& screen) const {
-    if (!window_) return;
-    const UINT keepSize = Place() == screen ? SWP_NOMOVE | SWP_NOSIZE : 0;
-    SetWindowPos(window_, HWND_TOPMOST, screen.left, screen.top, screen.Width(), screen.Height(),
+void effect::PutOnTop(HWND window, const ScreenRect& place) {
+    if (!window) return;
+    const UINT keepSize = PlaceOf(window) == place ? SWP_NOMOVE | SWP_NOSIZE : 0;
+    SetWindowPos(window, HWND_TOPMOST, place.left, place.top, place.Width(), place.Height(),
                  keepSize | SWP_NOACTIVATE);
 }
+
+namespace {
+
+// The system's order of top-level windows read from the top, as one snapshot.
+struct Stacking {
+    DWORD ours = GetCurrentProcessId();
+    bool anotherAbove = false;
+    std::vector<HWND> overtopped;
+};
+
+BOOL CALLBACK NoteWindow(HWND window, LPARAM stacking) {
+    auto& seen = *reinterpret_cast<Stacking*>(stacking);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != seen.ours)
+        seen.anotherAbove = seen.anotherAbove || IsWindowVisible(window);
+    else if (seen.anotherAbove)
+        seen.overtopped.push_back(window);
+    return TRUE;
+}
+
+}  // namespace
+
+std::vector<HWND> effect::WindowsOvertopped() {
+    Stacking stacking;
+    EnumWindows(NoteWindow, reinterpret_cast<LPARAM>(&stacking));
+    return stacking.overtopped;
+}
+
+effect::ScreenRect Surface::Place() const { return effect::PlaceOf(window_); }
+
+void Surface::PutOn(const effect::ScreenRect& screen) const { effect::PutOnTop(window_, screen); }
 
 bool Surface::Select(RenderingContext& context) const {
     if (!drawable_ || !dc_ || !context.MoveTo(dc_)) return false;

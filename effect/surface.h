@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "../common/handles.h"
 #include "../common/window_binding.h"
@@ -26,6 +27,14 @@ constexpr DWORD kCoverStyle = WS_EX_TOPMOST;
 
 // Where a window really is; empty when there is none.
 ScreenRect PlaceOf(HWND window);
+// Puts a window on `place` (the system moves windows by itself when the
+// virtual screen's corner moves) and above every other program's window: a
+// window made always on top after this one was comes above it otherwise.
+// Never activates it.
+void PutOnTop(HWND window, const ScreenRect& place);
+// The windows of this program that a visible window of another program
+// stands above, by the system's order of all top-level windows.
+std::vector<HWND> WindowsOvertopped();
 
 }  // namespace effect
 
@@ -71,7 +80,7 @@ public:
     HWND Window() const { return window_; }
     // Where it really is; empty when it has no window.
     effect::ScreenRect Place() const;
-    // Puts it on its monitor, above every window that is not always on top.
+    // Puts it on its monitor, above every other program's window (PutOnTop).
     void PutOn(const effect::ScreenRect& screen) const;
 
     // Makes the context current on it and its viewport its own; false where

@@ -7,6 +7,7 @@
 
 #include "command_line.h"
 #include "common/handles.h"
+#include "common/trace.h"
 #include "host/music/winmm_windows.h"
 #include "host/preview/preview_run.h"
 #include "host/saver/saver_run.h"
@@ -73,7 +74,23 @@ std::unique_ptr<tk::RunObject> StartSettings(tk::Program& program, dialog::Setti
     return dialog;
 }
 
+// A saver run has no dialog to say so: a settings file that is there but does
+// not open for reading (another program holds it, or a folder stands in its
+// place) leaves a line in the log, so that a run without its music can be
+// traced to its cause. Nothing when it opens or is not there at all (the
+// defaults are then the settings).
+void TraceUnreadableSettings(const std::wstring& appFolder) {
+    const std::wstring path = settings::IniPath(appFolder);
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+    // Opened as the profile functions open it: the reason is the system's own.
+    const win::FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const trace::LastError error;
+    if (!file) error.Trace(L"read the settings " + path);
+}
+
 std::unique_ptr<tk::RunObject> StartSaver(tk::Program& program, saver::SaverRun::Needs needs) {
+    TraceUnreadableSettings(needs.appFolder);
     auto saver = std::make_unique<saver::SaverRun>(program, std::move(needs));
     saver->Start();
     return saver;

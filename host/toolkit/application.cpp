@@ -1,11 +1,14 @@
 #include "application.h"
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "awareness.h"
 #include "common/arguments.h"
 #include "common/handles.h"
 #include "common/programs.h"
+#include "common/step_hooks.h"
 #include "common/trace.h"
 
 namespace tk {
@@ -85,14 +88,76 @@ bool LetTakeTheForeground(const PROCESS_INFORMATION& process, const std::wstring
     return false;
 }
 
+// The job a held program is started in, which ends it should this program
+// end before letting it run (killed, or crashed, in between): a program held
+// for good would stay, unseen, keeping its files in use. Started inside it, not
+// moved there after its start, so that no moment is left without it. Once the
+// program runs the rule is lifted: it then outlives this one, as a program
+// started normally does.
+class HoldingJob {
+public:
+    HoldingJob() {
+        job_.Reset(trace::LogIfNull(CreateJobObjectW(nullptr, nullptr), L"make the job that holds a program"));
+        if (!job_ || !SetKillOnClose(true)) return;
+        SIZE_T size = 0;
+        InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+        list_.resize(size);
+        const auto list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(list_.data());
+        if (!trace::LogIfFalse(InitializeProcThreadAttributeList(list, 1, 0, &size), L"list the held program's job"))
+            return;
+        attributes_ = list;
+        // The list keeps the address of the handle, which lives as long as this object.
+        handle_ = job_.Get();
+        if (!trace::LogIfFalse(UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_JOB_LIST, &handle_,
+                                                         sizeof handle_, nullptr, nullptr),
+                               L"list the held program's job")) {
+            DeleteProcThreadAttributeList(attributes_);
+            attributes_ = nullptr;
+        }
+    }
+    HoldingJob(const HoldingJob&) = delete;
+    HoldingJob& operator=(const HoldingJob&) = delete;
+    ~HoldingJob() {
+        if (attributes_) DeleteProcThreadAttributeList(attributes_);
+        // Where the rule could not be lifted, the job stays open for this
+        // program's life, so that closing it does not end a program that runs.
+        if (!closable_) job_.Release();
+    }
+
+    // What CreateProcessW is given to start the program inside the job; none
+    // where the job could not be had (the program is then started without it).
+    LPPROC_THREAD_ATTRIBUTE_LIST Attributes() const { return attributes_; }
+    // The program runs: the job no longer ends it.
+    void Lift() { closable_ = !attributes_ || SetKillOnClose(false); }
+
+private:
+    bool SetKillOnClose(bool kill) {
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+        limits.BasicLimitInformation.LimitFlags = kill ? JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE : 0;
+        return trace::LogIfFalse(
+            SetInformationJobObject(job_.Get(), JobObjectExtendedLimitInformation, &limits, sizeof limits),
+            kill ? L"make the held program's job end it" : L"let the held program outlive its job");
+    }
+
+    win::KernelHandle job_;
+    HANDLE handle_ = nullptr;
+    std::vector<unsigned char> list_;
+    LPPROC_THREAD_ATTRIBUTE_LIST attributes_ = nullptr;
+    bool closable_ = true;  // false while the rule holds a program that runs
+};
+
 }  // namespace
 
 win::KernelHandle Shell(const std::wstring& program, int windowStyle, const std::vector<std::wstring>& arguments) {
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = WORD(windowStyle == 1 ? SW_SHOWNORMAL : windowStyle);
     const bool focused = windowStyle == 1;
+    std::optional<HoldingJob> job;
+    if (focused) job.emplace();
+    STARTUPINFOEXW startup = {};
+    startup.StartupInfo.cb = sizeof startup;
+    startup.StartupInfo.dwFlags = STARTF_USESHOWWINDOW;
+    startup.StartupInfo.wShowWindow = WORD(focused ? SW_SHOWNORMAL : windowStyle);
+    startup.lpAttributeList = job ? job->Attributes() : nullptr;
+    const DWORD flags = (focused ? CREATE_SUSPENDED : 0) | (startup.lpAttributeList ? EXTENDED_STARTUPINFO_PRESENT : 0);
     PROCESS_INFORMATION process = {};
     // The program is named by its full path, never looked up; the command line
     // repeats it, quoted, as the program's own name. Neither a path nor a
@@ -100,13 +165,16 @@ win::KernelHandle Shell(const std::wstring& program, int windowStyle, const std:
     std::wstring commandLine = L"\"" + program + L"\"";
     for (const std::wstring& argument : arguments) commandLine += L" \"" + argument + L"\"";
     const std::wstring step = L"start " + program;
-    if (!trace::LogIfFalse(CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE,
-                                          focused ? CREATE_SUSPENDED : 0, nullptr, nullptr, &startup, &process),
+    if (!trace::LogIfFalse(CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, flags, nullptr,
+                                          nullptr, &startup.StartupInfo, &process),
                            step.c_str()))
         return {};
     const win::KernelHandle thread(process.hThread);  // nothing here waits on the thread
     win::KernelHandle started(process.hProcess);
-    if (focused && !LetTakeTheForeground(process, program)) return {};
+    if (!focused) return started;
+    hooks::StepReached("program_held");
+    if (!LetTakeTheForeground(process, program)) return {};
+    job->Lift();
     return started;
 }
 
@@ -122,6 +190,27 @@ void ShowMousePointer(MousePointer pointer) {
                      MAKELPARAM(SendMessageW(under, WM_NCHITTEST, 0, MAKELPARAM(at.x, at.y)), WM_MOUSEMOVE));
     else
         SetCursor(LoadCursor(nullptr, IDC_ARROW));
+}
+
+bool SystemHighContrast() {
+    HIGHCONTRASTW contrast = {};
+    contrast.cbSize = sizeof contrast;
+    return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
+           (contrast.dwFlags & HCF_HIGHCONTRASTON);
+}
+
+COLORREF SystemColourOf(SystemColour colour) {
+    switch (colour) {
+        case SystemColour::Window: return GetSysColor(COLOR_WINDOW);
+        case SystemColour::WindowText: return GetSysColor(COLOR_WINDOWTEXT);
+        case SystemColour::ButtonFace: return GetSysColor(COLOR_BTNFACE);
+        case SystemColour::ButtonText: return GetSysColor(COLOR_BTNTEXT);
+        case SystemColour::Highlight: return GetSysColor(COLOR_HIGHLIGHT);
+        case SystemColour::HighlightText: return GetSysColor(COLOR_HIGHLIGHTTEXT);
+        case SystemColour::GrayText: return GetSysColor(COLOR_GRAYTEXT);
+        case SystemColour::HotLight: return GetSysColor(COLOR_HOTLIGHT);
+    }
+    return GetSysColor(COLOR_WINDOWTEXT);
 }
 
 HICON IconResource(int id) {

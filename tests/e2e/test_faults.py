@@ -59,6 +59,17 @@ def test_a_host_killed_mid_run_leaves_the_renderer_to_escape_and_the_next_run_wo
     assert not snapshot.exists()
 
 
+def test_a_host_ended_while_it_holds_the_renderer_at_its_start_takes_the_renderer_along(wine):
+    # The host's test build is ended, as from outside, after starting the
+    # renderer held and before letting it run.
+    wine.builds["Velmora.scr"] = WIN_BIN / "crash" / "Velmora.scr"
+    wine.install("Velmora.scr", "Velmora.dll")
+    host = wine.start(wine.install_dir / "Velmora.scr", "/s",
+                      env={"VELMORA_CRASH": "killed", "VELMORA_CRASH_AT": "program_held"})
+    assert host.wait(15) == 9, "ended at the hold"
+    wait_until(lambda: not ours_running(wine), 10, what="the held renderer to go with its host")
+
+
 def test_a_locked_snapshot_file_sends_the_picture_to_the_users_folder(wine):
     locker = wine.start_helper("lock", SNAPSHOT, talk=True)
     assert locker.line() == "locked"

@@ -3,6 +3,8 @@ host takes the run for ended."""
 
 import os
 
+import pytest
+
 from wine_driver import (RENDERER, SIMULATED, SNAPSHOT, Simulator, centre_row_transitions, end_run, lit_frame,
                          save_settings, saver_run, sound_file, take_keyboard, wait_until, write_picture)
 
@@ -89,3 +91,22 @@ def test_escape_ends_the_run_after_another_window_took_the_keyboard(wine):
     wine.screen.escape_window(RENDERER, activate=False)
     assert host.wait(15) == 0
     assert not wine.prefix.unix_path(SNAPSHOT).exists(), "the desktop's picture outlived the run"
+
+
+@pytest.mark.parametrize("keyboard", ["the renderer's window", "another program's window"])
+def test_escape_pressed_for_no_time_at_all_ends_the_run(wine, keyboard):
+    # Down and up with the same message time, as remote-control and input
+    # tools send a press, once the effect shows (a picture of a pattern).
+    pattern = wine.start_helper("pattern")
+    wine.screen.wait_window("vtest pattern")
+    host = saver_run(wine)
+    pattern.kill()
+    lit_frame(wine.screen)
+    if keyboard == "another program's window":
+        take_keyboard(wine)
+    else:
+        renderer = wine.screen.wait_window(RENDERER)
+        wine.screen.activate(renderer)
+        wait_until(lambda: wine.screen.active_window() == renderer, 10, what="the renderer to have the keyboard")
+    wine.screen.xdotool("key", "--delay", "0", "Escape")
+    assert host.wait(10) == 0, "the press ended the run"

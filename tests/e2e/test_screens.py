@@ -2,15 +2,18 @@
 runs none of the live desktop shows, the effect is centred on the primary
 monitor, the snapshot is the primary's picture, and Escape ends everything."""
 
+import re
 import shutil
 import subprocess
 import time
 
 import pytest
 
-from wine_driver import (DESKTOP, OTHER_DESKTOPS, PRIMARY_DESKTOP, RENDERER, SNAPSHOT, WIN_BIN, ZERO_CHANNEL,
+from test_trace import WAYS_OF_DYING
+from wine_driver import (DESKTOP, OTHER_DESKTOPS, PRIMARY_DESKTOP, RELAYED, RENDERER, SNAPSHOT, WIN_BIN, ZERO_CHANNEL,
                          DriverError, TwoMonitorScreen, XScreen, bmptool, end_run, lit_frame, picture_pixel,
-                         save_docs_picture, saver_run, wait_until, write_picture)
+                         record_calls, relayed_calls, save_docs_picture, saver_run, take_keyboard, wait_until,
+                         write_picture)
 
 
 def covered_shots(screen, areas, count=6):
@@ -443,3 +446,134 @@ def test_every_window_drawn_on_has_the_swap_interval_of_its_place(own):
     set_on = wait_until(intervals, 15, interval=0.5, what=f"a swap interval set on the window of each of {wanted}")
     assert [set_on[place] for place in wanted] == [1, 0, 0], set_on
     end_run(wine, host)
+
+
+def click(screen, area):
+    """A click of the left button in an area, away from its centre."""
+    left, top, width, height = area
+    screen.xdotool("mousemove", str(left + width * 3 // 4), str(top + height * 3 // 4), "click", "1")
+
+
+def window_on(wine, area):
+    """The handle of the renderer's window on an area given in Windows' coordinates."""
+    rc, lines = wine.helper_output("on-top", "Velmora.dll")
+    return next(line.split()[5] for line in lines if tuple(int(v) for v in line.split()[:4]) == area)
+
+
+# A click on the effect's own window, on the other monitor's window, and the
+# other monitor's window asked whether a click activates it as the system
+# asks (this window manager gives the keyboard to the effect's window by
+# itself when a window that takes none is clicked; Windows does not).
+CLICKS = {
+    "on the primary": lambda wine, primary, second: click(wine.screen, primary),
+    "on the second monitor": lambda wine, primary, second: click(wine.screen, second),
+    "asked of the second monitor's window":
+        lambda wine, primary, second: wine.helper_output(
+            "mouse-activate", window_on(wine, (second[0] - primary[0], second[1] - primary[1], *second[2:])))[1],
+}
+
+
+@pytest.mark.parametrize("how", CLICKS.values(), ids=CLICKS.keys())
+def test_a_click_on_the_saver_gives_it_the_keyboard_and_leaves_the_run_going(own, how):
+    # Another program's window has the keyboard, as one run as administrator
+    # would, whose keys this program cannot read: a click anywhere on the
+    # saver takes the keyboard back for the effect's window.
+    screen, wine, primary, second = two_monitors(own, "--right-of")
+    host = saver_run(wine)
+    take_keyboard(wine)
+    answer = how(wine, primary, second)
+    if answer is not None:
+        assert answer == ["answer 3"], "the other monitor's window itself is never activated (MA_NOACTIVATE)"
+
+    def foreground():
+        rc, lines = wine.helper_output("foreground")
+        return lines == [RENDERER]
+
+    wait_until(foreground, 5, interval=0.2, what="the effect's window to take the keyboard")
+    time.sleep(1)
+    assert host.running() and screen.find_windows(RENDERER), "the click does not end the run"
+    end_run(wine, host)
+
+
+ON_TOP = "vtest on top"
+# A window of the renderer's made, its extended style and class, as Wine's relay trace shows the call.
+OUR_WINDOW_MADE = re.compile(r'CreateWindowExW\(([0-9a-f]+),[0-9a-f]+ L"(Velmora_VC[^"]*)"')
+
+
+def stacked_above(wine, areas):
+    """The renderer's windows (place: "above" or "below" the other program's
+    always-on-top window) once one covers each area, else None."""
+    rc, lines = wine.helper_output("above", "Velmora.dll", ON_TOP)
+    assert rc == 0, lines
+    found = {tuple(int(v) for v in line.split()[:4]): line.split()[4] for line in lines}
+    return found if all(area in found for area in areas) else None
+
+
+def test_a_window_made_always_on_top_during_the_run_stays_below_the_saver(own):
+    """Wine keeps the system's order of windows, though it draws OpenGL above
+    all: another program's window made always on top after the saver started
+    comes below every window of the renderer within a second, also after a
+    monitor is switched on; and each of them is made always on top."""
+    screen, wine, primary, second = two_monitors(own, "--right-of")
+    record_calls(wine, "user32.CreateWindowExW")
+    wine.install("Velmora.scr", "Velmora.dll")
+    host = wine.start(wine.install_dir / "Velmora.scr", "/s", debug=RELAYED)
+    screen.wait_window(RENDERER)
+    assert_always_on_top(wine, [primary, second])
+
+    def in_windows(*areas):  # Windows' coordinates have the primary's corner at 0, 0
+        return [(x - primary[0], y - primary[1], w, h) for x, y, w, h in areas]
+
+    def all_above(areas):
+        found = stacked_above(wine, areas)
+        return found if found and set(found.values()) == {"above"} else None
+
+    other = wine.start_helper("topmost", ON_TOP, talk=True)
+    assert other.line() == "shown"
+    shown = time.monotonic()
+    wait_until(lambda: all_above(in_windows(primary, second)), 1, interval=0.1,
+               what="every window of the renderer to stand above the other program's")
+    print(f"above it {time.monotonic() - shown:.2f} s after it showed")
+
+    # A monitor switched on: its window opens at the renderer's next look, the others are placed again.
+    screen.switch_on("DUMMY2", (1280, 1024), "--below")
+    switched = time.monotonic()
+    third = screen.monitors()["DUMMY2"]
+    wait_until(lambda: all_above(in_windows(primary, second, third)), 2, interval=0.1,
+               what="every window of the renderer, the new monitor's too, to stand above the other program's")
+    print(f"all above {time.monotonic() - switched:.2f} s after the monitor was switched on")
+    end_run(wine, host)
+    other.kill()
+
+    made = [m.groups() for m in (OUR_WINDOW_MADE.search(call) for pid, thread, call in relayed_calls(host)) if m]
+    assert sum(1 for style, kind in made if kind == "Velmora_VC_Screen") >= 2, made
+    assert [(int(style, 16) & 0x8, kind) for style, kind in made] == [(0x8, kind) for style, kind in made], \
+        f"every window of the renderer is made always on top (WS_EX_TOPMOST): {made}"
+
+
+@pytest.mark.parametrize("how, said, code, reported", WAYS_OF_DYING, ids=[w[0] for w in WAYS_OF_DYING])
+def test_a_renderer_that_crashes_gives_the_screen_back_within_seconds(own, how, said, code, reported):
+    """The renderer's crash test build dies, in each way a program dies,
+    while its window covers the screen: the desktop shows again within 3
+    seconds, and the report is left wherever the way of dying lets one be
+    written."""
+    screen = XScreen(1024, 768)
+    wine = own.session(screen)
+    screen.fill_desktop(DESKTOP)
+    whole = (0, 0, 1024, 768)
+    wine.builds["Velmora.dll"] = WIN_BIN / "crash" / "Velmora.dll"
+    # It stops once its start is over, the screen covered, until told to die.
+    host = saver_run(wine, env={"VELMORA_CRASH": how, "VELMORA_CRASH_AT": "running",
+                                "VELMORA_CRASH_WAIT_FOR": r"C:\Velmora\crash-now"})
+    wait_until(lambda: screen.screenshot().count_colour(DESKTOP, *whole) == 0, 30, interval=0.2,
+               what="the screen to be covered")
+    (wine.install_dir / "crash-now").write_text("")
+    crashed = time.monotonic()
+    wait_until(lambda: screen.screenshot().count_colour(DESKTOP, *whole) == whole[2] * whole[3], 90,
+               interval=0.05, what="the desktop to show again")
+    back = time.monotonic() - crashed
+    print(f"{how}: the desktop showed again {back:.2f} s after the crash")
+    assert back < 3, f"the desktop showed again only {back:.1f} s after the crash"
+    assert host.wait(10) == 0, "the run ends with the renderer"
+    reports = list((wine.prefix.velmora_folder() / "crashes").glob("*.dmp"))
+    assert len(reports) == (1 if reported else 0), reports

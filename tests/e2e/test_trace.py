@@ -88,6 +88,23 @@ def test_failed_music_steps_are_logged_once_each_after_a_start_line(wine):
     assert len(steps) == len(set(steps)), f"a repeated failure is written once: {lines}"
 
 
+@pytest.mark.parametrize("unreadable", ["held by another program", "a folder"])
+def test_a_settings_file_that_cannot_be_read_leaves_one_line_in_a_saver_runs_log(wine, unreadable):
+    ini = wine.install_dir / "Velmora.ini"
+    if unreadable == "a folder":
+        ini.mkdir()
+    else:
+        save_settings(wine, 1, 3)
+        locker = wine.start_helper("lock", r"C:\Velmora\Velmora.ini", talk=True)
+        assert locker.line() == "locked"
+    host = saver_run(wine)
+    assert host.running(), "the run goes on with the defaults"
+    end_run(wine, host)
+    lines = [line for line in wine.prefix.trace() if "Velmora.ini" in line]
+    assert len(lines) == 1, f"one line for the settings file: {wine.prefix.trace()}"
+    assert r"Velmora.scr[" in lines[0] and r"read the settings C:\Velmora\Velmora.ini: " in lines[0], lines
+
+
 def test_a_full_log_is_kept_as_the_older_file_and_a_new_one_begins(wine):
     folder = wine.prefix.velmora_folder()
     folder.mkdir(parents=True)
@@ -178,6 +195,9 @@ def test_every_way_a_program_dies_leaves_a_report_and_ends(wine, program, how, s
     use_test_builds(wine)
     ended = wine.run(wine.install_dir / program, timeout=120, env={"VELMORA_CRASH": how})
     assert ended == code & 0xFF, f"ended with {ended}"
+    # abort's message box turned off, which Wine never shows: the test build
+    # traces the C runtime's error mode before it crashes.
+    assert "error mode: 1 (0x00000001)" in wine.prefix.wait_trace("error mode"), "tells of faults in a message box"
     reports = list((wine.prefix.velmora_folder() / "crashes").glob("*.dmp"))
     if not reported:
         assert reports == []

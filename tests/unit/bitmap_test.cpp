@@ -7,6 +7,13 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <set>
+#include <string>
+
+namespace bmp {
+// A result as the log tells it.
+void PrintTo(ReadResult r, std::ostream* out) { *out << '"' << Describe(r) << '"'; }
+}  // namespace bmp
 
 namespace {
 
@@ -23,6 +30,8 @@ struct Spec {
     std::int32_t width = 3, height = 2;
     std::int64_t pixelBytes = -1;
     std::uint32_t pixelOffset = 54;
+    std::int64_t statedOffset = -1;  // the pixel-data offset the header gives; -1: pixelOffset
+    std::uint32_t infoSize = 40;     // the info header's own size field
     std::uint16_t bitsPerPixel = 24;
     std::uint32_t compression = 0;
     std::int64_t imageSize = -1;  // -1: as the writer sets it
@@ -34,7 +43,8 @@ std::vector<std::uint8_t> Make(const Spec& s) {
     std::vector<std::uint8_t> f(h.begin(), h.end());
     f.resize(std::max<std::size_t>(s.pixelOffset, 54), 0xAB);
     std::memcpy(f.data(), s.signature, 2);
-    Put32(f, 10, s.pixelOffset);
+    Put32(f, 10, s.statedOffset >= 0 ? std::uint32_t(s.statedOffset) : s.pixelOffset);
+    Put32(f, 14, s.infoSize);
     f[28] = std::uint8_t(s.bitsPerPixel);
     f[29] = std::uint8_t(s.bitsPerPixel >> 8);
     Put32(f, 30, s.compression);
@@ -89,6 +99,16 @@ TEST(BitmapTest, ReaderAcceptsOrRefusesEachFile) {
         {"wrong signature", with([](Spec& s) { s.signature = "MB"; }), ReadResult::NotBitmap},
         {"pixel offset inside the headers", with([](Spec& s) { s.pixelOffset = 40; }), ReadResult::BadPixelOffset},
         {"pixel offset below 14", with([](Spec& s) { s.pixelOffset = 2; }), ReadResult::BadPixelOffset},
+        {"pixel offset past the file's end", with([](Spec& s) { s.statedOffset = 0xFFFFFFF0; }),
+         ReadResult::BadPixelOffset},
+        {"pixel offset one past the file's end", with([](Spec& s) { s.statedOffset = 54 + 24 + 1; }),
+         ReadResult::BadPixelOffset},
+        {"a larger info header before the pixels", with([](Spec& s) { s.infoSize = 124; s.pixelOffset = 14 + 124; }),
+         ReadResult::Ok},
+        {"info header size of 0xFFFFFFFF", with([](Spec& s) { s.infoSize = 0xFFFFFFFF; }), ReadResult::BadInfoSize},
+        {"info header size 0", with([](Spec& s) { s.infoSize = 0; }), ReadResult::BadInfoSize},
+        {"info header of the 12-byte kind", with([](Spec& s) { s.infoSize = 12; }), ReadResult::BadInfoSize},
+        {"info header running into the pixels", with([](Spec& s) { s.infoSize = 41; }), ReadResult::BadInfoSize},
         {"width 0", with([](Spec& s) { s.width = 0; s.pixelBytes = 0; }), ReadResult::BadSize},
         {"negative width", with([](Spec& s) { s.width = -3; s.pixelBytes = 24; }), ReadResult::BadSize},
         {"height 0", with([](Spec& s) { s.height = 0; }), ReadResult::BadSize},
@@ -117,6 +137,16 @@ TEST(BitmapTest, ReaderAcceptsOrRefusesEachFile) {
         } else {
             EXPECT_TRUE(image.pixels.empty());
         }
+    }
+}
+
+TEST(BitmapTest, EveryRefusalIsToldApart) {
+    // The log names what is wrong with a file by these words alone.
+    std::set<std::string> said;
+    for (int r = int(ReadResult::Ok); r <= int(ReadResult::BadInfoSize); ++r) {
+        const std::string text = bmp::Describe(ReadResult(r));
+        EXPECT_NE(text, "?") << r;
+        EXPECT_TRUE(said.insert(text).second) << "said twice: " << text;
     }
 }
 

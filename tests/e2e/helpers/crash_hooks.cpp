@@ -1,13 +1,22 @@
 // What the programs' crash test builds do once the crash reports are in place
 // (common/fault_hooks.h): with VELMORA_CRASH set they end there in the way it
 // names, each a way a real fault ends a program, to show that every one leaves
-// a report; with VELMORA_TRACE_THREADS they trace from several threads at
-// once, then end, to show that every line is written whole and each step once.
+// a report (having traced the C runtime's error mode); with VELMORA_TRACE_THREADS
+// they trace from several threads at once, then end, to show that every line is
+// written whole and each step once; with VELMORA_HIGH_CONTRAST naming a file, a
+// high-contrast theme counts as on while that file is there, so that a test can
+// switch it during a run. With VELMORA_CRASH_AT naming a step of the run
+// (common/step_hooks.h) they end at that step instead, once the file
+// VELMORA_CRASH_WAIT_FOR names is there if it names one: a renderer that dies
+// while its windows cover the screen, a host that dies while it holds the
+// renderer at its start.
 #include "common/fault_hooks.h"
+#include "common/step_hooks.h"
 
 #include <windows.h>
 #include <malloc.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -73,7 +82,18 @@ void PassAnInvalidParameter() {
 
 [[noreturn]] void ThrowUncaught() { throw std::runtime_error("nobody catches this"); }
 
+// Where the C runtime tells of abort (and of its other faults): its own
+// message box would stand unseen under the renderer's window, and Wine shows
+// none, so the mode it runs with is written first.
+void TraceErrorMode() {
+    trace::Failure(L"the C runtime's error mode", std::uint32_t(_set_error_mode(_REPORT_ERRMODE)),
+                   L"1 is the error output, 2 a message box, 0 the program's kind's");
+}
+
 void CrashAsAsked(const wchar_t* how) {
+    // Ended from outside, as the task manager ends a program: no report.
+    if (lstrcmpW(how, L"killed") == 0) TerminateProcess(GetCurrentProcess(), 9);
+    TraceErrorMode();
     if (lstrcmpW(how, L"heap") == 0) OverrunABlock();
     if (lstrcmpW(how, L"heap-lock") == 0) HoldForGood(LockRuntimeHeap);
     if (lstrcmpW(how, L"process-heap-lock") == 0) HoldForGood(LockProcessHeap);
@@ -101,16 +121,38 @@ void TraceFromThreads() {
     ExitProcess(0);
 }
 
+bool CrashesAtAStep() { return GetEnvironmentVariableW(L"VELMORA_CRASH_AT", nullptr, 0) > 0; }
+
+void CrashAsAskedNow() {
+    wchar_t how[32] = {};
+    if (GetEnvironmentVariableW(L"VELMORA_CRASH", how, 32) > 0) CrashAsAsked(how);
+}
+
 }  // namespace
 
 namespace hooks {
 
 void ReportsReady() {
-    wchar_t how[32] = {};
-    if (GetEnvironmentVariableW(L"VELMORA_CRASH", how, 32) > 0) CrashAsAsked(how);
+    if (!CrashesAtAStep()) CrashAsAskedNow();
     if (GetEnvironmentVariableW(L"VELMORA_TRACE_THREADS", nullptr, 0) > 0) TraceFromThreads();
 }
 
 bool KeepUsualSearch() { return GetEnvironmentVariableW(L"VELMORA_USUAL_SEARCH", nullptr, 0) != 0; }
+
+void StepReached(const char* name) {
+    char at[64] = {};
+    if (GetEnvironmentVariableA("VELMORA_CRASH_AT", at, sizeof at) == 0 || lstrcmpA(at, name) != 0) return;
+    wchar_t waitFor[MAX_PATH] = {};
+    if (GetEnvironmentVariableW(L"VELMORA_CRASH_WAIT_FOR", waitFor, MAX_PATH) > 0)
+        while (GetFileAttributesW(waitFor) == INVALID_FILE_ATTRIBUTES) Sleep(10);
+    CrashAsAskedNow();
+}
+
+bool HighContrast(bool systemSays) {
+    wchar_t file[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableW(L"VELMORA_HIGH_CONTRAST", file, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return systemSays;
+    return GetFileAttributesW(file) != INVALID_FILE_ATTRIBUTES;
+}
 
 }  // namespace hooks

@@ -22,7 +22,8 @@
 //   vtest chars TITLE TEXT     types TEXT into the control that has the focus in window
 //                              TITLE, one character message each, as a keyboard would;
 //                              also characters that the X keyboard cannot give
-//   vtest box W H              makes a preview box of W x H pixels inside a window, prints its
+//   vtest box W H [unaware]    makes a preview box of W x H pixels inside a window (made
+//                              unaware of the display's scale when asked), prints its
 //                              handle, then answers lines on standard input:
 //                                children  -> "title|left|top|width|height|parent-is-box"
 //                                            for each window inside the box, then "end"
@@ -52,6 +53,19 @@
 //                              then the animation's seconds at the last of them
 //   vtest foreground           prints the title of the window the system takes as the
 //                              foreground one, the one that has the keyboard
+//   vtest topmost TITLE        shows a small window TITLE that is always on top, prints
+//                              "shown", and keeps it until closed
+//   vtest above NAME TITLE     prints "left top width height above|below" for each visible
+//                              top-level window of every running NAME: whether it stands above
+//                              the top-level window TITLE in the system's order of windows
+//                              (EnumWindows'); exit 1 if there is no window TITLE
+//   vtest mouse-activate HANDLE  asks the window of that handle (a number) whether a click
+//                              activates it, as the system does (WM_MOUSEACTIVATE); prints
+//                              "answer N"
+//   vtest high-contrast-changed  tells every window that the high-contrast theme was switched,
+//                              as the system does (WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST)
+//   vtest colours-changed      sets the system's colours to what they are, which tells every
+//                              window that they changed (WM_SYSCOLORCHANGE)
 //   vtest on-top NAME          prints "left top width height topmost handle" for each visible
 //                              top-level window of every running NAME, topmost 1 when its
 //                              extended style keeps it above every window that is not always
@@ -62,6 +76,7 @@
 #include <sddl.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -183,6 +198,17 @@ int Window(const wchar_t* title) {
     return MessageLoop();
 }
 
+// As a program that makes a window always on top while the saver runs: an
+// alarm, a video call, a clock.
+int Topmost(const wchar_t* title) {
+    const HWND window = MakeWindow(title, WS_POPUP | WS_VISIBLE, 100, 100, 200, 150, nullptr, QuitOnDestroy);
+    if (!window) return 1;
+    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    UpdateWindow(window);
+    Print(L"shown");
+    return MessageLoop();
+}
+
 // A hidden top-level window, so that broadcasts reach it, as they reach every program.
 LRESULT CALLBACK SettingsWatchProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_SETTINGCHANGE) {
@@ -245,7 +271,9 @@ void ListChildren() {
     Print(L"end");
 }
 
-int Box(int w, int h) {
+int Box(int w, int h, bool unaware) {
+    // As a settings dialog of another awareness than the host's makes it.
+    if (unaware) SetThreadDpiAwarenessContext(DPI_AWARENESS_CONTEXT_UNAWARE);
     HWND frame = MakeWindow(L"vtest box frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, w + 80,
                             h + 120, nullptr, DefWindowProcW);
     box = MakeWindow(L"vtest box", WS_CHILD | WS_VISIBLE, 20, 30, w, h, frame, DefWindowProcW);
@@ -518,6 +546,53 @@ int OnTop(const wchar_t* name) {
     return 0;
 }
 
+int MouseActivate(const wchar_t* handle) {
+    const HWND window = reinterpret_cast<HWND>(std::uintptr_t(_wcstoui64(handle, nullptr, 10)));
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutW(window, WM_MOUSEACTIVATE, WPARAM(GetAncestor(window, GA_ROOT)),
+                             MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN), SMTO_ABORTIFHUNG, 5000, &answer))
+        return 1;
+    Print(L"answer " + std::to_wstring(answer));
+    return 0;
+}
+
+// The system's order of windows, from the top: which of a program's windows
+// come before another window in it.
+int Above(const wchar_t* name, const wchar_t* title) {
+    const HWND other = FindWindowW(nullptr, title);
+    if (!other) return 1;
+    std::vector<HWND> windows;
+    EnumWindows(AddWindow, reinterpret_cast<LPARAM>(&windows));
+    const auto otherAt = std::find(windows.begin(), windows.end(), other);
+    for (HWND window : WindowsOf(name)) {
+        RECT r;
+        if (!IsWindowVisible(window) || !GetWindowRect(window, &r)) continue;
+        const bool above = std::find(windows.begin(), otherAt, window) != otherAt;
+        Print(std::to_wstring(r.left) + L" " + std::to_wstring(r.top) + L" " + std::to_wstring(r.right - r.left) +
+              L" " + std::to_wstring(r.bottom - r.top) + (above ? L" above" : L" below"));
+    }
+    return 0;
+}
+
+// What the system tells every program when the theme changes.
+int HighContrastChanged() {
+    DWORD_PTR answer = 0;
+    return SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0, SMTO_ABORTIFHUNG, 5000,
+                               &answer)
+               ? 0
+               : 1;
+}
+
+int ColoursChanged() {
+    int elements[COLOR_MENUBAR + 1];
+    COLORREF colours[COLOR_MENUBAR + 1];
+    for (int i = 0; i <= COLOR_MENUBAR; ++i) {
+        elements[i] = i;
+        colours[i] = GetSysColor(i);
+    }
+    return SetSysColors(COLOR_MENUBAR + 1, elements, colours) ? 0 : 1;
+}
+
 int Lock(const wchar_t* path) {
     // Held, never shared, until the test ends this process.
     const win::FileHandle file(
@@ -594,7 +669,8 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"texts" && argc == 3) return Texts(argv[2]);
     if (command == L"chars" && argc == 4) return Chars(argv[2], argv[3]);
-    if (command == L"box" && argc == 4) return Box(_wtoi(argv[2]), _wtoi(argv[3]));
+    if (command == L"box" && (argc == 4 || (argc == 5 && lstrcmpW(argv[4], L"unaware") == 0)))
+        return Box(_wtoi(argv[2]), _wtoi(argv[3]), argc == 5);
     if (command == L"ini-save" && argc == 6) return IniSave(argv[2], argv[3], argv[4], argv[5]);
     if (command == L"ini-load" && argc == 3) return IniLoad(argv[2]);
     if (command == L"record" && argc >= 3) {
@@ -613,5 +689,10 @@ int wmain(int argc, wchar_t** argv) {
         return RunCommandLine(argv[2], argv[3], std::vector<std::wstring>(argv + 4, argv + argc));
     if (command == L"on-top" && argc == 3) return OnTop(argv[2]);
     if (command == L"foreground" && argc == 2) return Foreground();
+    if (command == L"mouse-activate" && argc == 3) return MouseActivate(argv[2]);
+    if (command == L"topmost" && argc == 3) return Topmost(argv[2]);
+    if (command == L"above" && argc == 4) return Above(argv[2], argv[3]);
+    if (command == L"high-contrast-changed" && argc == 2) return HighContrastChanged();
+    if (command == L"colours-changed" && argc == 2) return ColoursChanged();
     return 2;
 }
