@@ -6,7 +6,7 @@ import shutil
 
 import pytest
 
-from wine_driver import (SIMULATED, WIN_BIN, Simulator, bmptool, end_run, save_settings, saver_run,
+from wine_driver import (SIMULATED, Simulator, bmptool, end_run, save_settings, saver_run,
                          sound_file, wait_until)
 
 RENDERER = "Velmora_VC"
@@ -37,7 +37,7 @@ def test_a_renderer_killed_mid_run_stops_the_music_and_ends_the_host(wine):
 def test_a_renderer_that_fails_leaves_the_host_to_end_within_the_grace(wine, how):
     sim = mp3_simulated(wine)
     wine.install("Velmora.scr")
-    shutil.copy2(WIN_BIN / "vtest.exe", wine.install_dir / "Velmora.dll")  # a stand-in renderer
+    shutil.copy2(wine.bin / "vtest.exe", wine.install_dir / "Velmora.dll")  # a stand-in renderer
     host = wine.start(wine.install_dir / "Velmora.scr", "/s", env=dict(SIMULATED, VTEST_AS_RENDERER=how))
     assert host.wait(30) == 0
     assert sim.actions()[-2:] == ["stop MP3Play", "close MP3Play"]

@@ -257,7 +257,8 @@ def standard_user(wine):
     runs without the rights to pass over that."""
     wine.prefix.kill_server(wine.screen)
     wine.prefix.drive_c.chmod(0o555)
-    server = subprocess.Popen([*WITHOUT_OVERRIDES, "wineserver", "-f", "-p"], env=wine.prefix.env(wine.screen))
+    server = subprocess.Popen(wine.prefix.command(*WITHOUT_OVERRIDES, "wineserver", "-f", "-p"),
+                              env=wine.prefix.env(wine.screen))
     yield
     wine.prefix.drive_c.chmod(0o755)
     wine.prefix.kill_server(wine.screen)

@@ -8,7 +8,7 @@ import time
 
 import pytest
 
-from wine_driver import (WIN_BIN, TwoMonitorScreen, WineSession, XScreen, bmptool, end_run, lit_frame,
+from wine_driver import (TwoMonitorScreen, WineSession, XScreen, bmptool, end_run, lit_frame,
                          picture_pixel, save_docs_picture, saver_run, wait_until, write_picture)
 
 TITLE = "Velmora_VC"
@@ -107,6 +107,7 @@ def assert_always_on_top(wine, areas):
     assert not below, f"windows of the renderer that are not always on top: {below} (all: {found})"
 
 
+@pytest.mark.win32
 @pytest.mark.parametrize("width,height", [(800, 600), (1366, 768), (1920, 1080)])
 def test_saver_hides_the_whole_screen(own, width, height):
     screen = XScreen(width, height)
@@ -207,6 +208,7 @@ def assert_snapshot_holds(wine, screen, areas_and_colours):
             assert picture_pixel(snapshot, x, y) == rgb, (x, y)
 
 
+@pytest.mark.win32
 @pytest.mark.parametrize("place", ["--left-of", "--above"])
 def test_every_monitor_shows_the_effect_of_its_own_picture(own, place):
     # The second monitor lies at negative Windows coordinates, left of or above the primary.
@@ -435,7 +437,7 @@ def test_every_window_drawn_on_has_the_swap_interval_of_its_place(own):
     monitor switched on during the run: the interval belongs to the window."""
     screen, wine, primary, second = two_monitors(own, "--right-of")
     install = wine.install("Velmora.scr")
-    shutil.copy2(WIN_BIN / "VelmoraBench.exe", install / "Velmora.dll")
+    shutil.copy2(wine.bin / "VelmoraBench.exe", install / "Velmora.dll")
     log = r"C:\Velmora\bench.log"
     host = wine.start(install / "Velmora.scr", "/s",
                       env={"VELMORA_BENCH_LOG": log, "VELMORA_BENCH_SECONDS": "600",

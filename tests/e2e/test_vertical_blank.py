@@ -12,7 +12,7 @@ import shutil
 import pytest
 
 from test_screens import own  # noqa: F401 (a fixture: a screen of the test's own)
-from wine_driver import WIN_BIN, XScreen, parse_report
+from wine_driver import XScreen, parse_report
 
 # Small, so that a frame takes a small part of a refresh to draw also on a
 # busy machine: what is measured is the pace, not the rasteriser's speed.
@@ -32,7 +32,7 @@ def bench_saver_run(own, env):
     wine.start_helper("pattern")
     wine.screen.wait_window("vtest pattern")
     install = wine.install("Velmora.scr")
-    shutil.copy2(WIN_BIN / "VelmoraBench.exe", install / "Velmora.dll")
+    shutil.copy2(wine.bin / "VelmoraBench.exe", install / "Velmora.dll")
     host = wine.start(install / "Velmora.scr", "/s",
                       env={"VELMORA_BENCH_LOG": LOG, "VELMORA_BENCH_SECONDS": str(COUNT_SECONDS), **env})
     assert host.wait(COUNT_SECONDS + 60) == 0

@@ -18,7 +18,10 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 WIN_BIN = Path(os.environ.get("VELMORA_WIN_BIN", ROOT / "build/win64/bin"))
+WIN32_BIN = Path(os.environ.get("VELMORA_WIN32_BIN", ROOT / "build/win32/bin"))
 NATIVE_BIN = Path(os.environ.get("VELMORA_NATIVE_BIN", ROOT / "build/native/bin"))
+# The 32-bit programs' Wine, in a chroot of its own (the machine's `wine` is 64-bit only).
+WINE32 = ROOT / "scripts" / "wine32.sh"
 
 SCREEN_W, SCREEN_H = 1280, 1024  # the shared test screen; the renderer's window covers it whole
 DOCS = ROOT / "docs"
@@ -41,6 +44,32 @@ JAPANESE_FONT_NAMES = ("\uff2d\uff33 \uff30\u30b4\u30b7\u30c3\u30af", "MS PGothi
 
 class DriverError(AssertionError):
     pass
+
+
+# ---- the architectures: where each one's programs are, and its Wine --------
+
+def win_bin(arch):
+    """The built Windows programs of an architecture, "win64" or "win32"."""
+    return {"win64": WIN_BIN, "win32": WIN32_BIN}[arch]
+
+
+def wine_command(arch, *argv):
+    """The command that runs a program of an architecture's Wine: "wine",
+    "wineserver", or one that runs either ("setpriv ... wine"). The 32-bit one
+    starts its programs with the same pid and sees /tmp and this repository at
+    their own paths; a test's folders must lie there."""
+    return list(argv) if arch == "win64" else ["bash", str(WINE32), *argv]
+
+
+_wine32_missing = []
+
+
+def wine32_missing():
+    """Why no 32-bit Wine can run on this machine, or None when it can (asked once)."""
+    if not _wine32_missing:
+        r = subprocess.run(["bash", str(WINE32), "--check"], capture_output=True, text=True, timeout=60)
+        _wine32_missing.append(None if r.returncode == 0 else (r.stdout + r.stderr).strip())
+    return _wine32_missing[0]
 
 
 def parse_report(text):
@@ -466,19 +495,21 @@ def dll_overrides(*overrides):
 
 
 class WinePrefix:
-    """A Wine prefix: made once (wineboot, no Mono or Gecko prompts, no crash dialog)."""
+    """A Wine prefix of one architecture, "win64" or "win32", run by that
+    architecture's Wine: made once (wineboot, no Mono or Gecko prompts, no crash dialog)."""
 
-    def __init__(self, path):
+    def __init__(self, path, arch="win64"):
         self.path = Path(path)
+        self.arch = arch
         self.drive_c = self.path / "drive_c"
 
     @classmethod
-    def create(cls, path, screen):
-        prefix = cls(path)
+    def create(cls, path, screen, arch="win64"):
+        prefix = cls(path, arch)
         env = prefix.env(screen)
-        subprocess.run(["wine", "wineboot", "-i"], env=env, timeout=180,
+        subprocess.run(prefix.command("wine", "wineboot", "-i"), env=env, timeout=180,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        subprocess.run(["wineserver", "-w"], env=env, timeout=120)
+        subprocess.run(prefix.command("wineserver", "-w"), env=env, timeout=120)
         # A crash must end the program, not open a modal window that hangs the test.
         prefix.run_quiet(screen, "reg", "add", r"HKCU\Software\Wine\WineDbg", "/v",
                          "ShowCrashDialog", "/t", "REG_DWORD", "/d", "0", "/f")
@@ -490,22 +521,26 @@ class WinePrefix:
                        + "".join(f'"{name}"="IPAPGothic"\r\n' for name in JAPANESE_FONT_NAMES),
                        encoding="utf-16")
         prefix.run_quiet(screen, "regedit", "/S", str(reg))
-        subprocess.run(["wineserver", "-w"], env=env, timeout=120)
+        subprocess.run(prefix.command("wineserver", "-w"), env=env, timeout=120)
         return prefix
 
     def copy_to(self, path):
         subprocess.run(["cp", "-a", "--reflink=auto", str(self.path), str(path)], check=True,
                        timeout=300)
-        return WinePrefix(path)
+        return WinePrefix(path, self.arch)
+
+    def command(self, *argv):
+        """The command line that runs argv ("wine", "wineserver", ...) with this prefix's Wine."""
+        return wine_command(self.arch, *argv)
 
     def env(self, screen, **extra):
-        env = dict(screen.env, WINEPREFIX=str(self.path), WINEDEBUG="-all", WINEARCH="win64",
+        env = dict(screen.env, WINEPREFIX=str(self.path), WINEDEBUG="-all", WINEARCH=self.arch,
                    **dll_overrides())
         env.update(extra)
         return env
 
     def run_quiet(self, screen, *args, timeout=60):
-        return subprocess.run(["wine", *args], env=self.env(screen), timeout=timeout,
+        return subprocess.run(self.command("wine", *args), env=self.env(screen), timeout=timeout,
                               capture_output=True)
 
     def set_dpi(self, screen, dpi):
@@ -514,7 +549,7 @@ class WinePrefix:
                     r"HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts"):
             self.run_quiet(screen, "reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD",
                            "/d", str(dpi), "/f")
-        subprocess.run(["wineserver", "-w"], env=self.env(screen), timeout=120)
+        subprocess.run(self.command("wineserver", "-w"), env=self.env(screen), timeout=120)
 
     def reg_value(self, screen, key, name):
         """A registry value as text, or None when the key or the value is missing."""
@@ -554,7 +589,7 @@ class WinePrefix:
         return "C:\\" + "\\".join(Path(unix_path).relative_to(self.drive_c).parts)
 
     def kill_server(self, screen):
-        subprocess.run(["wineserver", "-k"], env=self.env(screen), timeout=30,
+        subprocess.run(self.command("wineserver", "-k"), env=self.env(screen), timeout=30,
                        capture_output=True)
 
 
@@ -606,10 +641,12 @@ class Program:
 
 
 class WineSession:
-    """A test's own prefix (copied from the pristine one) on the shared screen."""
+    """A test's own prefix (copied from the pristine one) on the shared screen,
+    and the built programs of the prefix's architecture (bin)."""
 
     def __init__(self, screen, prefix, workdir):
         self.screen, self.prefix, self.workdir = screen, prefix, Path(workdir)
+        self.bin = win_bin(prefix.arch)
         self.programs = []
         # Test builds that installs put in place of a shipped program, by its name.
         self.builds = {}
@@ -622,7 +659,7 @@ class WineSession:
         target = self.prefix.unix_path(folder + "\\") if folder else self.install_dir
         target.mkdir(parents=True, exist_ok=True)
         for name in names:
-            shutil.copy2(self.builds.get(name, WIN_BIN / name), target / name)
+            shutil.copy2(self.builds.get(name, self.bin / name), target / name)
         return target
 
     def start(self, windows_path, *args, debug=None, env=None, talk=False):
@@ -634,7 +671,7 @@ class WineSession:
             extra["WINEDEBUG"] = debug
         stderr_path = self.workdir / f"stderr-{len(self.programs)}.txt"
         with open(stderr_path, "wb") as err:
-            popen = subprocess.Popen(["wine", str(windows_path), *args],
+            popen = subprocess.Popen(self.prefix.command("wine", str(windows_path), *args),
                                      env=self.prefix.env(self.screen, **extra),
                                      stdin=subprocess.PIPE if talk else subprocess.DEVNULL,
                                      stdout=subprocess.PIPE if talk else subprocess.DEVNULL,
@@ -649,11 +686,11 @@ class WineSession:
 
     def helper(self, *args, timeout=30, env=None):
         """Runs the tests' own Windows helper (vtest.exe) and returns its exit code."""
-        return self.run(WIN_BIN / "vtest.exe", *args, timeout=timeout, env=env)
+        return self.run(self.bin / "vtest.exe", *args, timeout=timeout, env=env)
 
     def helper_output(self, *args, timeout=30, env=None):
         """Runs vtest.exe; returns its exit code and its output lines (UTF-8)."""
-        r = subprocess.run(["wine", str(WIN_BIN / "vtest.exe"), *args],
+        r = subprocess.run(self.prefix.command("wine", str(self.bin / "vtest.exe"), *args),
                            env=self.prefix.env(self.screen, **(env or {})),
                            stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
         return r.returncode, r.stdout.decode("utf-8", "replace").splitlines()
@@ -679,7 +716,7 @@ class WineSession:
 
     def start_helper(self, *args, talk=False):
         """Starts vtest.exe and leaves it running (a window, a pattern, a preview box)."""
-        return self.start(WIN_BIN / "vtest.exe", *args, talk=talk)
+        return self.start(self.bin / "vtest.exe", *args, talk=talk)
 
     def describe(self):
         """What the test's programs did and which windows show: for a failure's report."""
@@ -720,9 +757,8 @@ def picture_pixel(path, x, y):
 
 # ---- music runs: the settings, a saver run, the simulated devices ----------
 
-# The host's test build loads the stand-in winmm.dll beside it instead of Wine's own.
+# The host's test build (sim/Velmora.scr) loads the stand-in winmm.dll beside it instead of Wine's own.
 SIMULATED = dll_overrides("winmm=n")
-SIMULATED_HOST = WIN_BIN / "sim" / "Velmora.scr"
 
 
 def save_settings(wine, source, repeat=0, path=""):
@@ -738,16 +774,17 @@ def sound_file(wine, name):
 class Simulator:
     """The simulated CD drive, MPEG player and wave output in a stand-in winmm.dll,
     steered through a control file; every command the host sends is logged.
-    The host that hears them is its test build (SIMULATED_HOST)."""
+    The host that hears them is its test build (sim/Velmora.scr)."""
 
     def __init__(self, wine, *control, folder=None):
         folder = folder or wine.install_dir  # beside the host
-        shutil.copy2(WIN_BIN / "sim" / "winmm.dll", folder / "winmm.dll")
+        shutil.copy2(wine.bin / "sim" / "winmm.dll", folder / "winmm.dll")
         # The shipped host takes winmm.dll from the system folder alone: its test
         # build, here and in every later install, takes the stand-in.
-        wine.builds["Velmora.scr"] = SIMULATED_HOST
+        host = wine.bin / "sim" / "Velmora.scr"
+        wine.builds["Velmora.scr"] = host
         if (folder / "Velmora.scr").exists():
-            shutil.copy2(SIMULATED_HOST, folder / "Velmora.scr")
+            shutil.copy2(host, folder / "Velmora.scr")
         self.control_file = folder / "sim-control.txt"
         self.log_file = folder / "sim-log.txt"
         self.control_file.write_text("".join(line + "\n" for line in control))
