@@ -46,14 +46,20 @@ class Image:
             self.sections.append((name.rstrip(b"\0").decode(), rva, max(virtual_size, raw_size), raw_size, raw_at,
                                   flags))
 
-    def read(self, rva, size):
+    def place(self, rva):
+        """Where an address's byte lies in the file and how many of its section's
+        file bytes follow it; (None, 0) past them, where the section holds zeros (.bss)."""
         for _, start, length, raw_size, raw_at, _ in self.sections:
             if start <= rva < start + length:
-                offset = rva - start
-                # Past a section's file bytes it holds zeros (.bss).
-                present = self.data[raw_at + offset:raw_at + min(offset + size, raw_size)] if offset < raw_size else b""
-                return present + b"\0" * (size - len(present))
+                return (raw_at + rva - start, raw_size - (rva - start)) if rva - start < raw_size else (None, 0)
         raise ValueError(f"address 0x{rva:x} lies in no section")
+
+    def read(self, rva, size):
+        found = b""
+        while len(found) < size:
+            at, left = self.place(rva + len(found))
+            found += self.data[at:at + min(left, size - len(found))] if at is not None else b"\0"
+        return found
 
     def pointer(self, rva):
         return struct.unpack("<Q" if self.wide else "<I", self.read(rva, 8 if self.wide else 4))[0]
@@ -80,11 +86,10 @@ def descriptors(map_text):
     return found
 
 
-def bad_slots(image, descriptor_addresses):
-    """(library, function, what is wrong) for every slot that does not point at its thunk."""
+def late_slots(image, descriptor_addresses):
+    """(library, function, its slot's address, what the slot holds) for every late-bound function."""
     ordinal_flag = 1 << (63 if image.wide else 31)
     step = 8 if image.wide else 4
-    bad = []
     for address in descriptor_addresses:
         attributes, name, _, slots, names = struct.unpack("<5I", image.read(address - image.base, 20))
         relative = (lambda value: value) if attributes & RVA_BASED else (lambda value: value - image.base)
@@ -95,13 +100,20 @@ def bad_slots(image, descriptor_addresses):
                 break
             function = (f"#{entry & 0xFFFF}" if entry & ordinal_flag
                         else image.text(relative(entry & (ordinal_flag - 1)) + 2))  # past the hint
-            slot = image.pointer(relative(slots) + i * step)
-            if slot == 0:
-                bad.append((library, function, "its delay-load slot is 0"))
-            elif not image.base <= slot < image.base + image.size:
-                bad.append((library, function, f"its delay-load slot points at 0x{slot:x}, outside the image"))
-            elif not image.in_code(slot):
-                bad.append((library, function, f"its delay-load slot points at 0x{slot:x}, outside the program's code"))
+            slot = relative(slots) + i * step
+            yield library, function, slot, image.pointer(slot)
+
+
+def bad_slots(image, descriptor_addresses):
+    """(library, function, what is wrong) for every slot that does not point at its thunk."""
+    bad = []
+    for library, function, _, value in late_slots(image, descriptor_addresses):
+        if value == 0:
+            bad.append((library, function, "its delay-load slot is 0"))
+        elif not image.base <= value < image.base + image.size:
+            bad.append((library, function, f"its delay-load slot points at 0x{value:x}, outside the image"))
+        elif not image.in_code(value):
+            bad.append((library, function, f"its delay-load slot points at 0x{value:x}, outside the program's code"))
     return bad
 
 
