@@ -119,6 +119,6 @@ case "${1:-}" in
   --check) check ;;
   --inside) shift; inside "$@" ;;
   ""|-*) sed -n '2,/^set /p' "$0" | sed '$d; s/^# \{0,1\}//' >&2; exit 2 ;;
-  *) check >&2 || exit 1
-     exec unshare --mount --propagation private "$0" --inside "$@" ;;
+  *) [ -f "$root/$stamp" ] && [ "$(id -u)" -eq 0 ] || { check >&2; exit 1; }
+     exec unshare --mount --propagation private bash "$repo/scripts/wine32.sh" --inside "$@" ;;
 esac
