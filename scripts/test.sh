@@ -3,7 +3,8 @@
 # native unit tests (plain and under sanitizers, the threaded ones under
 # ThreadSanitizer too), short fuzz runs of
 # the bitmap reader, the number readings, the command line and the settings
-# load, the release, the end-to-end tests under Wine, and a short soak.
+# load, the release, the end-to-end tests under Wine (some on both
+# architectures), and a short soak.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -39,6 +40,8 @@ fuzz settings_fuzz 15 tests/fuzz/corpus-settings
 echo "== the release (dist/), which the end-to-end tests install"
 bash scripts/release.sh >/dev/null
 
+# The tests marked win32 run on the 32-bit programs too, under the 32-bit Wine
+# (skipped, saying why, where the kernel runs no i386 code).
 echo "== end-to-end tests under Wine"
 /usr/bin/python3 -m pytest tests/e2e -q -p no:cacheprovider
 
