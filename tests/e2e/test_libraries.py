@@ -137,6 +137,12 @@ def black(shot):
     return shot.count_colour((0, 0, 0)) == shot.width * shot.height
 
 
+def squares_on_black(shot):
+    """The effect's squares, lit, with its black around them: the screen's corners are black."""
+    corners = [(0, 0), (shot.width - 1, 0), (0, shot.height - 1), (shot.width - 1, shot.height - 1)]
+    return all(shot.pixel(x, y) == (0, 0, 0) for x, y in corners)
+
+
 @pytest.mark.win32
 @pytest.mark.parametrize("dll", LATE_BOUND)
 def test_a_saver_run_goes_on_without_a_library_the_renderer_binds_late(wine, dll):
@@ -151,9 +157,12 @@ def test_a_saver_run_goes_on_without_a_library_the_renderer_binds_late(wine, dll
         wait_until(lambda: black(wine.screen.screenshot()), 15, interval=0.5, what="the screen to turn black")
         assert black(wine.screen.screenshot()), "the black cover did not stay"
     else:
-        shot = lit_frame(wine.screen)  # the squares grow on black, where the desktop was
-        corners = [(0, 0), (shot.width - 1, 0), (0, shot.height - 1), (shot.width - 1, shot.height - 1)]
-        assert all(shot.pixel(x, y) == (0, 0, 0) for x, y in corners)
+        # The squares grow on black, where the desktop was. Until its first frame
+        # shows, the window just mapped shows what lay beneath it (the pattern,
+        # which is lit too), so the effect is waited for, then must stay.
+        wait_until(lambda: squares_on_black(lit_frame(wine.screen)), 15, interval=0.5,
+                   what="the squares on black")
+        assert squares_on_black(lit_frame(wine.screen)), "the desktop showed again"
     said = f"load {dll}.dll: 126"
     if dll == "shell32":
         # Without it the renderer finds no folder for its log: the debugger hears the line.
