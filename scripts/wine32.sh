@@ -84,11 +84,11 @@ setup() {
 
 check() {
   if ! kernel_runs_i386; then
-    echo "this kernel runs no i386 code, so no 32-bit Wine can run here"
+    echo "this kernel runs no i386 code"
     return 1
   fi
   if [ ! -f "$root/$stamp" ]; then
-    echo "no 32-bit Wine in $root: scripts/setup.sh makes one"
+    echo "no 32-bit Wine in $root (scripts/setup.sh makes it)"
     return 1
   fi
   if [ "$(id -u)" -ne 0 ]; then

@@ -78,7 +78,7 @@ def pristine_prefix(pristine_prefixes, arch):
     """The pristine prefix of the test's architecture; a 32-bit test is skipped,
     saying why, where no 32-bit Wine can run."""
     if arch == "win32" and wine32_missing():
-        pytest.skip(f"no 32-bit Wine: {wine32_missing()}")
+        pytest.skip(f"not run on the 32-bit programs: {wine32_missing()}")
     if not (win_bin(arch) / "vtest.exe").exists():
         pytest.fail(f"{win_bin(arch)} holds no programs: build first (scripts/build.sh)")
     return pristine_prefixes(arch)
