@@ -81,10 +81,12 @@ function(velmora_check_late_imports_of_every_program)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "EXECUTABLE" OR type STREQUAL "SHARED_LIBRARY")
-      set(map ${CMAKE_BINARY_DIR}/maps/${target}.map)
-      target_link_options(${target} PRIVATE -Wl,-Map=${map})
+      # Named from the tree, where the link runs: the tree's own path may
+      # hold a comma, at which -Wl would split it.
+      target_link_options(${target} PRIVATE -Wl,-Map=maps/${target}.map)
       add_custom_command(TARGET ${target} POST_BUILD
-        COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/cmake/check_late_imports.py $<TARGET_FILE:${target}> ${map}
+        COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/cmake/check_late_imports.py $<TARGET_FILE:${target}>
+                ${CMAKE_BINARY_DIR}/maps/${target}.map
         VERBATIM)
     endif()
   endforeach()
