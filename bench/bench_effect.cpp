@@ -12,7 +12,10 @@ void RestChanged(bool resting) { bench::RestChanged(resting); }
 void ReportRefresh(RefreshSources& sources) {
     // The exact sources then say nothing, as on a system that has only the mode's whole number.
     if (const int hz = bench::ReportedHz()) sources = {std::nullopt, std::nullopt, hz};
+    RefreshRate composition;
+    if (bench::CompositionRate(composition.numerator, composition.denominator)) sources.composition = composition;
 }
+void ReportPathRate(RefreshRate& rate) { bench::PathRate(rate.numerator, rate.denominator); }
 void RefreshFollowed(const RefreshRate& refresh) { bench::Say("refresh_hz %.3f", refresh.Hz()); }
 void BeatChosen(bool blank) { bench::Say("blank_leads %d", blank ? 1 : 0); }
 void Swapped(HWND, int interval, bool paced) { bench::Blank().Swapped(interval, paced); }

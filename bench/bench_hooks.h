@@ -17,6 +17,8 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "../common/handles.h"
@@ -40,6 +42,28 @@ inline int ReportedHz() {
     char text[16];
     const DWORD length = GetEnvironmentVariableA("VELMORA_BENCH_REPORTED_HZ", text, sizeof text);
     return length > 0 && length < sizeof text ? std::atoi(text) : 0;
+}
+
+// A refresh rate "NUMERATOR/DENOMINATOR" (60000/1001) from the environment
+// variable `name`; false when it holds none.
+inline bool RateFromEnvironment(const char* name, std::uint32_t& numerator, std::uint32_t& denominator) {
+    char text[32];
+    const DWORD length = GetEnvironmentVariableA(name, text, sizeof text);
+    unsigned n = 0, d = 0;
+    if (length == 0 || length >= sizeof text || std::sscanf(text, "%u/%u", &n, &d) != 2) return false;
+    numerator = n;
+    denominator = d;
+    return true;
+}
+
+// VELMORA_BENCH_PATH_RATE=60000/1001 gives the primary's display path that
+// target rate, as a driver that knows its panel's ratio tells it;
+// VELMORA_BENCH_COMPOSITION_RATE=60/1 makes the compositor tell that one.
+inline bool PathRate(std::uint32_t& numerator, std::uint32_t& denominator) {
+    return RateFromEnvironment("VELMORA_BENCH_PATH_RATE", numerator, denominator);
+}
+inline bool CompositionRate(std::uint32_t& numerator, std::uint32_t& denominator) {
+    return RateFromEnvironment("VELMORA_BENCH_COMPOSITION_RATE", numerator, denominator);
 }
 
 // VELMORA_BENCH_COARSE_TIMER=1 refuses the high-resolution waitable timer, as

@@ -48,6 +48,11 @@ if(WIN32)
   set_source_files_properties(tests/e2e/helpers/vtest.rc PROPERTIES OBJECT_DEPENDS "${BUTTON_LOOKS}")
   target_include_directories(vtest PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_options(vtest PRIVATE -municode)
+  # Plays a screen reader: reads a window's accessible objects, presses them
+  # through their default action and hears what changes.
+  add_executable(vreader tests/e2e/helpers/vreader.cpp)
+  target_link_libraries(vreader PRIVATE oleacc oleaut32 ole32 uuid)
+  target_link_options(vreader PRIVATE -municode)
 
   # The simulated music devices as a stand-in winmm.dll, for saver runs under Wine.
   add_library(sim_winmm SHARED tests/e2e/helpers/sim_winmm_dll.cpp tests/sim/sim_winmm.cpp)

@@ -16,6 +16,7 @@ add_library(velmora_pure STATIC
   common/arguments.cpp
   host/toolkit/property_bag.cpp
   host/toolkit/awareness.cpp
+  host/toolkit/reader_facts.cpp
   host/button/command_model.cpp
   host/settings_dialog/dialog_model.cpp
   host/settings/settings.cpp

@@ -128,6 +128,8 @@ add_library(velmora_toolkit STATIC
   host/toolkit/control_base.cpp
   host/toolkit/forms.cpp
   host/toolkit/controls.cpp
+  host/toolkit/reader_nodes.cpp
+  host/toolkit/readers.cpp
   host/button/command.cpp
 )
 target_link_libraries(velmora_toolkit PUBLIC velmora_common_win user32 gdi32)

@@ -4,5 +4,6 @@ namespace hooks {
 
 void ReportsReady() {}
 bool KeepUsualSearch() { return false; }
+bool HighContrast(bool systemSays) { return systemSays; }
 
 }  // namespace hooks

@@ -3,7 +3,8 @@
 // happens; the crash test builds link their own
 // (tests/e2e/helpers/crash_hooks.cpp), which crash there in the way the test
 // asks, to show that a report is left, or trace from several threads at once,
-// or leave the library search as it is (VELMORA_USUAL_SEARCH).
+// or leave the library search as it is (VELMORA_USUAL_SEARCH), or take a
+// high-contrast theme as on while a file is there (VELMORA_HIGH_CONTRAST).
 #pragma once
 
 namespace hooks {
@@ -13,5 +14,8 @@ void ReportsReady();
 // Whether the library search is left as the system has it, so that a test can
 // show the late loads' own system-folder flag at work alone; asked first thing.
 bool KeepUsualSearch();
+// Whether a high-contrast theme counts as on, given what the system says; asked
+// whenever the theme may have changed. Wine never reports one on.
+bool HighContrast(bool systemSays);
 
 }  // namespace hooks

@@ -5,6 +5,7 @@ namespace effect::hooks {
 void FrameShown(HWND, double) {}
 void RestChanged(bool) {}
 void ReportRefresh(RefreshSources&) {}
+void ReportPathRate(RefreshRate&) {}
 void RefreshFollowed(const RefreshRate&) {}
 void BeatChosen(bool) {}
 void Swapped(HWND, int, bool) {}

@@ -16,6 +16,9 @@ void FrameShown(HWND window, double animationSeconds);
 void RestChanged(bool resting);
 // What the system says of the primary monitor's refresh, before the pace reads it.
 void ReportRefresh(RefreshSources& sources);
+// The primary's display path's target rate, as the system gave it, before it
+// becomes that source.
+void ReportPathRate(RefreshRate& rate);
 // The refresh the renderer now keeps to.
 void RefreshFollowed(const RefreshRate& refresh);
 // The beat was chosen: the blank leads, or the timer.

@@ -27,6 +27,12 @@ std::optional<RefreshRate> RateOf(UINT32 numerator, UINT32 denominator) {
     return RefreshRate{numerator, denominator};
 }
 
+std::optional<RefreshRate> PathRateOf(const DISPLAYCONFIG_RATIONAL& told) {
+    RefreshRate rate{told.Numerator, told.Denominator};
+    hooks::ReportPathRate(rate);
+    return rate;
+}
+
 // The active display path whose source lies at the desktop's origin: the primary's.
 std::optional<RefreshRate> DisplayPathRate() {
     for (int attempt = 0; attempt < 3; ++attempt) {  // the paths may change between the two calls
@@ -43,8 +49,7 @@ std::optional<RefreshRate> DisplayPathRate() {
             const UINT32 source = paths[i].sourceInfo.modeInfoIdx;
             if (source >= modeCount || modes[source].infoType != DISPLAYCONFIG_MODE_INFO_TYPE_SOURCE) continue;
             const POINTL& at = modes[source].sourceMode.position;
-            const DISPLAYCONFIG_RATIONAL& rate = paths[i].targetInfo.refreshRate;
-            if (at.x == 0 && at.y == 0) return RateOf(rate.Numerator, rate.Denominator);
+            if (at.x == 0 && at.y == 0) return PathRateOf(paths[i].targetInfo.refreshRate);
         }
         return std::nullopt;
     }

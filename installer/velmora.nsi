@@ -24,11 +24,23 @@ ManifestDPIAware true
 ; kept beside it under this name, and waits for it (uninstall/main.cpp).
 !define LAUNCHER "Uninstall.exe"
 !define UNINSTALLER "Velmora-uninstaller.exe"
+; The folders it makes in %TEMP% to run this uninstaller from, named so
+; (uninstall/uninstaller_command.h).
+!define PRIVATE_FOLDER_PREFIX "Velmora-uninstall-"
+; The uninstaller's exit codes when it refuses, having changed nothing
+; (with 1 when cancelled and 2 when a file is in use; Uninstall.exe passes
+; each on): the folder is not Velmora's install; not started by Uninstall.exe.
+!define OTHER_FOLDER 4
+!define NOT_FROM_LAUNCHER 6
 ; Win32 values the System plug-in calls take.
 !define SPI_SETSCREENSAVEACTIVE 0x0011
 !define SPIF_UPDATE_AND_SEND 0x3  ; SPIF_UPDATEINIFILE | SPIF_SENDCHANGE: write, then broadcast WM_SETTINGCHANGE
 !define GENERIC_WRITE_AND_DELETE 0x40010000
+!define FILE_READ_ATTRIBUTES 0x80
+!define FILE_SHARE_ALL 0x7  ; read, write and delete
 !define OPEN_EXISTING 3
+!define FILE_FLAG_BACKUP_SEMANTICS 0x02000000  ; a folder opened
+!define FILE_ATTRIBUTE_DIRECTORY 0x10
 
 Name "Velmora ${VERSION}"
 Caption "Velmora ${VERSION}"
@@ -109,8 +121,92 @@ Function .onInit
   ${EndIf}
 FunctionEnd
 
+; The identity of the folder on the stack, in its place: its volume's serial
+; number and its number on that volume, the same however the folder is
+; written (case, a final "\", short names, "..", a link to it); "" where it
+; names no folder that can be opened.
+Function un.FolderIdentity
+  Exch $0
+  Push $1
+  Push $2
+  Push $3
+  Push $4
+  Push $5
+  Push $6
+  System::Call 'kernel32::CreateFileW(w r0, i ${FILE_READ_ATTRIBUTES}, i ${FILE_SHARE_ALL}, p 0, i ${OPEN_EXISTING}, i ${FILE_FLAG_BACKUP_SEMANTICS}, p 0) p .r1'
+  StrCpy $0 ""
+  ${If} $1 != -1
+    System::Alloc 52  ; BY_HANDLE_FILE_INFORMATION
+    Pop $2
+    System::Call 'kernel32::GetFileInformationByHandle(p r1, p r2) i .r3'
+    ${If} $3 <> 0
+      ; Its attributes, three times, the volume, the size, the links and the number.
+      System::Call '*$2(i .r3, i, i, i, i, i, i, i .r4, i, i, i, i .r5, i .r6)'
+      IntOp $3 $3 & ${FILE_ATTRIBUTE_DIRECTORY}
+      ${If} $3 <> 0
+        StrCpy $0 "$4:$5:$6"
+      ${EndIf}
+    ${EndIf}
+    System::Free $2
+    System::Call 'kernel32::CloseHandle(p r1)'
+  ${EndIf}
+  Pop $6
+  Pop $5
+  Pop $4
+  Pop $3
+  Pop $2
+  Pop $1
+  Exch $0
+FunctionEnd
+
+!macro FolderIdentity VAR FOLDER
+  Push "${FOLDER}"
+  Call un.FolderIdentity
+  Pop ${VAR}
+!macroend
+
 Function un.onInit
   SetShellVarContext current
+
+  ; Only Uninstall.exe runs this uninstaller, from a folder it has made in
+  ; %TEMP%, and waits for it, so that its exit code says whether Velmora is
+  ; gone. Started by hand, the stub it is built on copies it to
+  ; %TEMP%\~nsu*.tmp and ends with 0 at once, before this script runs, and
+  ; the removal would go on after; run in place ("_?="), it could not remove
+  ; its own file. Either way it refuses.
+  ${GetParent} $EXEDIR $0
+  ${GetFileName} $EXEDIR $1
+  StrLen $2 "${PRIVATE_FOLDER_PREFIX}"
+  StrCpy $1 $1 $2
+  !insertmacro FolderIdentity $0 $0
+  !insertmacro FolderIdentity $2 $TEMP
+  ${If} $1 S!= "${PRIVATE_FOLDER_PREFIX}"
+  ${OrIf} $0 == ""
+  ${OrIf} $0 != $2
+    MessageBox MB_OK|MB_ICONINFORMATION \
+      "To remove Velmora, run Uninstall.exe in its folder, or choose Velmora in Settings > Apps and then Uninstall." \
+      /SD IDOK
+    SetErrorLevel ${NOT_FROM_LAUNCHER}
+    Quit
+  ${EndIf}
+
+  ; It removes the folder that the uninstall entry names as Velmora's
+  ; install; only where the entry names none that holds Velmora (it is gone,
+  ; or the folder was moved), the one it is given, Uninstall.exe's own.
+  ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $0 != ""
+  ${AndIf} ${FileExists} "$0\Velmora.scr"
+    !insertmacro FolderIdentity $1 $0
+    !insertmacro FolderIdentity $2 $INSTDIR
+    ${If} $2 == ""
+    ${OrIf} $2 != $1
+      MessageBox MB_OK|MB_ICONEXCLAMATION \
+        "$INSTDIR is not the folder Velmora is installed in ($0), so nothing was removed." \
+        /SD IDOK
+      SetErrorLevel ${OTHER_FOLDER}
+      Quit
+    ${EndIf}
+  ${EndIf}
 FunctionEnd
 
 Section "Velmora"

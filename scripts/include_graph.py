@@ -9,7 +9,9 @@ cannot drift from the code:
 
 Without --tests it draws the programs' folders and the benchmark's hook
 fillers; --tests adds the test folders. With --check it prints instead every
-arrow that runs against the layers and fails if there is one.
+arrow of any folder, the tests' included, that runs against the layers (RULES)
+and fails if there is one. An include counts wherever it names a file of the
+repository, in quotes or angle brackets alike.
 """
 import argparse
 import collections
@@ -19,32 +21,52 @@ import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SOURCES = (".cpp", ".h", ".c", ".rc")
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+# Quotes or angle brackets alike: what counts is where the file is.
+INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
 
 # Which program each folder belongs to; a folder not named here stands alone.
 GROUPS = [
-    ("Velmora.scr (the host)", lambda f: f.startswith("host/")),
+    ("Velmora.scr (the host)", lambda f: f == "host" or f.startswith("host/")),
     ("Velmora.dll (the renderer)", lambda f: f == "effect"),
     ("Uninstall.exe (the launcher)", lambda f: f == "uninstall"),
     ("the tests", lambda f: f.startswith("tests/")),
 ]
-PRODUCT = ("common", "effect", "host/", "uninstall", "bench")
+PRODUCT = ("common", "effect", "host", "uninstall", "bench")
+TESTS = ("tests",)
 
 
 def within(*prefixes):
     return lambda folder: any(folder == p or folder.startswith(p + "/") for p in prefixes)
 
 
-# Arrows that must not exist: (from, to, why).
-FORBIDDEN = [
-    (within("common"), lambda f: f != "common", "common/ is shared by every program and includes none of them"),
-    (within("effect"), within("host"), "the renderer includes nothing of the host"),
-    (within("uninstall"), within("host"), "the launcher includes nothing of the host"),
-    (within("host/toolkit"), within("host"), "the toolkit includes nothing of the host"),
-    (within("common", "effect", "host", "uninstall", "bench"), within("host/startup"),
-     "nothing of the programs includes the host's start-up"),
-    (within("common", "effect", "host", "uninstall"), within("bench"), "shipped code never includes the benchmark"),
+def anything_but(*prefixes):
+    return lambda folder: not within(*prefixes)(folder)
+
+
+# What a folder may include besides itself, by the first rule whose origin
+# is it: (origin, what it may reach, the rule). Nothing shipped includes the
+# tests or the benchmark, and nothing the host's start-up.
+RULES = [
+    (within("common"), within("common"), "common/ is shared by every program and includes none of them"),
+    (within("effect"), within("common"), "the renderer includes only common/"),
+    (within("uninstall"), within("common"), "the launcher includes only common/"),
+    (within("host/toolkit"), within("common"), "the toolkit includes nothing of the host"),
+    (within("host/startup"), within("common", "host"), "the host includes only common/ and itself"),
+    (within("host"), lambda f: within("common", "host")(f) and not within("host/startup")(f),
+     "the host includes only common/ and itself, and nothing of it its start-up"),
+    (within("bench"), within("common", "effect"), "bench/ includes only common/ and the renderer's hook points"),
+    # Their window-free command line is tested and fuzzed as it is.
+    (within("tests/unit", "tests/fuzz"), lambda f: True, ""),
+    (within("tests"), anything_but("host/startup"), "nothing but its own unit tests includes the host's start-up"),
 ]
+
+
+def broken_rule(origin, target):
+    """The rule an arrow runs against; None when it keeps to the layers."""
+    for leaves, reaches, why in RULES:
+        if leaves(origin):
+            return None if reaches(target) else why
+    return f"{origin}/ is in no layer"
 
 
 def folder_of(path):
@@ -61,13 +83,15 @@ def resolve(source, name):
 
 
 def arrows(with_tests):
+    """Every include arrow between the folders; the test folders' only with_tests."""
     def wanted(folder):
-        return folder.startswith(PRODUCT) or (with_tests and folder.startswith("tests/"))
+        return within(*PRODUCT)(folder) or (with_tests and within(*TESTS)(folder))
 
     counts = collections.Counter()
     folders = set()
     for source in sorted(ROOT.rglob("*")):
-        if source.suffix not in SOURCES or "build" in source.relative_to(ROOT).parts[:1]:
+        parts = source.relative_to(ROOT).parts
+        if source.suffix not in SOURCES or parts[0] == "build" or parts[0].startswith("."):
             continue
         origin = folder_of(source)
         if not wanted(origin):
@@ -76,15 +100,15 @@ def arrows(with_tests):
         for line in source.read_text(encoding="utf-8", errors="replace").splitlines():
             match = INCLUDE.match(line)
             target = match and resolve(source, match.group(1))
-            if target and wanted(folder_of(target)) and folder_of(target) != origin:
+            if target and folder_of(target) != origin:
                 counts[(origin, folder_of(target))] += 1
+                folders.add(folder_of(target))
     return folders, counts
 
 
 def against_layers(counts):
     return [f"{origin} -> {target}: {why}" for (origin, target) in sorted(counts)
-            for leaves, reaches, why in FORBIDDEN
-            if leaves(origin) and reaches(target)]
+            if (why := broken_rule(origin, target))]
 
 
 def dot(folders, counts):
@@ -112,10 +136,11 @@ def main():
     parser.add_argument("--tests", action="store_true", help="add the test folders")
     parser.add_argument("--check", action="store_true", help="fail on an arrow against the layers")
     args = parser.parse_args()
-    folders, counts = arrows(args.tests)
     if not args.check:
-        sys.stdout.write(dot(folders, counts))
+        sys.stdout.write(dot(*arrows(args.tests)))
         return 0
+    # Every folder is checked, the tests' too: a test helper may break a rule.
+    folders, counts = arrows(True)
     wrong = against_layers(counts)
     print("\n".join(wrong) if wrong else f"layers: {len(counts)} arrows, none against them")
     return 1 if wrong else 0

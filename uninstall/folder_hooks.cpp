@@ -2,6 +2,6 @@
 
 namespace hooks {
 
-std::wstring FirstPrivateFolderName() { return {}; }
+std::wstring PrivateFolderNameToTry(unsigned) { return {}; }
 
 }  // namespace hooks

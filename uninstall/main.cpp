@@ -84,9 +84,12 @@ private:
     // one: the uninstaller removes the folder it is told, the entry is ours.
     bool TheFolderAskedFor() const {
         const auto asked = uninstall::AskedFolder(velmora::ArgumentsOf(GetCommandLineW()));
-        if (!asked || SameFolder(*asked, folder_)) return true;
-        trace::Failure(L"remove " + *asked + L" (Uninstall.exe removes its own folder, " + folder_ + L")",
-                       uninstall::kOtherFolder, L"nothing was removed");
+        if (!asked || SameFolder(asked->folder, folder_)) return true;
+        const std::wstring what = asked->folder.empty()
+                                      ? L"remove the folder \"" + asked->with + L"\" names (it names none; "
+                                      : L"remove " + asked->folder + L" (";
+        trace::Failure(what + L"Uninstall.exe removes its own folder, " + folder_ + L")", uninstall::kOtherFolder,
+                       L"nothing was removed");
         return false;
     }
 
@@ -96,7 +99,8 @@ private:
             trace::LastError().Trace(L"run " + commandLine + L" to its end");
             return uninstall::kNotRun;
         }
-        if (*code != 0) trace::Failure(L"remove Velmora (the uninstaller's exit code)", *code, L"not removed");
+        if (*code != 0)
+            trace::Failure(L"remove Velmora (the uninstaller's exit code)", *code, uninstall::UninstallerResult(*code));
         return int(*code);
     }
 

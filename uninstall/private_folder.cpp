@@ -15,21 +15,52 @@ win::FileHandle OpenToRemove(const std::wstring& path, DWORD sharing) {
                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
+bool IsOurFileName(const wchar_t* name, int length) {
+    for (const wchar_t* ours : {kRealUninstaller, kLauncher})
+        if (CompareStringOrdinal(name, length, ours, -1, TRUE) == CSTR_EQUAL) return true;
+    return false;
+}
+
+// Whether the folder held holds nothing but files of ours: under our two
+// names, plain files, no folder and no link. Anything else, or a folder that
+// cannot be read through, is someone else's. Read through the handle, so that
+// what is read is what is removed.
+bool HoldsOnlyOurs(HANDLE folder) {
+    alignas(FILE_FULL_DIR_INFO) unsigned char buffer[4096];
+    for (FILE_INFO_BY_HANDLE_CLASS part = FileFullDirectoryRestartInfo;; part = FileFullDirectoryInfo) {
+        if (!GetFileInformationByHandleEx(folder, part, buffer, sizeof buffer))
+            return GetLastError() == ERROR_NO_MORE_FILES;
+        for (std::size_t at = 0;;) {
+            const auto& entry = *reinterpret_cast<const FILE_FULL_DIR_INFO*>(buffer + at);
+            const std::wstring name(entry.FileName, entry.FileNameLength / sizeof(wchar_t));
+            if (name != L"." && name != L".." &&
+                ((entry.FileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
+                 !IsOurFileName(name.c_str(), int(name.size()))))
+                return false;
+            if (entry.NextEntryOffset == 0) break;
+            at += entry.NextEntryOffset;
+        }
+    }
+}
+
+// A folder another launcher left, held from the look inside to its removal,
+// not to be renamed meanwhile (another folder, or a link, put in its place).
+// One that its launcher still holds cannot be opened so.
 void RemoveStale(const std::wstring& path) {
-    if (!OpenToRemove(path, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE)) return;  // its launcher runs
+    const win::FileHandle held = OpenToRemove(path, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    if (!held || !HoldsOnlyOurs(held.Get())) return;
     for (const wchar_t* name : {kRealUninstaller, kLauncher}) DeleteFileW((path + L"\\" + name).c_str());
-    RemoveDirectoryW(path.c_str());
+    FILE_DISPOSITION_INFO gone = {TRUE};  // when the handle closes, if nothing is left in it
+    SetFileInformationByHandle(held.Get(), FileDispositionInfo, &gone, sizeof gone);
 }
 
 }  // namespace
 
 bool PrivateFolder::Make(const std::wstring& temporary) {
-    const std::wstring first = hooks::FirstPrivateFolderName();
     const ULONGLONG now = GetTickCount64();
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        const std::wstring name = attempt == 0 && !first.empty()
-                                      ? first
-                                      : PrivateFolderName(GetCurrentProcessId(), now, attempt);
+        std::wstring name = hooks::PrivateFolderNameToTry(attempt);
+        if (name.empty()) name = PrivateFolderName(GetCurrentProcessId(), now, attempt);
         const std::wstring path = temporary + name;
         if (CreateDirectoryW(path.c_str(), nullptr)) {
             if (Take(path)) return true;

@@ -37,10 +37,19 @@ bool AllDigits(const std::wstring& text) {
 
 }  // namespace
 
-std::optional<std::wstring> AskedFolder(const std::wstring& arguments) {
+std::optional<FolderAsked> AskedFolder(const std::wstring& arguments) {
     const std::size_t at = FolderStart(arguments);
     if (at == std::wstring::npos) return std::nullopt;
-    return WithoutFinalBlanks(arguments.substr(at + 3));
+    return FolderAsked{arguments.substr(at, 3), WithoutFinalBlanks(arguments.substr(at + 3))};
+}
+
+std::wstring UninstallerResult(std::uint32_t code) {
+    switch (code) {
+        case 1: return L"cancelled: nothing was removed";
+        case 2: return L"a file of Velmora's is in use: nothing was removed";
+        case 4: return L"the uninstall entry names another folder as Velmora's install: nothing was removed";
+        default: return L"not removed";
+    }
 }
 
 std::wstring UninstallerCommandLine(const std::wstring& copy, const std::wstring& ownCommandLine,

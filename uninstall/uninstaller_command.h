@@ -19,7 +19,10 @@ constexpr wchar_t kRealUninstaller[] = L"Velmora-uninstaller.exe";
 constexpr wchar_t kLauncher[] = L"Uninstall.exe";
 
 // The codes Uninstall.exe ends with of its own; the real uninstaller ends
-// with 1 when cancelled and 2 when it removed nothing.
+// with 1 when cancelled, 2 when a file in use kept it from removing anything,
+// and, having changed nothing, 4 when the folder it was given is not the one
+// the uninstall entry names as Velmora's install and 6 when it was started by
+// something other than Uninstall.exe (installer/velmora.nsi).
 // It could not run the real uninstaller at all.
 constexpr int kNotRun = 3;
 // The caller asked for another folder than Uninstall.exe's own: nothing was done.
@@ -31,8 +34,16 @@ constexpr int kFolderStays = 5;
 
 // The folder the caller asked to be removed, as the uninstaller would read it:
 // the rest of the line after the first argument that starts with "/D=" or
-// "_?=", final blanks dropped; nothing when neither is there.
-std::optional<std::wstring> AskedFolder(const std::wstring& arguments);
+// "_?=", final blanks dropped (empty where nothing follows), and which of the
+// two it was; nothing when neither is there.
+struct FolderAsked {
+    std::wstring with;  // "/D=" or "_?="
+    std::wstring folder;
+};
+std::optional<FolderAsked> AskedFolder(const std::wstring& arguments);
+
+// The uninstaller's exit code in words, for the log.
+std::wstring UninstallerResult(std::uint32_t code);
 
 // The command line that starts the copy: its path, quoted, as its own name;
 // the arguments Uninstall.exe was given, as they came (the switches such as

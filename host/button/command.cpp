@@ -59,6 +59,27 @@ void Command::PaintLook(button::Look look, const button::Piece& piece) {
     PaintPicture(looks_[int(look)], d.x, d.y, d.width, d.height, s.x, s.y, s.width, s.height);
 }
 
+void Command::PaintPlain(const PlainLook& look) {
+    tk::Picture& image = Image();
+    const RECT all = {0, 0, image.width(), image.height()};
+    image.Fill(all, tk::SystemColourOf(look.face));
+    image.Frame(all, look.frameWidth, tk::SystemColourOf(look.frame));
+    if (look.focusRectangle) {
+        RECT inside = all;
+        InflateRect(&inside, -3, -3);
+        // The system's own focus rectangle, in the theme's text colour on the face.
+        SetTextColor(image.dc(), tk::SystemColourOf(look.caption));
+        SetBkColor(image.dc(), tk::SystemColourOf(look.face));
+        DrawFocusRect(image.dc(), &inside);
+    }
+    captionLabel_.SetContrastColour(look.caption);
+}
+
+tk::reader::Facts Command::Facts() const {
+    const HWND window = hWnd();
+    return tk::reader::PushButton(captionLabel_.Caption(), model_.IsEnabled(), window && GetFocus() == window);
+}
+
 void Command::PlaceCaption(double top, double left, double width) {
     captionLabel_.Move(left, top, width, captionLabel_.Height());
 }

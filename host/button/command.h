@@ -15,7 +15,7 @@
 
 namespace button {
 
-class Command final : public tk::UserControl, private Surface {
+class Command final : public tk::UserControl, private Surface, private tk::ReaderNode {
 public:
     // Placed in twips on its container, with the saved properties the form's
     // construction code gives it (caption and font, in this program).
@@ -50,6 +50,13 @@ private:
     void UserControl_MouseDown(int b, int, double, double) override { model_.MouseDown(b); }
     void UserControl_MouseMove(int b, int, double, double) override { model_.MouseMove(b); }
     void UserControl_MouseUp(int b, int, double, double) override { model_.MouseUp(b); }
+    void UserControl_ThemeChanged() override { model_.Redraw(); }
+    tk::ReaderNode* UserControl_ReaderNode() override { return this; }
+
+    // tk::ReaderNode: a push button under its caption, whose action is a click.
+    tk::reader::Facts Facts() const override;
+    RECT ScreenRect() const override { return tk::UserControl::ScreenRect(); }
+    void DefaultAction() override { model_.DefaultAction(); }
 
     // button::Surface
     double WidthTwips() const override { return Width(); }
@@ -60,6 +67,8 @@ private:
     void FillGradient(const button::TriVertex (&vertices)[2], const button::GradientRect& mesh) override;
     void PaintLook(button::Look look, const button::Piece& piece) override;
     void RefreshSurface() override { Refresh(); }
+    bool HighContrast() const override { return tk::UserControl::HighContrast(); }
+    void PaintPlain(const button::PlainLook& look) override;
     double CaptionHeight() const override { return captionLabel_.Height(); }
     void PlaceCaption(double top, double left, double width) override;
     void SetCaptionEnabled(bool enabled) override { captionLabel_.SetEnabled(enabled); }

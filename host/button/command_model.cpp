@@ -176,14 +176,48 @@ std::array<Piece, 8> CommandModel::Pieces(double widthTwips, double heightTwips)
 void CommandModel::DrawLook(Look look) {
     if (buttonState_ == StateIdle || buttonState_ == StateFocused) invertGradient_ = false;
     if (buttonState_ == StateHot) invertGradient_ = true;
+    shownLook_ = look;
     const double w = surface_.WidthTwips();
     const double h = surface_.HeightTwips();
     const auto pieces = Pieces(w, h);
     surface_.ClearSurface();
-    PaintGradient();
-    for (const Piece& piece : pieces) surface_.PaintLook(look, piece);
+    if (surface_.HighContrast()) {
+        surface_.PaintPlain(PlainLookFor(look));
+    } else {
+        PaintGradient();
+        for (const Piece& piece : pieces) surface_.PaintLook(look, piece);
+    }
     surface_.RefreshSurface();
     surface_.PlaceCaption((h - surface_.CaptionHeight() - kCaptionOffset) / 2, 0, w);
+}
+
+PlainLook PlainLookFor(Look look) {
+    using tk::SystemColour;
+    const SystemColour face = look == Look::Pressed ? SystemColour::Highlight : SystemColour::ButtonFace;
+    PlainLook plain{face, SystemColour::ButtonText, tk::TextOn(face), 1, false};
+    switch (look) {
+        case Look::Normal:
+            break;
+        case Look::Selected:
+            plain.focusRectangle = true;
+            break;
+        case Look::HighLight:
+        case Look::HighLightSelect:
+            // Under the pointer: a thicker frame in the highlight.
+            plain.frame = SystemColour::Highlight;
+            plain.frameWidth = 2;
+            plain.focusRectangle = look == Look::HighLightSelect;
+            break;
+        case Look::Pressed:  // pressed, or tabbed onto under the pointer: focused either way
+            plain.frame = SystemColour::Highlight;
+            plain.frameWidth = 2;
+            plain.focusRectangle = true;
+            break;
+        case Look::Disable:
+            plain.frame = plain.caption = SystemColour::GrayText;
+            break;
+    }
+    return plain;
 }
 
 void CommandModel::PaintGradient() {
@@ -260,6 +294,12 @@ void CommandModel::PointerWatchTick() {
     if (!isEnabled_) return;
     // Over the caption label, which has no window, the control's own window is found.
     if (surface_.WindowUnderPointer() != Under::OwnWindow) PointerLeft();
+}
+
+bool CommandModel::DefaultAction() {
+    if (!isEnabled_) return false;
+    surface_.RaiseClick();
+    return true;
 }
 
 void CommandModel::PointerLeft() {

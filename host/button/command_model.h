@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "host/toolkit/contrast.h"
 #include "host/toolkit/property_bag.h"
 
 namespace button {
@@ -61,6 +62,21 @@ struct Piece {
     Box source;
 };
 
+// A look as it is drawn while a high-contrast theme is on: a plain face and a
+// frame in the theme's colours instead of the gradient and the picture's
+// frame, the caption in the colour paired with the face, and a focus
+// rectangle on each look of a focused button.
+struct PlainLook {
+    tk::SystemColour face, frame, caption;
+    int frameWidth;  // pixels
+    bool focusRectangle;
+    bool operator==(const PlainLook& o) const {
+        return face == o.face && frame == o.frame && caption == o.caption && frameWidth == o.frameWidth &&
+               focusRectangle == o.focusRectangle;
+    }
+};
+PlainLook PlainLookFor(Look look);
+
 // What lies under the mouse pointer at a tick of the pointer watch.
 enum class Under { OwnWindow, ContainerWindow, OtherWindow };
 
@@ -77,6 +93,10 @@ public:
     virtual void FillGradient(const TriVertex (&vertices)[2], const GradientRect& mesh) = 0;
     virtual void PaintLook(Look look, const Piece& piece) = 0;
     virtual void RefreshSurface() = 0;
+    // Whether a high-contrast theme is on, and the drawing it takes instead
+    // of the gradient and the pieces.
+    virtual bool HighContrast() const = 0;
+    virtual void PaintPlain(const PlainLook& look) = 0;
 
     // The caption label.
     virtual double CaptionHeight() const = 0;
@@ -129,6 +149,11 @@ public:
     void GotFocus();
     void LostFocus();
     void PointerWatchTick();
+    // The theme changed: the look shown is drawn again in it.
+    void Redraw() { DrawLook(shownLook_); }
+    // A reader's default action: Click, as a release of the mouse raises it,
+    // whatever the pointer did; nothing while disabled. False when nothing was done.
+    bool DefaultAction();
 
     ButtonState State() const { return buttonState_; }
     bool IsEnabled() const { return isEnabled_; }
@@ -163,6 +188,7 @@ private:
     std::int16_t pieceGeometry_[4] = {0, 0, 0, 0};
     bool leftDown_ = false;
     bool isEnabled_ = false;
+    Look shownLook_ = Look::Normal;  // the last one drawn, for a change of theme
 };
 
 // The colour of a colour text such as "&HC6C5D7" as a gradient vertex reads it:

@@ -65,12 +65,16 @@ Velmora_P::Velmora_P(tk::Program& program, dialog::SettingsSource source)
     icon_ = tk::IconResource(IDI_VELMORA);
     autoRedraw_ = true;
     tabOrder_ = {&repeatBox, &chooseFileButton, &saveButton, &cancelButton};
+    closeOnEscape_ = true;
+    readerLayout_ = {&musicNode, &repeatNode, &repeatCaptionNode, &chooseFileNode, &soundFileNode,
+                     &versionNode, &homePageNode, &saveNode, &cancelNode};
     // It opens on the primary monitor, sharp at the system's scale; dragged to a
     // monitor of another scale, Windows stretches it so that it keeps its size.
     systemScale_ = true;
 
     markOff_.LoadResource(IDR_MARK_OFF);
     markOn_.LoadResource(IDR_MARK_ON);
+    MakeMarks();
     PlaceOwnControls();
     PlacePanel();
 }
@@ -84,6 +88,7 @@ void Velmora_P::PlaceOwnControls() {
     underlined.underline = true;
     homePageLink.SetFont(underlined);
     homePageLink.mousePointer = tk::CursorResource(IDC_LINK_HAND);
+    homePageLink.SetContrastColour(tk::SystemColour::HotLight);
     homePageLink.Click = [this] { OpenHomePage(); };
     saveButton.Click = [this](std::int16_t) { Save(); };
     cancelButton.Click = [this](std::int16_t) { Unload(); };
@@ -106,6 +111,7 @@ void Velmora_P::PlacePanel() {
     }
     repeatBox.Move(1680, 780, 615, 300);
     SetUpLabel(repeatCaption, 2340, 840, 990, 195, L"曲目をﾘﾋﾟｰﾄ", RGB(0, 0, 0), true);
+    repeatBox.NamedBy(repeatCaption);
     SetUpLabel(soundFileLabel, 1080, 1740, 5595, 495, L"", RGB(0, 0, 0), false);
     chooseFileButton.Click = [this](std::int16_t) { ChooseFile(); };
 }
@@ -130,9 +136,40 @@ void Velmora_P::Form_Load() {
 }
 
 void Velmora_P::Form_Resize() {
-    PaintBands(Image(), ScaleWidth(), ScaleHeight(), dialog::DialogBand);
-    PaintBands(musicPanel.Image(), musicPanel.ScaleWidth(), musicPanel.ScaleHeight(), dialog::PanelBand);
+    PaintBackground();
     Refresh();
+}
+
+// The painted bands; under a high-contrast theme the window colour, the panel framed in window text.
+void Velmora_P::PaintBackground() {
+    if (!HighContrast()) {
+        PaintBands(Image(), ScaleWidth(), ScaleHeight(), dialog::DialogBand);
+        PaintBands(musicPanel.Image(), musicPanel.ScaleWidth(), musicPanel.ScaleHeight(), dialog::PanelBand);
+        return;
+    }
+    const COLORREF window = tk::SystemColourOf(tk::SystemColour::Window);
+    Image().Fill(window);
+    musicPanel.Image().Fill(window);
+    musicPanel.Image().Frame({0, 0, musicPanel.ScaleWidth(), musicPanel.ScaleHeight()}, 1,
+                             tk::SystemColourOf(tk::SystemColour::WindowText));
+}
+
+// The marks in the theme's colours: framed in window text, the chosen one filled with the highlight.
+void Velmora_P::MakeMarks() {
+    const COLORREF window = tk::SystemColourOf(tk::SystemColour::Window);
+    const COLORREF text = tk::SystemColourOf(tk::SystemColour::WindowText);
+    for (tk::Picture* mark : {&plainMarkOff_, &plainMarkOn_}) {
+        mark->Create(markOff_.width(), markOff_.height(), window);
+        mark->Frame({0, 0, mark->width(), mark->height()}, 1, text);
+    }
+    plainMarkOn_.Fill({3, 3, plainMarkOn_.width() - 3, plainMarkOn_.height() - 3},
+                      tk::SystemColourOf(tk::SystemColour::Highlight));
+}
+
+void Velmora_P::Form_ThemeChanged() {
+    PaintBackground();
+    MakeMarks();
+    ShowMarks(dialog::ChoiceFor(source_.record.musicSource).selectedMark);
 }
 
 void Velmora_P::TakeAnchor() {
@@ -172,9 +209,14 @@ void Velmora_P::ChooseSource(std::int16_t index) {
 // Every mark shows the not-selected picture but the chosen one; the repeat box
 // is enabled for the music CD.
 void Velmora_P::MarkChoice(const dialog::ChoiceView& view) {
-    for (auto& mark : sourceMarks) mark.SetPicture(&markOff_);
-    if (view.selectedMark >= 0) sourceMarks[view.selectedMark].SetPicture(&markOn_);
+    ShowMarks(view.selectedMark);
     if (view.repeatEnabled) repeatBox.SetEnabled(true);
+}
+
+void Velmora_P::ShowMarks(int selected) {
+    const bool plain = HighContrast();
+    for (auto& mark : sourceMarks) mark.SetPicture(plain ? &plainMarkOff_ : &markOff_);
+    if (selected >= 0) sourceMarks[selected].SetPicture(plain ? &plainMarkOn_ : &markOn_);
 }
 
 void Velmora_P::ChooseFile() {

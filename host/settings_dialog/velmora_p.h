@@ -37,8 +37,12 @@ private:
     void Form_Load() override;
     void Form_Resize() override;
     void Form_Unload(tk::Bool16& cancel) override;
+    void Form_ThemeChanged() override;
+    void PaintBackground();
+    void MakeMarks();
     void ChooseSource(std::int16_t index);  // mouse-down on a source's mark or name
     void MarkChoice(const dialog::ChoiceView& view);
+    void ShowMarks(int selected);
     void ChooseFile();
     void Save();
     void OpenHomePage();
@@ -49,6 +53,8 @@ private:
     win::LateLibrary comdlg32_{L"comdlg32.dll"};
     win::LateLibrary shell32_{L"shell32.dll"};
     tk::Picture markOff_, markOn_;
+    // The marks as a high-contrast theme shows them: drawn in its colours.
+    tk::Picture plainMarkOff_, plainMarkOn_;
     // What the user has done since the dialog opened: a save of settings that
     // could not be read writes only these.
     bool sourceChosen_ = false, fileChosen_ = false;
@@ -74,4 +80,21 @@ private:
     tk::Label repeatCaption{musicPanel};
     button::Command chooseFileButton;  // "...": opens the file chooser
     tk::Label soundFileLabel{musicPanel};  // the sound file's path
+
+    // What a screen reader is told the dialog holds, in reading order: the
+    // three choices as radio buttons under the heading, each control, each text.
+    tk::ChoiceNode choiceNodes[3] = {
+        {sourceMarks[0], sourceNames[0], [this] { return source_.record.musicSource == 0; }},
+        {sourceMarks[1], sourceNames[1], [this] { return source_.record.musicSource == 1; }},
+        {sourceMarks[2], sourceNames[2], [this] { return source_.record.musicSource == 2; }},
+    };
+    tk::GroupNode musicNode{heading, {&choiceNodes[1], &choiceNodes[0], &choiceNodes[2]}};  // as they stand
+    tk::WindowNode repeatNode{repeatBox};
+    tk::LabelNode repeatCaptionNode{repeatCaption};
+    tk::WindowNode chooseFileNode{chooseFileButton};
+    tk::LabelNode soundFileNode{soundFileLabel};
+    tk::LabelNode versionNode{versionLine};
+    tk::LabelNode homePageNode{homePageLink, tk::LabelNode::Kind::Link};
+    tk::WindowNode saveNode{saveButton};
+    tk::WindowNode cancelNode{cancelButton};
 };

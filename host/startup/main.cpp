@@ -16,5 +16,5 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (!hooks::KeepUsualSearch()) win::LoadLibrariesFromSystemFolderOnly();
     crash::InstallReports();
     hooks::ReportsReady();
-    return tk::Program::Run(startup::StartUp);
+    return tk::Program::Run(startup::StartUp, hooks::HighContrast);
 }

@@ -124,6 +124,27 @@ void ShowMousePointer(MousePointer pointer) {
         SetCursor(LoadCursor(nullptr, IDC_ARROW));
 }
 
+bool SystemHighContrast() {
+    HIGHCONTRASTW contrast = {};
+    contrast.cbSize = sizeof contrast;
+    return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
+           (contrast.dwFlags & HCF_HIGHCONTRASTON);
+}
+
+COLORREF SystemColourOf(SystemColour colour) {
+    switch (colour) {
+        case SystemColour::Window: return GetSysColor(COLOR_WINDOW);
+        case SystemColour::WindowText: return GetSysColor(COLOR_WINDOWTEXT);
+        case SystemColour::ButtonFace: return GetSysColor(COLOR_BTNFACE);
+        case SystemColour::ButtonText: return GetSysColor(COLOR_BTNTEXT);
+        case SystemColour::Highlight: return GetSysColor(COLOR_HIGHLIGHT);
+        case SystemColour::HighlightText: return GetSysColor(COLOR_HIGHLIGHTTEXT);
+        case SystemColour::GrayText: return GetSysColor(COLOR_GRAYTEXT);
+        case SystemColour::HotLight: return GetSysColor(COLOR_HOTLIGHT);
+    }
+    return GetSysColor(COLOR_WINDOWTEXT);
+}
+
 HICON IconResource(int id) {
     return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_ICON,
                                          0, 0, LR_DEFAULTSIZE | LR_SHARED));

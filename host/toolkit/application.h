@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/handles.h"
+#include "contrast.h"
 
 namespace tk {
 
@@ -53,6 +54,11 @@ win::KernelHandle Shell(const std::wstring& program, int windowStyle, const std:
 // call blocks.
 enum class MousePointer { Default, Hourglass };
 void ShowMousePointer(MousePointer pointer);
+
+// Whether the system's high-contrast theme is on (SPI_GETHIGHCONTRAST).
+bool SystemHighContrast();
+// A colour of the system's, as the theme sets it now.
+COLORREF SystemColourOf(SystemColour colour);
 
 // Icons and cursors stored with the program (shared handles, never freed).
 HICON IconResource(int id);

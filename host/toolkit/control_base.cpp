@@ -53,6 +53,12 @@ void Graphic::SetEnabled(bool enabled) {
 
 RECT Graphic::PixelRect() const { return TwipsRect(container_.Origin(), left_, top_, width_, height_); }
 
+RECT Graphic::ScreenRect() const {
+    RECT r = PixelRect();
+    if (HWND w = container_.Window()) MapWindowPoints(w, HWND_DESKTOP, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
 void Graphic::Invalidate() const {
     if (HWND w = container_.Window()) {
         RECT r = PixelRect();
@@ -76,6 +82,12 @@ void Windowed::Move(double left, double top, double width, double height) {
     if (!hwnd_) return;
     const RECT r = PixelRect();
     MoveWindow(hwnd_, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+}
+
+RECT Windowed::ScreenRect() const {
+    RECT r = {0, 0, 0, 0};
+    if (hwnd_) GetWindowRect(hwnd_, &r);
+    return r;
 }
 
 RECT Windowed::PixelRect() const { return TwipsRect(container_.Origin(), left_, top_, width_, height_); }

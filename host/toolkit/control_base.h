@@ -39,6 +39,7 @@ public:
     double Height() const { return height_; }
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
+    RECT ScreenRect() const;  // where it is on the screen, in pixels
 
     // A pointer of its own over it (null: the container's).
     HCURSOR mousePointer = nullptr;
@@ -72,6 +73,7 @@ public:
     double Top() const { return top_; }
     double Width() const { return width_; }
     double Height() const { return height_; }
+    RECT ScreenRect() const;  // its window's, on the screen
 
 protected:
     RECT PixelRect() const;  // in the client area of the parent window
@@ -87,6 +89,10 @@ private:
     friend class Form;
     friend class Container;
     virtual void Create(HWND parent) = 0;
+    // The theme changed: painted again in it.
+    virtual void ThemeChanged() {
+        if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
+    }
     double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     bool windowEnabled_ = true;
 };

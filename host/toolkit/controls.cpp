@@ -2,6 +2,7 @@
 
 #include "common/trace.h"
 #include "common/window_binding.h"
+#include "readers.h"
 
 namespace tk {
 namespace {
@@ -93,6 +94,11 @@ void Label::SetForeColor(COLORREF colour) {
     Invalidate();
 }
 
+void Label::SetContrastColour(SystemColour colour) {
+    contrastColour_ = colour;
+    Invalidate();
+}
+
 void Label::SetAlignment(Alignment alignment) {
     alignment_ = alignment;
     Invalidate();
@@ -125,19 +131,32 @@ void Label::Paint(HDC dc) const {
     const UINT format = align | DT_NOPREFIX | DT_WORDBREAK | DT_EDITCONTROL;
     const win::Selection font(dc, gdiFont_.Get(font_));
     const int oldMode = SetBkMode(dc, TRANSPARENT);
-    DrawLabelText(dc, caption_, r, format, Enabled(), Resolve(foreColor_));
+    if (container_.OwnerForm().HighContrast()) {
+        // The theme's own colours, plain: an embossed shadow could stand out more than the text.
+        SetTextColor(dc, SystemColourOf(Enabled() ? contrastColour_ : SystemColour::GrayText));
+        RECT box = r;
+        DrawTextW(dc, caption_.c_str(), int(caption_.size()), &box, format);
+    } else {
+        DrawLabelText(dc, caption_, r, format, Enabled(), Resolve(foreColor_));
+    }
     SetBkMode(dc, oldMode);
 }
 
 void Shape::Paint(HDC dc) const {
     const RECT r = PixelRect();
-    const win::GdiObject<HPEN> pen(CreatePen(PS_INSIDEFRAME, 1, RGB(0, 0, 0)));
+    const COLORREF colour =
+        container_.OwnerForm().HighContrast() ? SystemColourOf(SystemColour::WindowText) : RGB(0, 0, 0);
+    const win::GdiObject<HPEN> pen(CreatePen(PS_INSIDEFRAME, 1, colour));
     const win::Selection outline(dc, pen.Get());
     const win::Selection hollow(dc, GetStockObject(NULL_BRUSH));
     Rectangle(dc, r.left, r.top, r.right, r.bottom);
 }
 
 // ---- Combo boxes -----------------------------------------------------------
+
+ComboBox::ComboBox(Container& container) : Windowed(container) {}
+
+ComboBox::~ComboBox() = default;
 
 void ComboBox::Create(HWND parent) {
     const RECT r = PixelRect();
@@ -153,6 +172,9 @@ void ComboBox::Create(HWND parent) {
     for (const auto& item : items_) SendMessageW(hwnd_, CB_ADDSTRING, 0, LPARAM(item.c_str()));
     SetWindowTextW(hwnd_, text_.c_str());
     EnableWindow(hwnd_, WindowEnabled());
+    if (const Label* label = namedBy_)
+        readerName_ = std::make_unique<ReaderName>(container_.OwnerForm().OwnerProgram().ScreenReaders(), hwnd_,
+                                                   [label] { return label->Caption(); });
 }
 
 void ComboBox::SetText(const std::wstring& text) {
@@ -180,7 +202,15 @@ UserControl::UserControl(Container& container, double left, double top, double w
     Windowed::Move(left, top, width, height);
 }
 
-UserControl::~UserControl() { win::UnbindWindow(hwnd_); }
+UserControl::~UserControl() {
+    reader_.reset();
+    win::UnbindWindow(hwnd_);
+}
+
+void UserControl::Unbind() {
+    reader_.reset();  // the window has gone: its objects answer no more
+    hwnd_ = nullptr;
+}
 
 void UserControl::Create(HWND parent) {
     win::RegisterBoundClass<UserControl>(kUserControlClass);
@@ -197,6 +227,8 @@ void UserControl::Create(HWND parent) {
     UserControl_ReadProperties(saved_);
     UserControl_Resize();
     StartTimers();
+    if (ReaderNode* node = UserControl_ReaderNode())
+        reader_ = std::make_unique<ReaderServer>(container_.OwnerForm().OwnerProgram().ScreenReaders(), hwnd_, *node);
 }
 
 void UserControl::SetBackStyle(std::int16_t style) {
@@ -247,7 +279,12 @@ LRESULT UserControl::HandleMessage(HWND window, UINT message, WPARAM wParam, LPA
     };
     LRESULT result = 0;
     if (AnswerCommon(*this, message, wParam, lParam, self, result)) return result;
+    if (reader_ && reader_->RunAction(message, wParam, lParam)) return 0;
     switch (message) {
+        case WM_GETOBJECT:
+            if (reader_)
+                if (const auto reference = reader_->Answer(wParam, lParam)) return *reference;
+            break;
         case WM_PAINT:
             Paint();
             return 0;

@@ -5,12 +5,17 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "contrast.h"
 #include "forms.h"
 
 namespace tk {
+
+class ReaderName;
+class ReaderServer;
 
 // A windowless picture box on its form that keeps a persistent image of its
 // inner size: drawing into its DC lands in the image, which its form paints
@@ -55,7 +60,9 @@ private:
 
 enum class Alignment { Left, Right, Center };
 
-// A windowless text on a transparent background.
+// A windowless text on a transparent background; under a high-contrast theme
+// in the theme's colour for what it is (window text unless told otherwise),
+// grey text while disabled.
 class Label final : public Graphic {
 public:
     explicit Label(Container& container);
@@ -65,6 +72,7 @@ public:
     const FontSpec& GetFont() const { return font_; }
     void SetForeColor(COLORREF colour);
     COLORREF ForeColor() const { return foreColor_; }
+    void SetContrastColour(SystemColour colour);
     void SetAlignment(Alignment alignment);
     // Sized to its text: one line, as wide and high as the caption.
     void SetAutoSize(bool autoSize);
@@ -75,12 +83,14 @@ private:
     std::wstring caption_;
     FontSpec font_;
     COLORREF foreColor_ = RGB(0, 0, 0);
+    SystemColour contrastColour_ = SystemColour::WindowText;
     Alignment alignment_ = Alignment::Left;
     bool autoSize_ = false;
     mutable Font gdiFont_;
 };
 
-// A windowless rectangle: a black outline one pixel wide, transparent inside.
+// A windowless rectangle: a black outline one pixel wide (window text under a
+// high-contrast theme), transparent inside.
 class Shape final : public Graphic {
 public:
     explicit Shape(Container& container) : Graphic(container) {}
@@ -92,17 +102,23 @@ private:
 // An editable text with a drop-down list.
 class ComboBox final : public Windowed {
 public:
-    explicit ComboBox(Container& container) : Windowed(container) {}
+    explicit ComboBox(Container& container);
+    ~ComboBox() override;
     void SetEnabled(bool enabled) { SetWindowEnabled(enabled); }
     bool Enabled() const { return WindowEnabled(); }
     void SetText(const std::wstring& text);
     std::wstring Text() const;
     void AddItem(const std::wstring& item);
+    // Read by the caption of the label beside it, which a reader could not
+    // find on its own (the label has no window). Before the form loads.
+    void NamedBy(const Label& label) { namedBy_ = &label; }
 
 private:
     void Create(HWND parent) override;
     std::wstring text_;
     std::vector<std::wstring> items_;
+    const Label* namedBy_ = nullptr;
+    std::unique_ptr<ReaderName> readerName_;
 };
 
 // A control of our own: a child window with a persistent image that it draws
@@ -121,6 +137,7 @@ public:
     std::int16_t BackStyle() const { return backStyle_; }
     void SetBackStyle(std::int16_t style);
     HDC hDC() const { return image_.dc(); }
+    Picture& Image() { return image_; }
     void Clear();
     void Refresh();
     // Stretches a source rectangle of a picture, in the picture's own pixels,
@@ -130,6 +147,7 @@ public:
                       int srcX, int srcY, int srcWidth, int srcHeight);
     const FontSpec& AmbientFont() const { return container_.OwnerForm().FontObject(); }
     HWND ContainerWindow() const { return hwnd_ ? GetParent(hwnd_) : nullptr; }
+    bool HighContrast() const { return container_.OwnerForm().HighContrast(); }
 
     HWND Window() const override { return hwnd_; }
     HWND TimerWindow() const override { return hwnd_; }
@@ -144,19 +162,25 @@ protected:
     virtual void UserControl_MouseDown(int button, int shift, double x, double y) = 0;
     virtual void UserControl_MouseMove(int button, int shift, double x, double y) = 0;
     virtual void UserControl_MouseUp(int button, int shift, double x, double y) = 0;
+    // The theme changed; by default the image is shown again as it is.
+    virtual void UserControl_ThemeChanged() { Refresh(); }
+    // What a reader is told of the control; none leaves it to the system.
+    virtual ReaderNode* UserControl_ReaderNode() { return nullptr; }
 
 private:
     void Create(HWND parent) override;
+    void ThemeChanged() override { UserControl_ThemeChanged(); }
     friend LRESULT CALLBACK win::BoundWindowProc<UserControl>(HWND, UINT, WPARAM, LPARAM);
     // A child window: it goes with its parent, so the control only points at it.
     void Bind(HWND window) { hwnd_ = window; }
-    void Unbind() { hwnd_ = nullptr; }
+    void Unbind();
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void Paint();
 
     PropertyBag saved_;
     std::int16_t backStyle_ = 1;
     Picture image_;
+    std::unique_ptr<ReaderServer> reader_;
 };
 
 }  // namespace tk

@@ -2,6 +2,7 @@
 
 #include "common/trace.h"
 #include "controls.h"
+#include "readers.h"
 
 namespace tk {
 namespace {
@@ -21,17 +22,45 @@ Form* FormOf(HWND hwnd) {
 
 bool PreTranslate(MSG& msg) {
     // With no control focused, keys come to the active window as system keys;
-    // Tab then still moves the focus (Alt+Tab is the system's).
-    const bool tab = msg.wParam == VK_TAB &&
-                     (msg.message == WM_KEYDOWN || (msg.message == WM_SYSKEYDOWN && !(msg.lParam & (1 << 29))));
-    if (!tab) return false;
+    // Tab and Escape then still work (Alt+Tab is the system's).
+    const bool keyDown = msg.message == WM_KEYDOWN || (msg.message == WM_SYSKEYDOWN && !(msg.lParam & (1 << 29)));
+    if (!keyDown || (msg.wParam != VK_TAB && msg.wParam != VK_ESCAPE)) return false;
     Form* form = FormOf(msg.hwnd);
-    if (!form || form->tabOrder_.empty()) return false;
+    if (!form) return false;
+    if (msg.wParam == VK_ESCAPE) {
+        if (!form->closeOnEscape_) return false;
+        // As a dialog asks: a control that wants the key (an open list closes) keeps it.
+        const LRESULT wanted = SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
+        if (wanted & (DLGC_WANTMESSAGE | DLGC_WANTALLKEYS)) return false;
+        // The close button's own command: the form unloads as it does.
+        PostMessageW(form->hWnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        return true;
+    }
+    if (form->tabOrder_.empty()) return false;
     form->TabFrom(msg.hwnd, GetKeyState(VK_SHIFT) < 0);
     return true;
 }
 
-Form::~Form() { win::UnbindWindow(window_.Get()); }
+Form::Form(Program& program) : Container(this), program_(program) {}
+
+Form::~Form() {
+    reader_.reset();
+    win::UnbindWindow(window_.Get());
+}
+
+reader::Facts Form::RootNode::Facts() const {
+    const HWND window = form_.hWnd();
+    return reader::Dialog(form_.caption_, window && GetFocus() == window);
+}
+
+RECT Form::RootNode::ScreenRect() const {
+    RECT r = {0, 0, 0, 0};
+    if (const HWND window = form_.hWnd()) {
+        GetClientRect(window, &r);
+        MapWindowPoints(window, HWND_DESKTOP, reinterpret_cast<POINT*>(&r), 2);
+    }
+    return r;
+}
 
 void Form::Load() {
     if (loaded_) return;
@@ -63,12 +92,16 @@ void Form::Load() {
         SendMessageW(window, WM_SETICON, ICON_SMALL, LPARAM(icon_));
     }
     if (autoRedraw_) image_.Create(ScaleWidth(), ScaleHeight(), backColor_);
+    highContrast_ = program_.HighContrast();
     loaded_ = true;
     program_.FormLoaded();
     CreateWindowed(window);
     for (PictureBox* box : pictureBoxes_) box->CreateWindowed(window);
     StartTimers();
     Form_Load();
+    // What it holds now is where the readers' notices start from.
+    if (window_ && !readerLayout_.empty())
+        reader_ = std::make_unique<ReaderServer>(program_.ScreenReaders(), window, readerRoot_);
 }
 
 void Form::Show(bool modal) {
@@ -101,6 +134,7 @@ void Form::Unload(int unloadMode) {
 }
 
 void Form::Gone() {
+    reader_.reset();
     if (!loaded_) return;
     if (!unloading_) {
         // Destroyed from outside (its parent went): it counts as unloaded.
@@ -218,6 +252,12 @@ void Form::TabFrom(HWND focus, bool backwards) {
     }
 }
 
+void Form::ThemeChanged() {
+    for (Windowed* control : Controls()) control->ThemeChanged();
+    Form_ThemeChanged();
+    Refresh();
+}
+
 void Form::FocusAfter(const Windowed& disabled) {
     TabFrom(disabled.hWnd(), false);
     // With nothing left to take it, the form keeps the focus, and the keys.
@@ -229,7 +269,23 @@ LRESULT Form::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     if (program_.Ending()) return DefWindowProcW(window, message, wParam, lParam);
     LRESULT result = 0;
     if (AnswerCommon(*this, message, wParam, lParam, {}, result)) return result;
+    if (reader_ && reader_->RunAction(message, wParam, lParam)) return 0;
     switch (message) {
+        case WM_GETOBJECT:
+            if (reader_)
+                if (const auto reference = reader_->Answer(wParam, lParam)) return *reference;
+            break;
+        case WM_SETTINGCHANGE:
+            // Only a change of the theme repaints; the system's colours come with their own notice.
+            if (program_.HighContrast() != highContrast_) {
+                highContrast_ = !highContrast_;
+                ThemeChanged();
+            }
+            break;
+        case WM_SYSCOLORCHANGE:
+            highContrast_ = program_.HighContrast();
+            ThemeChanged();
+            break;
         case WM_PAINT:
             Paint();
             return 0;

@@ -3,12 +3,17 @@
 // enabled timers and runs the load handler without showing anything. Unload
 // runs query-unload, then unload, then destroys the window. The contents of
 // forms and picture boxes are drawn in pixels; the Tab key moves the focus
-// along a form's tab order. A form belongs to its program, which it tells of
-// its loads and unloads; once the program is ending, its handlers run no more.
+// along a form's tab order, and Escape closes a dialog as its close button
+// does. A form belongs to its program, which it tells of its loads and
+// unloads; once the program is ending, its handlers run no more. A form that
+// lists what it shows a screen reader answers for it; under a high-contrast
+// theme its controls paint in the theme's colours, and a change of theme
+// repaints it.
 #pragma once
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,12 +23,14 @@
 #include "control_base.h"
 #include "pictures.h"
 #include "property_bag.h"
+#include "reader_nodes.h"
 #include "run_loop.h"
 #include "timers.h"
 
 namespace tk {
 
 class PictureBox;
+class ReaderServer;
 
 class Form : public Container, public TimerOwner {
 public:
@@ -59,9 +66,12 @@ public:
     std::vector<Windowed*> Controls() const;
     // Paints the form as it looks into another DC, shifted: what a transparent control shows.
     void Render(HDC dc, POINT shift);
+    // Whether its controls paint in the high-contrast theme's colours; read as
+    // it loads and again whenever the system tells of a change.
+    bool HighContrast() const { return highContrast_; }
 
 protected:
-    explicit Form(Program& program) : Container(this), program_(program) {}
+    explicit Form(Program& program);
 
     enum class Border { None, FixedSingle };
 
@@ -78,6 +88,12 @@ protected:
     // Laid out at the system's scale, which Windows stretches on a monitor of
     // another scale (UseSystemScale); otherwise in real pixels everywhere.
     bool systemScale_ = false;
+    // A dialog: Escape closes it as its close button does (a control that
+    // wants the key, such as an open list, keeps it).
+    bool closeOnEscape_ = false;
+    // What a screen reader is told the form holds, in reading order, under its
+    // caption; none leaves the form to the system's own object.
+    std::vector<ReaderNode*> readerLayout_;
 
     virtual void Form_Load() {}
     virtual void Form_Resize() {}
@@ -86,6 +102,9 @@ protected:
         (void)unloadMode;
     }
     virtual void Form_Unload(Bool16& cancel) { (void)cancel; }
+    // The theme changed (high contrast on or off, the system's colours): what
+    // the form paints itself is painted again.
+    virtual void Form_ThemeChanged() {}
 
 private:
     friend class PictureBox;
@@ -101,6 +120,19 @@ private:
     void FocusAfter(const Windowed& disabled);
     HWND FocusTarget() const;
     Graphic* GraphicAt(POINT client) const override;
+    void ThemeChanged();
+
+    // The form itself, as a reader sees it: a dialog under its caption.
+    class RootNode final : public ReaderNode {
+    public:
+        explicit RootNode(const Form& form) : form_(form) {}
+        reader::Facts Facts() const override;
+        RECT ScreenRect() const override;
+        std::vector<ReaderNode*> Members() const override { return form_.readerLayout_; }
+
+    private:
+        const Form& form_;
+    };
 
     Program& program_;
     win::Window window_;
@@ -111,6 +143,9 @@ private:
     HWND lastFocus_ = nullptr;
     Picture image_;
     std::vector<PictureBox*> pictureBoxes_;
+    bool highContrast_ = false;
+    RootNode readerRoot_{*this};
+    std::unique_ptr<ReaderServer> reader_;
 };
 
 // Reasons a form is unloaded, as query-unload receives them.

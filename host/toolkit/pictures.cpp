@@ -88,11 +88,21 @@ void Picture::Stretch(HDC target, int x, int y, int width, int height, int srcX,
     SetStretchBltMode(target, oldMode);
 }
 
-void Picture::Fill(COLORREF colour) {
+void Picture::Fill(COLORREF colour) { Fill({0, 0, width_, height_}, colour); }
+
+void Picture::Fill(const RECT& area, COLORREF colour) {
     if (empty()) return;
-    RECT all = {0, 0, width_, height_};
     const win::GdiObject<HBRUSH> brush(CreateSolidBrush(colour));
-    FillRect(dc_.Get(), &all, brush.Get());
+    FillRect(dc_.Get(), &area, brush.Get());
+}
+
+void Picture::Frame(RECT area, int thickness, COLORREF colour) {
+    if (empty()) return;
+    const win::GdiObject<HBRUSH> brush(CreateSolidBrush(colour));
+    for (int i = 0; i < thickness && area.right - area.left > 0 && area.bottom - area.top > 0; ++i) {
+        FrameRect(dc_.Get(), &area, brush.Get());
+        InflateRect(&area, -1, -1);
+    }
 }
 
 void Picture::Line(int x1, int y1, int x2, int y2, COLORREF colour) {

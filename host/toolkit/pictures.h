@@ -38,6 +38,9 @@ public:
                  int srcHeight) const;
 
     void Fill(COLORREF colour);
+    void Fill(const RECT& area, COLORREF colour);
+    // A frame `thickness` pixels wide just inside the rectangle.
+    void Frame(RECT area, int thickness, COLORREF colour);
     // A line one pixel wide from (x1, y1) up to, not including, (x2, y2).
     void Line(int x1, int y1, int x2, int y2, COLORREF colour);
 

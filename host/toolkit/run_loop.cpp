@@ -6,6 +6,7 @@
 #include "common/trace.h"
 #include "forms.h"
 #include "loop_turn.h"
+#include "readers.h"
 
 namespace tk {
 
@@ -26,14 +27,30 @@ bool Program::DispatchOne() {
         case Turn::Dispatch:
             break;
     }
-    if (PreTranslate(msg)) return true;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+    if (!PreTranslate(msg)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    if (readers_ && !ending_) readers_->TellChanges();
     return true;
 }
 
-int Program::Run(StartUp startUp) {
+Program::Program() = default;
+Program::~Program() = default;
+
+Readers& Program::ScreenReaders() {
+    if (!readers_) readers_ = std::make_unique<Readers>();
+    return *readers_;
+}
+
+bool Program::HighContrast() const {
+    const bool system = SystemHighContrast();
+    return contrast_ ? contrast_(system) : system;
+}
+
+int Program::Run(StartUp startUp, ContrastRule contrast) {
     Program program;
+    program.contrast_ = contrast;
     std::unique_ptr<RunObject> run = startUp(program);
     program.startUpReturned_ = true;
     if (!program.ending_ && program.loadedForms_ > 0) program.Loop();

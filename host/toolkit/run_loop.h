@@ -2,7 +2,8 @@
 // loaded. What the start makes for the run (its windows and what they work
 // on) is one object, torn down before the program ends, however it ends.
 // Forms report their loads and unloads here, and a modal form runs its own
-// loop one message at a time.
+// loop one message at a time. After each message, screen readers are told what
+// it changed.
 #pragma once
 
 #include <memory>
@@ -10,6 +11,7 @@
 namespace tk {
 
 enum class MousePointer;
+class Readers;
 
 // What one run of the program owns. Its destructor is the run's last teardown.
 class RunObject {
@@ -23,12 +25,17 @@ public:
     // without a window.
     using StartUp = std::unique_ptr<RunObject> (*)(Program& program);
 
+    // Whether a high-contrast theme counts as on, given what the system says:
+    // the shipped programs take its word, their test builds may say otherwise.
+    using ContrastRule = bool (*)(bool systemSays);
+
     // Runs startUp once, then the message loop while a form is loaded; then
     // tears the run down. Returns the exit code; after End the process exits
     // (code 0) as soon as the run is torn down.
-    static int Run(StartUp startUp);
+    static int Run(StartUp startUp, ContrastRule contrast = nullptr);
 
-    Program() = default;
+    Program();
+    ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
@@ -51,6 +58,11 @@ public:
     void SetMousePointer(MousePointer pointer);
     MousePointer CurrentMousePointer() const { return pointer_; }
 
+    // What the program's windows tell screen readers, made at the first use.
+    Readers& ScreenReaders();
+    // Whether the windows paint in the high-contrast theme's colours now.
+    bool HighContrast() const;
+
 private:
     void Loop();
     bool DispatchOne();
@@ -60,6 +72,8 @@ private:
     bool ending_ = false;
     bool failed_ = false;  // GetMessage failed: no loop of the program reads on
     MousePointer pointer_{};
+    ContrastRule contrast_ = nullptr;
+    std::unique_ptr<Readers> readers_;
 };
 
 }  // namespace tk

@@ -1,13 +1,12 @@
 """The host Velmora.scr under Wine: start-up, the settings file and the saver run."""
 
-import re
 import subprocess
 import time
 
 import pytest
 
-from wine_driver import (bmptool, centre_row_transitions, end_run, lit_frame, picture_pixel, saver_run,
-                         wait_until)
+from wine_driver import (RELAYED, bmptool, centre_row_transitions, end_run, lit_frame, picture_pixel,
+                         process_that_made, record_calls, relayed_calls, saver_run, wait_until)
 
 RENDERER = "Velmora_VC"
 SNAPSHOT = r"C:\Velmora.bmp"
@@ -98,29 +97,18 @@ def test_a_session_end_only_asked_about_or_called_off_leaves_the_run_going(wine)
     wine.screen.escape_window(RENDERER)  # the session's end leaves the renderer to Windows
 
 
-# Wine's own record of a program's calls into the system (its relay trace),
-# each line led by the calling process's id.
-RELAY_CALLS = "user32.AllowSetForegroundWindow;user32.CreateWindowExW"
-RELAY_LINE = re.compile(r"^([0-9a-f]{4}):[0-9a-f]{4}:(.*)$")
-
-
-def relayed_calls(program):
-    return [(int(m.group(1), 16), m.group(2)) for m in map(RELAY_LINE.match, program.stderr().splitlines()) if m]
-
-
 def test_the_renderer_may_take_the_foreground(wine):
     # Wine lets any program take the foreground, so the right itself cannot
     # show here: the host's call that passes it on is read from Wine's trace.
-    wine.prefix.run_quiet(wine.screen, "reg", "add", r"HKCU\Software\Wine\Debug", "/v", "RelayInclude",
-                          "/t", "REG_SZ", "/d", RELAY_CALLS, "/f")
+    record_calls(wine, "user32.AllowSetForegroundWindow", "user32.CreateWindowExW")
     wine.install("Velmora.scr", "Velmora.dll")
-    host = wine.start(wine.install_dir / "Velmora.scr", "/s", debug="-all,+pid,+relay")
+    host = wine.start(wine.install_dir / "Velmora.scr", "/s", debug=RELAYED)
     wine.screen.wait_window(RENDERER, timeout=30)
     end_run(wine, host)
     calls = relayed_calls(host)
-    [renderer] = {pid for pid, call in calls if "CreateWindowExW" in call and f'L"{RENDERER}"' in call}
+    renderer = process_that_made(calls, RENDERER)
     allow = f"Call user32.AllowSetForegroundWindow({renderer:08x})"
-    assert any(pid != renderer and call.startswith(allow) for pid, call in calls), \
+    assert any(pid != renderer and call.startswith(allow) for pid, _, call in calls), \
         "the host lets the renderer's own process take the foreground"
 
 
@@ -257,12 +245,13 @@ def standard_user(wine):
     runs without the rights to pass over that."""
     wine.prefix.kill_server(wine.screen)
     wine.prefix.drive_c.chmod(0o555)
-    server = subprocess.Popen(wine.prefix.command(*WITHOUT_OVERRIDES, "wineserver", "-f", "-p"),
-                              env=wine.prefix.env(wine.screen))
+    # Started in the background, it returns once it serves: a program that
+    # found no server yet would start its own, with the rights to write anywhere.
+    subprocess.run(wine.prefix.command(*WITHOUT_OVERRIDES, "wineserver", "-p"), env=wine.prefix.env(wine.screen),
+                   timeout=30, check=True)
     yield
     wine.prefix.drive_c.chmod(0o755)
     wine.prefix.kill_server(wine.screen)
-    server.wait(30)
 
 
 def test_a_standard_users_run_writes_nothing_to_the_log(wine, standard_user):

@@ -17,8 +17,8 @@ import shutil
 import pytest
 
 from test_dialog import CHOOSER, FILE_BUTTON, TITLE, Dialog
-from wine_driver import (centre_row_transitions, dll_overrides, end_run, lit_frame, save_settings,
-                         saver_run, sound_file, wait_until)
+from wine_driver import (RELAYED, centre_row_transitions, dll_overrides, end_run, lit_frame,
+                         record_calls, relayed_calls, save_settings, saver_run, sound_file, wait_until)
 
 RENDERER = "Velmora_VC"
 # The system libraries the programs load themselves, at their start or at
@@ -149,8 +149,10 @@ def test_a_saver_run_goes_on_without_a_library_the_renderer_binds_late(wine, dll
     unloadable_for_the_renderer(wine, dll)
     wine.start_helper("pattern")  # a desktop of bright colours, which must not show
     wine.screen.wait_window("vtest pattern")
-    # This Wine passes a program's wide debugger lines on in its exception channel.
-    host = saver_run(wine, env={"WINEDEBUG": "-all,+seh"})
+    # This Wine passes a program's wide debugger lines on in its exception
+    # channel; its record of the calls tells whether an OpenGL context was made.
+    record_calls(wine, "opengl32.wglCreateContext")
+    host = saver_run(wine, env={"WINEDEBUG": RELAYED + ",+seh"})
     assert wine.screen.geometry(wine.screen.wait_window(RENDERER)) == (0, 0, wine.screen.width,
                                                                        wine.screen.height)
     if LATE_BOUND[dll] == "black":
@@ -172,4 +174,8 @@ def test_a_saver_run_goes_on_without_a_library_the_renderer_binds_late(wine, dll
         # Not drawn: nothing was tried with the OpenGL there is.
         assert LATE_BOUND[dll] == "drawn" or not any("pixel format" in line for line in wine.prefix.trace())
     end_run(wine, host)
+    # The black of a screen without OpenGL, not OpenGL's first frames, which are black too.
+    contexts = [call for _, _, call in relayed_calls(host) if call.startswith("Call opengl32.wglCreateContext(")]
+    assert len(contexts) == (1 if LATE_BOUND[dll] == "drawn" else 0), \
+        f"{len(contexts)} OpenGL contexts made without {dll}.dll"
     assert not list((wine.prefix.velmora_folder() / "crashes").glob("*.dmp")), "a crash report"

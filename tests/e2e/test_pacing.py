@@ -3,7 +3,7 @@ frame per refresh (Xvfb's default, taken as 60 Hz), while the effect moves,
 and Escape, which comes during a wait for the next frame, ends the run.
 Between frames it waits, at next to no cost: the same build unpaced, in the
 same test, draws several times as many frames for about the same processor
-time each."""
+time each, and paced its own thread takes well under a millisecond a frame."""
 
 from test_rest import counted_saver_run, measured, wait_for_frames
 from test_screens import own  # noqa: F401 (a fixture: a screen of the test's own)
@@ -14,9 +14,11 @@ from wine_driver import XScreen, end_run, lit_frame
 SCREEN = (640, 480)
 COUNT_SECONDS = 4
 UNPACED = {"VELMORA_BENCH_UNPACED": "1"}
-# Generous: a check of pacing, not of speed. Paced, a busy machine may draw fewer.
+# Xvfb's refresh is taken as 60 Hz: about 60 frames a second, a busy machine
+# drawing a few fewer; a pace of every second refresh (30) is no pace of the
+# display's.
 MOST_PER_SECOND = 75
-FEWEST_PER_SECOND = 15
+FEWEST_PER_SECOND = 45
 # Unpaced, at least this many times the most allowed paced: else the count could not tell.
 UNPACED_OVER_MOST = 2
 # The renderer's own thread (the loop, its waits, handing frames to OpenGL),
@@ -25,6 +27,10 @@ UNPACED_OVER_MOST = 2
 # whole process would not tell: llvmpipe's threads, which raster the frames,
 # take most of it, and unpaced draw many more frames.
 MOST_OWN_COST_PER_FRAME = 4
+# The same thread's processor time a frame paced, in milliseconds: 0.49 to
+# 0.54 measured here, idle and with most cores busy; a wait that spins only
+# its last millisecond took 1.5 to 1.6.
+MOST_OWN_MS_PER_FRAME = 1.0
 
 
 def test_frames_keep_to_the_refresh_while_the_effect_moves(own):  # noqa: F811
@@ -53,3 +59,5 @@ def test_frames_keep_to_the_refresh_while_the_effect_moves(own):  # noqa: F811
                  / (unpaced.own_thread / unpaced.frames_per_second))
     assert per_frame <= MOST_OWN_COST_PER_FRAME, \
         f"the renderer's thread took {per_frame:.1f} times its unpaced time a frame: {said}"
+    own_ms = 1000 * paced.own_thread / paced.frames_per_second
+    assert own_ms <= MOST_OWN_MS_PER_FRAME, f"the renderer's thread took {own_ms:.2f} ms a frame paced: {said}"

@@ -22,8 +22,18 @@ SUPPORTED_OS = {
     "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}": (6, 1), "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}": (6, 2),
     "{1f676c76-80e1-4239-95bb-83d0f6d0da78}": (6, 3), "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}": (10, 0),
 }
-# The oldest Windows the programs run on, as the README and "Read me.txt" say.
-WINDOWS_MINIMUM = (10, 0)
+
+
+def build_minimum():
+    """The oldest Windows the programs run on, as the build asks for it in
+    their headers (cmake/windows_programs.cmake, its one place); the README
+    and "Read me.txt" say the same (test_docs.py)."""
+    cmake = (ROOT / "cmake" / "windows_programs.cmake").read_text()
+    return tuple(int(re.search(rf"set\(WINDOWS_MINIMUM_{part} (\d+)\)", cmake).group(1))
+                 for part in ("MAJOR", "MINOR"))
+
+
+WINDOWS_MINIMUM = build_minimum()
 
 
 SHIPPED = ["Velmora.scr", "Velmora.dll", "Uninstall.exe"]

@@ -6,15 +6,17 @@ size, and that the host ends when the box goes. The still's pixels are checked
 by the unit tests, on the picture the host carries.
 """
 
+import re
+
 import pytest
 
-from wine_driver import wait_until
+from wine_driver import RELAYED, record_calls, relayed_calls, wait_until
 
 TITLE = "Preview Window"
 
 
-def open_box(wine, width, height):
-    box = wine.start_helper("box", str(width), str(height), talk=True)
+def open_box(wine, width, height, *awareness):
+    box = wine.start_helper("box", str(width), str(height), *awareness, talk=True)
     handle = box.line()
     return box, handle
 
@@ -66,3 +68,53 @@ def test_preview_ends_when_the_box_owner_is_killed(wine):
 def test_preview_without_a_box_ends(wine):
     wine.install("Velmora.scr")
     assert wine.start(wine.install_dir / "Velmora.scr", "/p").wait(15) == 0
+
+
+def awareness_at_creation(calls, title):
+    """The DPI awareness of the thread that made the window `title`, as it was
+    last set before (None: as the thread began), and the one it began with."""
+    now, began = {}, {}
+    set_call = re.compile(r"Call user32\.SetThreadDpiAwarenessContext\(([0-9a-f]+)\)")
+    set_return = re.compile(r"Ret  user32\.SetThreadDpiAwarenessContext\(\) retval=([0-9a-f]+)")
+    for _, thread, call in calls:
+        if m := set_call.match(call):
+            now[thread] = int(m.group(1), 16)
+        elif (m := set_return.match(call)) and thread not in began:
+            began[thread] = int(m.group(1), 16)
+        elif call.startswith("Call user32.CreateWindowExW(") and f'L"{title}"' in call:
+            return now.get(thread), began.get(thread)
+    raise AssertionError(f"no window {title!r} was made")
+
+
+def box_awareness(calls, box):
+    """The awareness the host was told the box has."""
+    asked = re.compile(rf"Call user32\.GetWindowDpiAwarenessContext\(0*{box:x}\)")
+    told = re.compile(r"Ret  user32\.GetWindowDpiAwarenessContext\(\) retval=([0-9a-f]+)")
+    asking = set()
+    for _, thread, call in calls:
+        if asked.match(call):
+            asking.add(thread)
+        elif thread in asking and (m := told.match(call)):
+            return int(m.group(1), 16)
+    raise AssertionError("the box's awareness was never asked for")
+
+
+def test_the_preview_is_made_under_the_awareness_of_a_box_of_another(wine):
+    # Windows refuses a child of another DPI awareness into another process's
+    # box; Wine takes it and then reports the box's for it. What the window
+    # was made under is read from Wine's record of the host's calls.
+    record_calls(wine, "user32.GetWindowDpiAwarenessContext", "user32.SetThreadDpiAwarenessContext",
+                 "user32.CreateWindowExW")
+    box, handle = open_box(wine, 152, 112, "unaware")
+    wine.install("Velmora.scr")
+    host = wine.start(wine.install_dir / "Velmora.scr", "/p", handle, debug=RELAYED)
+    wait_preview(box)
+    box.say("destroy")
+    assert box.line() == "destroyed"
+    assert host.wait(15) == 0
+
+    calls = relayed_calls(host)
+    told = box_awareness(calls, int(handle))
+    made, own = awareness_at_creation(calls, TITLE)
+    assert own is not None and own != told, f"the box ({told:#x}) is of the host's own awareness ({own})"
+    assert made == told, f"the preview was made under the awareness {made and hex(made)}, its box has {told:#x}"

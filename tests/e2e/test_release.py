@@ -27,6 +27,8 @@ PREVIOUS = r"C:\windows\system32\previous.scr"
 OTHER = r"C:\windows\system32\other.scr"
 SAVER_VALUES = ("SCRNSAVE.EXE", "ScreenSaveActive")
 ENTRY = UNINSTALL_KEYS + r"\Velmora"
+# A folder of the user's, that may hold files under the names of ours.
+WORK = r"C:\Work\proj"
 TOOLS = r"C:\Tools\Velmora"
 WINGET_SCHEMAS = ROOT.parent / "shared" / "winget-schema-1.12.0"
 # Each manifest's kind, the ending of its file name, and its schema.
@@ -292,12 +294,13 @@ def test_an_uninstall_while_a_file_is_in_use_removes_nothing(wine, version):
     uninstall(wine, installed)
 
 
-def quiet_uninstall(wine, folder, appended="", env=None, current=None):
+def quiet_uninstall(wine, folder, appended="", env=None, current=None, line=None):
     """Runs the entry's QuietUninstallString exactly as stored, as winget does
     (with what a caller appended to it, and with the current folder
-    `current`, else the test helper's), and waits for it to end: its exit
-    code, and whether the install folder was still there the moment it ended."""
-    line = wine.prefix.reg_value(wine.screen, ENTRY, "QuietUninstallString") + appended
+    `current`, else the test helper's), or the command line `line`, and waits
+    for it to end: its exit code, and whether `folder` was still there the
+    moment it ended."""
+    line = (line or wine.prefix.reg_value(wine.screen, ENTRY, "QuietUninstallString")) + appended
     where = ("run-in", wine.prefix.windows_path(current)) if current else ("run",)
     code, said = wine.helper_output(*where, line, wine.prefix.windows_path(folder), timeout=120, env=env)
     assert code == 0 and len(said) == 2 and said[0].startswith("ended "), (line, code, said)
@@ -345,24 +348,123 @@ def test_the_quiet_uninstall_ends_once_velmora_is_gone(wine, version, started_in
     launcher_left(wine)
 
 
-def test_a_quiet_uninstall_asked_to_remove_another_folder_refuses_and_changes_nothing(wine, version):
+@pytest.mark.parametrize("asked", ["a folder elsewhere", "the install folder's parent", "no folder"])
+def test_a_quiet_uninstall_asked_to_remove_another_folder_refuses_and_changes_nothing(wine, version, asked):
     before = SAVER_SETTINGS_BEFORE["another saver, on"]
     set_saver_values(wine, before)
     install(wine, version)
     [installed] = installed_folders(wine)
     chosen = saver_values(wine)
+    folder = {"a folder elsewhere": r"C:\Elsewhere", "the install folder's parent": wine.prefix.windows_path(
+        installed.parent), "no folder": ""}[asked]
 
-    assert quiet_uninstall(wine, installed, r" /D=C:\Elsewhere") == (4, True)
+    assert quiet_uninstall(wine, installed, " /D=" + folder) == (4, True)
     assert sorted(p.name for p in installed.iterdir()) == INSTALLED_FILES
     assert wine.prefix.reg_key_exists(wine.screen, ENTRY)
     assert wine.prefix.reg_key_exists(wine.screen, r"HKCU\Software\Velmora")
     assert saver_values(wine) == chosen
-    assert r"C:\Elsewhere" in wine.prefix.wait_trace("Uninstall.exe removes its own folder")
+    # The line names what was asked, or that nothing was.
+    line = wine.prefix.wait_trace("Uninstall.exe removes its own folder")
+    assert (f"remove {folder} (" if folder else 'remove the folder "/D=" names (it names none;') in line, line
     assert not list(temporary_folder(wine).glob("~nsu*")) and not private_copies(wine)
 
     # Nothing was lost: removed as asked, it gives back the saver chosen before.
     assert_uninstalled_at_once(wine, installed)
     assert saver_values(wine) == before
+
+
+def plant_users_files(folder):
+    """Files of the user's under the names of an install's files and of its settings file."""
+    folder.mkdir(parents=True, exist_ok=True)
+    for name in INSTALLED_FILES + ["Velmora.ini"]:
+        (folder / name).write_bytes(b"the user's own " + name.encode())
+
+
+def untouched(wine, *folders):
+    """What an uninstall that refuses leaves as it was: each folder's files and
+    their bytes, the uninstall entry, Velmora's own key (the saver settings to
+    give back), the saver settings and the Start-menu link."""
+    return ({str(f): {p.name: p.read_bytes() if p.is_file() else "a folder" for p in f.iterdir()} if f.exists()
+             else "gone" for f in folders},
+            wine.prefix.reg_key_exists(wine.screen, ENTRY), wine.prefix.reg_key_exists(wine.screen, r"HKCU\Software\Velmora"),
+            saver_values(wine), sorted(p.name for p in shortcuts(wine)))
+
+
+# The real uninstaller started by hand from the install folder, not by
+# Uninstall.exe. With "_?=" it runs in place and its exit code is its own;
+# without, the stub it is built on starts a copy of it in %TEMP%\~nsu*.tmp on
+# the folder (/D= or its own) and ends with 0 at once, before any of its
+# script has run.
+DIRECT_RUNS = {
+    "in place, on a folder of the user's": ["/S", "_?=" + WORK],
+    "in place, on its own folder": ["/S", "_?={own}"],
+    "on a folder of the user's": ["/S", "/D=" + WORK],
+    "on its own folder": ["/S"],
+    "with its pages, on its own folder": [],
+}
+
+
+@pytest.mark.parametrize("arguments", DIRECT_RUNS.values(), ids=DIRECT_RUNS.keys())
+def test_the_uninstaller_run_directly_refuses_and_changes_nothing(wine, version, arguments):
+    install(wine, version)
+    [installed] = installed_folders(wine)
+    work = wine.prefix.unix_path(WORK + "\\")
+    plant_users_files(work)
+    before = untouched(wine, installed, work)
+    arguments = [a.replace("{own}", wine.prefix.windows_path(installed)) for a in arguments]
+
+    runner = wine.start(installed / "Velmora-uninstaller.exe", *arguments)
+    if "/S" not in arguments:
+        # It says where Velmora is removed from.
+        box = wine.screen.wait_window(f"Velmora {version} Uninstall")
+        assert untouched(wine, installed, work) == before
+        wine.screen.activate(box)
+        wine.screen.xdotool("key", "Escape")
+    code = runner.wait(60)
+    if any(a.startswith("_?=") for a in arguments):
+        assert code == 6, "refused, by its own exit code"
+    else:
+        assert code == 0, "the stub's own, once its copy has started"
+        wait_until(lambda: wine.linux_pid("Un.exe") is None, 60, what="the uninstaller's copy to end")
+    assert untouched(wine, installed, work) == before
+
+
+@pytest.mark.parametrize("where", ["a folder of the user's", "the install folder's parent"])
+def test_an_uninstall_of_another_folder_than_the_one_the_entry_names_refuses_and_changes_nothing(wine, version,
+                                                                                                where):
+    install(wine, version)
+    [installed] = installed_folders(wine)
+    other = wine.prefix.unix_path(WORK + "\\") if where == "a folder of the user's" else installed.parent
+    plant_users_files(other)
+    # Uninstall.exe and the uninstaller there, as in a copy of the install
+    # folder: Uninstall.exe removes its own folder, the uninstaller only the
+    # install that the entry names.
+    for name in ("Uninstall.exe", "Velmora-uninstaller.exe"):
+        shutil.copy2(installed / name, other / name)
+    before = untouched(wine, installed, other)
+
+    launcher = wine.prefix.windows_path(other / "Uninstall.exe")
+    assert quiet_uninstall(wine, other, line=f'"{launcher}" /S') == (4, True)
+    assert untouched(wine, installed, other) == before
+    assert "the uninstall entry names another folder" in wine.prefix.wait_trace("the uninstaller's exit code")
+    assert not private_copies(wine)
+    assert_uninstalled_at_once(wine, installed)
+
+
+@pytest.mark.parametrize("entry", ["gone", "naming a folder without Velmora"])
+def test_an_install_that_the_entry_does_not_name_is_removed_from_its_own_folder(wine, version, entry):
+    install(wine, version)
+    [installed] = installed_folders(wine)
+    if entry == "gone":
+        wine.prefix.run_quiet(wine.screen, "reg", "delete", ENTRY, "/f")
+    else:  # the install folder moved by hand
+        moved = installed.with_name("Velmora moved")
+        installed.rename(moved)
+        installed = moved
+
+    launcher = wine.prefix.windows_path(installed / "Uninstall.exe")
+    assert quiet_uninstall(wine, installed, line=f'"{launcher}" /S') == (0, False)
+    assert not wine.prefix.reg_key_exists(wine.screen, ENTRY)
 
 
 @pytest.mark.parametrize("written", ["as installed", "in capitals with a final backslash"])
@@ -460,19 +562,57 @@ def test_a_copy_left_by_an_uninstall_that_was_killed_goes_with_the_next(wine, ve
     launcher_left(wine)
 
 
-def test_a_folder_already_there_under_the_first_name_is_never_taken(wine, version):
+def test_folders_already_there_under_the_first_names_tried_are_never_taken(wine, version):
     install(wine, version)
     [installed] = installed_folders(wine)
-    # The test build of Uninstall.exe tries the name the test gives first.
+    # The test build of Uninstall.exe tries the names the test gives first,
+    # one an attempt; both are taken, the first attempt's and the next one's.
     shutil.copy2(wine.bin / "test" / "Uninstall.exe", installed / "Uninstall.exe")
-    taken = temporary_folder(wine) / "Velmora-uninstall-taken"
-    taken.mkdir()
-    planted = taken / "Velmora-uninstaller.exe"
-    planted.write_bytes(b"put here by another program")
+    taken = [temporary_folder(wine) / f"Velmora-uninstall-taken-{n}" for n in (1, 2)]
+    for folder in taken:
+        folder.mkdir()
+        (folder / "Velmora-uninstaller.exe").write_bytes(b"put here by another program")
 
-    assert quiet_uninstall(wine, installed, env={"VELMORA_UNINSTALL_FIRST_FOLDER": taken.name}) == (0, False)
-    assert list(taken.iterdir()) == [planted] and planted.read_bytes() == b"put here by another program"
-    [own] = set(private_copies(wine)) - {taken}
+    names = "|".join(folder.name for folder in taken)
+    assert quiet_uninstall(wine, installed, env={"VELMORA_UNINSTALL_FIRST_FOLDERS": names}) == (0, False)
+    for folder in taken:
+        assert [(p.name, p.read_bytes()) for p in folder.iterdir()] == [
+            ("Velmora-uninstaller.exe", b"put here by another program")], folder.name
+    [own] = set(private_copies(wine)) - set(taken)
+    assert [p.name for p in own.iterdir()] == ["Uninstall.exe"]
+
+
+# What a folder named as a stale private folder of ours holds that is not only
+# ours: the sweep leaves it whole. Our two files' names with the user's bytes,
+# beside a file and a folder of the user's; or a link to a folder of the
+# user's that holds only files under our names.
+STALE_LOOKALIKES = ["a user's files beside ours", "a link to a folder of the user's"]
+
+
+@pytest.mark.parametrize("planted", STALE_LOOKALIKES)
+def test_the_sweep_of_stale_private_folders_leaves_what_is_not_only_ours(wine, version, planted):
+    install(wine, version)
+    [installed] = installed_folders(wine)
+    stale = temporary_folder(wine) / "Velmora-uninstall-11-22-33"
+    if planted == "a user's files beside ours":
+        users = stale
+        users.mkdir()
+        (users / "notes.txt").write_text("the user's own")
+        (users / "drafts").mkdir()
+        (users / "drafts" / "Uninstall.exe").write_bytes(b"the user's own")
+    else:
+        users = wine.prefix.unix_path(WORK + "\\")
+        users.mkdir(parents=True)
+        stale.symlink_to(users, target_is_directory=True)
+    for name in ("Uninstall.exe", "Velmora-uninstaller.exe"):
+        (users / name).write_bytes(b"the user's own " + name.encode())
+    before = sorted((str(p.relative_to(users)), p.read_bytes() if p.is_file() else None) for p in users.rglob("*"))
+
+    assert quiet_uninstall(wine, installed) == (0, False)
+    assert sorted((str(p.relative_to(users)), p.read_bytes() if p.is_file() else None)
+                  for p in users.rglob("*")) == before
+    assert stale.is_symlink() == (users != stale)
+    [own] = set(private_copies(wine)) - {stale}
     assert [p.name for p in own.iterdir()] == ["Uninstall.exe"]
 
 

@@ -4,13 +4,14 @@ minimised) shows no frame until that ends, takes next to no processor time,
 and its animation stands still, then draws again; the run goes on meanwhile
 and ends as always."""
 
+import re
 import shutil
 import time
 from collections import namedtuple
 
 import pytest
 
-from wine_driver import end_run, processor_seconds, take_keyboard, wait_until
+from wine_driver import end_run, processor_seconds, saver_run, take_keyboard, wait_until
 
 RENDERER = "Velmora_VC"
 FPS_LOG = r"C:\Velmora\fps.txt"
@@ -155,3 +156,18 @@ def test_close_while_resting_ends_the_run(wine):
     settled_count(wine)
     assert wine.helper("close", RENDERER) == 0
     assert host.wait(15) == 0, "the host sees the renderer gone and ends"
+
+
+# The displays whose power state the renderer asks to be told of; Wine tells
+# neither, and its stub of the call says what was asked for.
+SESSION_DISPLAY = "{2b84c20e-ad23-4ddf-93db-05ffbd7efca5}"  # GUID_SESSION_DISPLAY_STATUS
+CONSOLE_DISPLAY = "{6fe69556-704a-47a0-8f24-c28d936fda47}"  # GUID_CONSOLE_DISPLAY_STATE
+
+
+def test_the_renderer_asks_to_be_told_of_its_sessions_display_and_the_consoles(wine):
+    # The shipped programs: the renderer registers before its window shows.
+    host = saver_run(wine, env={"WINEDEBUG": "-all,fixme+win"})
+    asked = re.findall(r"RegisterPowerSettingNotification.*?(\{[0-9a-f-]+\})", host.stderr())
+    assert sorted(asked) == sorted([SESSION_DISPLAY, CONSOLE_DISPLAY]), \
+        f"registered for {asked}: the session's display is {SESSION_DISPLAY}, the console's {CONSOLE_DISPLAY}"
+    end_run(wine, host)

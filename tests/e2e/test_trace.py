@@ -179,6 +179,9 @@ def test_every_way_a_program_dies_leaves_a_report_and_ends(wine, program, how, s
     use_test_builds(wine)
     ended = wine.run(wine.install_dir / program, timeout=120, env={"VELMORA_CRASH": how})
     assert ended == code & 0xFF, f"ended with {ended}"
+    # abort's message box turned off, which Wine never shows: the test build
+    # traces the C runtime's error mode before it crashes.
+    assert "error mode: 1 (0x00000001)" in wine.prefix.wait_trace("error mode"), "tells of faults in a message box"
     reports = list((wine.prefix.velmora_folder() / "crashes").glob("*.dmp"))
     if not reported:
         assert reports == []

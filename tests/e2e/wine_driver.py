@@ -8,6 +8,7 @@ fails its test instead of hanging the run.
 """
 
 import os
+import re
 import select
 import shutil
 import subprocess
@@ -826,3 +827,30 @@ def take_keyboard(wine, title="vtest keys"):
 def end_run(wine, host):
     wine.screen.escape_window("Velmora_VC")
     assert host.wait(10) == 0
+
+
+# Wine's own record of the programs' calls into the system (its relay trace):
+# a program started with WINEDEBUG=RELAYED writes a line to its error output
+# for each call, and its return, of the functions `record_calls` named, each
+# led by the calling process's and thread's ids. A program that it starts
+# writes into the same output.
+RELAYED = "-all,+pid,+relay"
+RELAY_LINE = re.compile(r"^([0-9a-f]{4}):([0-9a-f]{4}):(.*)$")
+
+
+def record_calls(wine, *functions):
+    """The functions ("user32.CreateWindowExW") that relayed programs record."""
+    wine.prefix.run_quiet(wine.screen, "reg", "add", r"HKCU\Software\Wine\Debug", "/v", "RelayInclude",
+                          "/t", "REG_SZ", "/d", ";".join(functions), "/f")
+
+
+def relayed_calls(program):
+    """(process id, thread id, the call or return as Wine wrote it) for each line recorded."""
+    return [(int(m.group(1), 16), int(m.group(2), 16), m.group(3))
+            for m in map(RELAY_LINE.match, program.stderr().splitlines()) if m]
+
+
+def process_that_made(calls, title):
+    """The process that made the window `title`, from a record that holds user32.CreateWindowExW."""
+    [made] = {pid for pid, _, call in calls if call.startswith("Call user32.CreateWindowExW(") and f'L"{title}"' in call}
+    return made

@@ -12,6 +12,10 @@ namespace button {
 void PrintTo(const Box& b, std::ostream* os) {
     *os << "{" << b.x << ", " << b.y << ", " << b.width << ", " << b.height << "}";
 }
+void PrintTo(const PlainLook& p, std::ostream* os) {
+    *os << "{face " << int(p.face) << ", frame " << int(p.frame) << ", caption " << int(p.caption) << ", "
+        << p.frameWidth << " px, " << (p.focusRectangle ? "focus rectangle" : "no focus rectangle") << "}";
+}
 }  // namespace button
 
 namespace {
@@ -40,6 +44,8 @@ public:
     std::int16_t backStyle = 1;
     bool captionEnabled = true;
     double captionTop = -1;
+    bool highContrast = false;
+    std::vector<PlainLook> plain;  // each drawing under a high-contrast theme
 
     double WidthTwips() const override { return width; }
     double HeightTwips() const override { return height; }
@@ -56,6 +62,11 @@ public:
         pieces.push_back(piece);
     }
     void RefreshSurface() override { ++refreshes; }
+    bool HighContrast() const override { return highContrast; }
+    void PaintPlain(const PlainLook& look) override {
+        looks.push_back("plain");
+        plain.push_back(look);
+    }
     double CaptionHeight() const override { return 195; }
     void PlaceCaption(double top, double, double) override { captionTop = top; }
     void SetCaptionEnabled(bool e) override { captionEnabled = e; }
@@ -239,6 +250,72 @@ TEST(CommandTest, WhatAUserDoes) {
         b.model.Initialize();
         EXPECT_EQ(b.surface.watchInterval, 100u);
     }
+}
+
+// A reader's default action clicks as a release of the mouse would, from any
+// state, the focused one with the pointer away included (where a release
+// clicks nothing): it is the way in for whoever has no mouse. It draws nothing
+// and moves no state; while disabled it does nothing at all.
+TEST(CommandTest, AReadersDefaultActionClicksInEveryStateWhileEnabled) {
+    for (ButtonState state : {StateNone, StateIdle, StateHot, StateFocused, StateFocusedHot}) {
+        SCOPED_TRACE(testing::Message() << "state " << int(state));
+        Button b(state);
+        EXPECT_TRUE(b.model.DefaultAction());
+        EXPECT_EQ(b.surface.clicks, 1);
+        EXPECT_EQ(b.model.State(), state);
+        EXPECT_TRUE(b.surface.looks.empty());
+        b.model.SetEnabled(false);
+        b.surface.looks.clear();
+        EXPECT_FALSE(b.model.DefaultAction());
+        EXPECT_EQ(b.surface.clicks, 1);
+        EXPECT_TRUE(b.surface.looks.empty());
+    }
+}
+
+// Under a high-contrast theme each look is a plain face and frame in the
+// theme's colours: the caption always in the colour the theme pairs with the
+// face, a focus rectangle on exactly the looks of a focused button, and the
+// pointer's and the disabled looks told apart from the normal one.
+TEST(CommandTest, EachLookUnderHighContrast) {
+    using tk::SystemColour;
+    const struct {
+        Look look;
+        PlainLook plain;
+    } rows[] = {
+        {Look::Normal, {SystemColour::ButtonFace, SystemColour::ButtonText, SystemColour::ButtonText, 1, false}},
+        {Look::Selected, {SystemColour::ButtonFace, SystemColour::ButtonText, SystemColour::ButtonText, 1, true}},
+        {Look::HighLight, {SystemColour::ButtonFace, SystemColour::Highlight, SystemColour::ButtonText, 2, false}},
+        {Look::HighLightSelect,
+         {SystemColour::ButtonFace, SystemColour::Highlight, SystemColour::ButtonText, 2, true}},
+        {Look::Pressed, {SystemColour::Highlight, SystemColour::Highlight, SystemColour::HighlightText, 2, true}},
+        {Look::Disable, {SystemColour::ButtonFace, SystemColour::GrayText, SystemColour::GrayText, 1, false}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(Name(row.look));
+        const PlainLook plain = PlainLookFor(row.look);
+        EXPECT_EQ(plain, row.plain);
+        if (row.look != Look::Disable) {
+            EXPECT_EQ(plain.caption, tk::TextOn(plain.face)) << "a pair the theme makes";
+        }
+    }
+}
+
+TEST(CommandTest, UnderHighContrastTheStatesDrawPlainLooksAndAChangeOfThemeRedraws) {
+    Button b(StateIdle);
+    b.surface.highContrast = true;
+    Apply(b, Notice::GotFocus);
+    EXPECT_EQ(b.surface.looks, std::vector<std::string>{"plain"});
+    ASSERT_EQ(b.surface.plain.size(), 1u);
+    EXPECT_EQ(b.surface.plain[0], PlainLookFor(Look::Selected));
+    EXPECT_TRUE(b.surface.pieces.empty()) << "no picture's frame";
+    EXPECT_EQ(b.model.State(), StateFocused) << "the states are the same with any theme";
+
+    // Switched off: the look shown is drawn again as it always is, the same look.
+    b.surface.highContrast = false;
+    b.surface.looks.clear();
+    b.model.Redraw();
+    EXPECT_EQ(b.surface.looks, std::vector<std::string>{"Selected"});
+    EXPECT_EQ(b.surface.pieces.size(), 8u);
 }
 
 TEST(CommandTest, FramePiecesAndCaptionPlace) {

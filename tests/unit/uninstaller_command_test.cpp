@@ -37,18 +37,28 @@ TEST(UninstallerCommandTest, AFolderWithSpacesStaysWholeAtTheEnd) {
 }
 
 TEST(UninstallerCommandTest, TheFolderACallerAsksForIsTheRestOfTheLine) {
-    const struct { const wchar_t* arguments; std::optional<std::wstring> asked; } cases[] = {
-        {L"/S", std::nullopt},
-        {L"", std::nullopt},
-        {L"/S /D=C:\\Elsewhere", L"C:\\Elsewhere"},
-        {L"/D=C:\\My Programs\\Velmora\\  ", L"C:\\My Programs\\Velmora\\"},
-        {L"/S _?=C:\\Elsewhere", L"C:\\Elsewhere"},
+    // Where it is asked for: the switch that names it, and the folder.
+    const struct { const wchar_t* arguments; const wchar_t* with; const wchar_t* folder; } cases[] = {
+        {L"/S", nullptr, nullptr},
+        {L"", nullptr, nullptr},
+        {L"/S /D=C:\\Elsewhere", L"/D=", L"C:\\Elsewhere"},
+        {L"/D=C:\\My Programs\\Velmora\\  ", L"/D=", L"C:\\My Programs\\Velmora\\"},
+        {L"/S _?=C:\\Elsewhere", L"_?=", L"C:\\Elsewhere"},
         // Whatever follows is the folder's, as the uninstaller would read it.
-        {L"/D=C:\\x /S", L"C:\\x /S"},
-        {L"/S /D=", L""},
-        {L"/X/D=b /d=c a_?=b", std::nullopt},
+        {L"/D=C:\\x /S", L"/D=", L"C:\\x /S"},
+        {L"_?=C:\\x /D=C:\\y", L"_?=", L"C:\\x /D=C:\\y"},
+        // Asked, with no folder: the log names the switch.
+        {L"/S /D=", L"/D=", L""},
+        {L"/S _?=  ", L"_?=", L""},
+        {L"/X/D=b /d=c a_?=b", nullptr, nullptr},
     };
-    for (const auto& c : cases) EXPECT_EQ(uninstall::AskedFolder(c.arguments), c.asked) << c.arguments;
+    for (const auto& c : cases) {
+        const auto asked = uninstall::AskedFolder(c.arguments);
+        ASSERT_EQ(asked.has_value(), c.with != nullptr) << c.arguments;
+        if (!asked) continue;
+        EXPECT_EQ(asked->with, c.with) << c.arguments;
+        EXPECT_EQ(asked->folder, c.folder) << c.arguments;
+    }
 }
 
 TEST(UninstallerCommandTest, OnlyNamesMadeAsOursAreOurPrivateFolders) {

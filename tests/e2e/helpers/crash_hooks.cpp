@@ -1,13 +1,17 @@
 // What the programs' crash test builds do once the crash reports are in place
 // (common/fault_hooks.h): with VELMORA_CRASH set they end there in the way it
 // names, each a way a real fault ends a program, to show that every one leaves
-// a report; with VELMORA_TRACE_THREADS they trace from several threads at
-// once, then end, to show that every line is written whole and each step once.
+// a report (having traced the C runtime's error mode); with VELMORA_TRACE_THREADS
+// they trace from several threads at once, then end, to show that every line is
+// written whole and each step once; with VELMORA_HIGH_CONTRAST naming a file, a
+// high-contrast theme counts as on while that file is there, so that a test can
+// switch it during a run.
 #include "common/fault_hooks.h"
 
 #include <windows.h>
 #include <malloc.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -73,7 +77,16 @@ void PassAnInvalidParameter() {
 
 [[noreturn]] void ThrowUncaught() { throw std::runtime_error("nobody catches this"); }
 
+// Where the C runtime tells of abort (and of its other faults): its own
+// message box would stand unseen under the renderer's window, and Wine shows
+// none, so the mode it runs with is written first.
+void TraceErrorMode() {
+    trace::Failure(L"the C runtime's error mode", std::uint32_t(_set_error_mode(_REPORT_ERRMODE)),
+                   L"1 is the error output, 2 a message box, 0 the program's kind's");
+}
+
 void CrashAsAsked(const wchar_t* how) {
+    TraceErrorMode();
     if (lstrcmpW(how, L"heap") == 0) OverrunABlock();
     if (lstrcmpW(how, L"heap-lock") == 0) HoldForGood(LockRuntimeHeap);
     if (lstrcmpW(how, L"process-heap-lock") == 0) HoldForGood(LockProcessHeap);
@@ -112,5 +125,12 @@ void ReportsReady() {
 }
 
 bool KeepUsualSearch() { return GetEnvironmentVariableW(L"VELMORA_USUAL_SEARCH", nullptr, 0) != 0; }
+
+bool HighContrast(bool systemSays) {
+    wchar_t file[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableW(L"VELMORA_HIGH_CONTRAST", file, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return systemSays;
+    return GetFileAttributesW(file) != INVALID_FILE_ATTRIBUTES;
+}
 
 }  // namespace hooks

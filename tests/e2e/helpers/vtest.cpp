@@ -22,7 +22,8 @@
 //   vtest chars TITLE TEXT     types TEXT into the control that has the focus in window
 //                              TITLE, one character message each, as a keyboard would;
 //                              also characters that the X keyboard cannot give
-//   vtest box W H              makes a preview box of W x H pixels inside a window, prints its
+//   vtest box W H [unaware]    makes a preview box of W x H pixels inside a window (made
+//                              unaware of the display's scale when asked), prints its
 //                              handle, then answers lines on standard input:
 //                                children  -> "title|left|top|width|height|parent-is-box"
 //                                            for each window inside the box, then "end"
@@ -52,6 +53,10 @@
 //                              then the animation's seconds at the last of them
 //   vtest foreground           prints the title of the window the system takes as the
 //                              foreground one, the one that has the keyboard
+//   vtest high-contrast-changed  tells every window that the high-contrast theme was switched,
+//                              as the system does (WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST)
+//   vtest colours-changed      sets the system's colours to what they are, which tells every
+//                              window that they changed (WM_SYSCOLORCHANGE)
 //   vtest on-top NAME          prints "left top width height topmost handle" for each visible
 //                              top-level window of every running NAME, topmost 1 when its
 //                              extended style keeps it above every window that is not always
@@ -245,7 +250,9 @@ void ListChildren() {
     Print(L"end");
 }
 
-int Box(int w, int h) {
+int Box(int w, int h, bool unaware) {
+    // As a settings dialog of another awareness than the host's makes it.
+    if (unaware) SetThreadDpiAwarenessContext(DPI_AWARENESS_CONTEXT_UNAWARE);
     HWND frame = MakeWindow(L"vtest box frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, w + 80,
                             h + 120, nullptr, DefWindowProcW);
     box = MakeWindow(L"vtest box", WS_CHILD | WS_VISIBLE, 20, 30, w, h, frame, DefWindowProcW);
@@ -518,6 +525,25 @@ int OnTop(const wchar_t* name) {
     return 0;
 }
 
+// What the system tells every program when the theme changes.
+int HighContrastChanged() {
+    DWORD_PTR answer = 0;
+    return SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0, SMTO_ABORTIFHUNG, 5000,
+                               &answer)
+               ? 0
+               : 1;
+}
+
+int ColoursChanged() {
+    int elements[COLOR_MENUBAR + 1];
+    COLORREF colours[COLOR_MENUBAR + 1];
+    for (int i = 0; i <= COLOR_MENUBAR; ++i) {
+        elements[i] = i;
+        colours[i] = GetSysColor(i);
+    }
+    return SetSysColors(COLOR_MENUBAR + 1, elements, colours) ? 0 : 1;
+}
+
 int Lock(const wchar_t* path) {
     // Held, never shared, until the test ends this process.
     const win::FileHandle file(
@@ -594,7 +620,8 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"texts" && argc == 3) return Texts(argv[2]);
     if (command == L"chars" && argc == 4) return Chars(argv[2], argv[3]);
-    if (command == L"box" && argc == 4) return Box(_wtoi(argv[2]), _wtoi(argv[3]));
+    if (command == L"box" && (argc == 4 || (argc == 5 && lstrcmpW(argv[4], L"unaware") == 0)))
+        return Box(_wtoi(argv[2]), _wtoi(argv[3]), argc == 5);
     if (command == L"ini-save" && argc == 6) return IniSave(argv[2], argv[3], argv[4], argv[5]);
     if (command == L"ini-load" && argc == 3) return IniLoad(argv[2]);
     if (command == L"record" && argc >= 3) {
@@ -613,5 +640,7 @@ int wmain(int argc, wchar_t** argv) {
         return RunCommandLine(argv[2], argv[3], std::vector<std::wstring>(argv + 4, argv + argc));
     if (command == L"on-top" && argc == 3) return OnTop(argv[2]);
     if (command == L"foreground" && argc == 2) return Foreground();
+    if (command == L"high-contrast-changed" && argc == 2) return HighContrastChanged();
+    if (command == L"colours-changed" && argc == 2) return ColoursChanged();
     return 2;
 }
