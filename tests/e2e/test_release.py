@@ -172,8 +172,16 @@ def shortcuts(wine):
         "users/*/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Velmora*"))
 
 
+def setup_program(wine, version, dist=DIST):
+    """The release's installer, which is for 64-bit Windows only: a test that
+    would run it on the 32-bit programs is skipped, saying so."""
+    if wine.prefix.arch != "win64":
+        pytest.skip("the installer is for 64-bit Windows only")
+    return dist / f"Velmora-{version}-setup.exe"
+
+
 def install(wine, version, *args):
-    assert wine.run(DIST / f"Velmora-{version}-setup.exe", "/S", *args, timeout=120) == 0
+    assert wine.run(setup_program(wine, version), "/S", *args, timeout=120) == 0
 
 
 def uninstall(wine, folder):
@@ -658,7 +666,7 @@ def test_install_use_and_remove_without_a_trace(wine, version, manifests):
     uninstall = UNINSTALL_KEYS + "\\" + installer["ProductCode"]
     prefix.run_quiet(screen, "reg", "add", DESKTOP, "/v", "SCRNSAVE.EXE", "/d", PREVIOUS, "/f")
 
-    setup = DIST / f"Velmora-{version}-setup.exe"
+    setup = setup_program(wine, version)
     assert wine.run(setup, *installer["InstallerSwitches"]["Silent"].split(), timeout=120) == 0
     [installed] = installed_folders(wine)
     assert sorted(p.name for p in installed.iterdir()) == INSTALLED_FILES
