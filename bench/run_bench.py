@@ -2,10 +2,10 @@
 two monitors, and the renderer at rest (a benchmark, not a test).
 Prints Markdown tables.
 
-    run_bench.py [--sizes] [--desk] [--rest] [--pacing] [--rounds N]
+    run_bench.py [--sizes] [--desk] [--rest] [--pacing] [--architectures] [--rounds N]
 
-With none of --sizes, --desk, --rest and --pacing it measures all four; with
-some, only those. --rounds sets how many rounds each takes (3 by default; 1 for a quick
+With none of --sizes, --desk, --rest, --pacing and --architectures it
+measures all five; with some, only those. --rounds sets how many rounds each takes (3 by default; 1 for a quick
 look that the harness works, not for figures).
 
 Sizes: on one Xvfb screen per size (1024 x 768, 1280 x 1024, 1920 x 1080,
@@ -78,6 +78,13 @@ the desk each on both servers in turn), so that a busy moment of the machine
 falls on all of them alike. Best of the rounds: the times of the run with the
 earliest first frame, the highest frame rate, the highest peak memory.
 
+Architectures: on one Xvfb screen of 1920 x 1080 each, the 64-bit programs
+under the machine's Wine and the 32-bit ones under the 32-bit Wine
+(scripts/wine32.sh), in turns: the renderer unpaced (its first frame, the
+first with the picture, frames per second, peak memory) and paced (frames
+per second, processor time), frames counted for 10 s, and the floor's first
+frame, best of the rounds; skipped, saying why, where no 32-bit Wine runs.
+
 Peak memory is each process's peak working set (GetProcessMemoryInfo, which
 Wine takes from the process's resident high-water mark, VmHWM), said by the
 programs themselves at their end; the host's is read by the renderer it
@@ -98,9 +105,9 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(ROOT / "tests/e2e"))
 
-from wine_driver import (RENDERER, WIN_BIN, DriverError, TwoMonitorScreen, WinePrefix,  # noqa: E402
+from wine_driver import (RENDERER, DriverError, TwoMonitorScreen, WinePrefix,  # noqa: E402
                          WineSession, XScreen, parse_report as parse, processor_seconds, wait_until,
-                         write_picture)
+                         wine32_missing, write_picture)
 
 SCREENS = [(1024, 768), (1280, 1024), (1920, 1080), (2560, 1440), (3840, 2160)]
 DESK_MONITOR = (1920, 1080)
@@ -134,8 +141,8 @@ class Bench:
             self.env["VELMORA_BENCH_SECONDS"] = str(count_seconds)
         self.install = session.install("VelmoraBench.exe", "VelmoraFloor.exe")
         # The saver run: both programs' benchmark builds under their shipped names.
-        shutil.copy2(WIN_BIN / "VelmoraBenchHost.scr", self.install / "Velmora.scr")
-        shutil.copy2(WIN_BIN / "VelmoraBench.exe", self.install / "Velmora.dll")
+        shutil.copy2(session.bin / "VelmoraBenchHost.scr", self.install / "Velmora.scr")
+        shutil.copy2(session.bin / "VelmoraBench.exe", self.install / "Velmora.dll")
         self.log = self.install / "bench.log"
         self.window = None
         self.snapshot_args = [SNAPSHOT_WIN]
@@ -593,6 +600,61 @@ def print_rest_table(runs, rounds):
               f"| {m['fps']:.0f} | {m['renderer'] / drawing:.3f} | {resume} |")
 
 
+ARCHITECTURE_SCREEN = (1920, 1080)
+ARCHITECTURES = {"win64": "64-bit", "win32": "32-bit"}
+
+
+def measure_architectures(work, pristine, rounds):
+    """{label: {unpaced/paced/floor: the best of the rounds}}: the programs of
+    each architecture on a screen of their own, in turns; only the 64-bit ones
+    where no 32-bit Wine can run."""
+    missing = wine32_missing()
+    if missing:
+        print(f"Architectures: the 32-bit programs are not measured: {missing}", file=sys.stderr)
+    width, height = ARCHITECTURE_SCREEN
+    benches, opened = {}, []
+    try:
+        for arch, label in ARCHITECTURES.items():
+            if arch == "win32" and missing:
+                continue
+            folder = work / f"architecture-{arch}"
+            folder.mkdir()
+            screen = XScreen(width, height)
+            opened.append(screen)
+            # Each architecture's prefix is made by its own Wine.
+            own = pristine if arch == pristine.arch else WinePrefix.create(folder / "pristine", screen, arch)
+            session = WineSession(screen, own.copy_to(folder / "prefix"), folder)
+            opened.append(session)
+            benches[label] = Bench(session, screen, count_seconds=PACING_COUNT_SECONDS)
+            benches[label].start()
+        runs = {label: {"unpaced": [], "paced": [], "floor": []} for label in benches}
+        for _ in range(rounds):
+            for label, bench in benches.items():
+                runs[label]["unpaced"].append(bench.renderer_unpaced())
+                runs[label]["paced"].append(bench.renderer())
+                runs[label]["floor"].append(bench.floor())
+        return {label: {name: best(r) for name, r in programs.items()} for label, programs in runs.items()}
+    finally:
+        for opened_thing in reversed(opened):
+            opened_thing.close()
+
+
+def print_architecture_table(measured, rounds):
+    width, height = ARCHITECTURE_SCREEN
+    print(f"Architectures: the renderer alone on {size_label(width, height)}, frames counted for "
+          f"{PACING_COUNT_SECONDS} s after the first, best of {rounds} round{'s' * (rounds != 1)} "
+          "(processor time in seconds per second, 1.00 is one whole core):")
+    print()
+    print("| programs | start to first frame, ms | the floor's, ms | start to the picture's first frame, ms "
+          "| frames per second, unpaced | paced | paced: renderer's processor time | peak memory, MB |")
+    print("|---|---|---|---|---|---|---|---|")
+    for label, r in measured.items():
+        unpaced, paced, floor = r["unpaced"], r["paced"], r["floor"]
+        print(f"| {label} | {ms(unpaced['first frame'])} | {ms(floor['first frame'])} "
+              f"| {ms(unpaced['first frame with the picture'])} | {unpaced['fps']:.0f} | {paced['fps']:.1f} "
+              f"| {paced['processor']:.2f} | {mb(max(unpaced['memory'], paced['memory']))} |")
+
+
 def ms(value):
     return "" if value is None else f"{value:.0f}"
 
@@ -704,12 +766,14 @@ def main():
     parser.add_argument("--rest", action="store_true", help="the renderer at rest")
     parser.add_argument("--pacing", action="store_true",
                         help=f"the renderer paced and unpaced, with the histogram in {HISTOGRAM.relative_to(ROOT)}")
+    parser.add_argument("--architectures", action="store_true",
+                        help="the 32-bit renderer beside the 64-bit one, where a 32-bit Wine runs")
     parser.add_argument("--rounds", type=int, default=ROUNDS, help=f"rounds of each measurement ({ROUNDS})")
     args = parser.parse_args()
     if args.rounds < 1:
         parser.error("--rounds must be at least 1")
-    if not (args.sizes or args.desk or args.rest or args.pacing):
-        args.sizes = args.desk = args.rest = args.pacing = True
+    if not (args.sizes or args.desk or args.rest or args.pacing or args.architectures):
+        args.sizes = args.desk = args.rest = args.pacing = args.architectures = True
     work = Path(tempfile.mkdtemp(prefix="velmora-bench-"))
     try:
         setup_screen = XScreen(640, 480)
@@ -735,6 +799,9 @@ def main():
             draw_histogram(measured, HISTOGRAM)
             print()
             print_blank_table(measure_blanks(work, pristine, args.rounds), args.rounds)
+            print()
+        if args.architectures:
+            print_architecture_table(measure_architectures(work, pristine, args.rounds), args.rounds)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

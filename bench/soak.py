@@ -29,7 +29,7 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(ROOT / "tests/e2e"))
 
-from wine_driver import (RENDERER, SCREEN_H, SCREEN_W, SIMULATED, WIN_BIN, Simulator,  # noqa: E402
+from wine_driver import (RENDERER, SCREEN_H, SCREEN_W, SIMULATED, Simulator,  # noqa: E402
                          WinePrefix, WineSession, XScreen, bmptool, save_settings, sound_file)
 
 FIGURES = ["working set", "private bytes", "handles", "GDI objects", "USER objects"]
@@ -74,7 +74,7 @@ def allowed_growth(figure, first):
 
 def soak_phase(session, screen, seconds, title, music):
     install = session.install("Velmora.scr")
-    shutil.copy2(WIN_BIN / "VelmoraBench.exe", install / "Velmora.dll")
+    shutil.copy2(session.bin / "VelmoraBench.exe", install / "Velmora.dll")
     fps_log = install / "fps.txt"
     fps_log.unlink(missing_ok=True)
     sim = Simulator(session, "cd tracks 5")

@@ -1,3 +1,3 @@
-# 32-bit Windows: builds here, cannot run under this machine's 64-bit-only Wine.
+# 32-bit Windows: runs under the 32-bit Wine of scripts/wine32.sh where the kernel runs i386 code.
 set(VELMORA_MINGW_ARCH i686)
 include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)

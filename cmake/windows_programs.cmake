@@ -60,7 +60,7 @@ foreach(dll opengl32 glu32 shell32 wtsapi32)
                   OUTPUT_VARIABLE system_library OUTPUT_STRIP_TRAILING_WHITESPACE)
   set(late ${CMAKE_BINARY_DIR}/late/lib${dll}.a)
   add_custom_command(OUTPUT ${late} ${late}.inc
-    COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DDLLTOOL=${CMAKE_DLLTOOL} -DLIBRARY=${system_library}
+    COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DDLLTOOL=${CMAKE_DLLTOOL} -DOBJCOPY=${CMAKE_OBJCOPY} -DLIBRARY=${system_library}
             -DDLL=${dll}.dll -DSTDCALL=$<EQUAL:${CMAKE_SIZEOF_VOID_P},4> -DOUTPUT=${late}
             -P ${CMAKE_SOURCE_DIR}/cmake/late_imports.cmake
     DEPENDS ${system_library} ${CMAKE_SOURCE_DIR}/cmake/late_imports.cmake)
@@ -69,6 +69,29 @@ foreach(dll opengl32 glu32 shell32 wtsapi32)
 endforeach()
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/late/late_imports.inc CONTENT "${LATE_SIZES}")
 add_custom_target(velmora_late_imports DEPENDS ${LATE_IMPORTS})
+
+# Every program and library of the tree, once linked, has each of its
+# late-bound functions' slots checked: each must point at its thunk, or the
+# function's first call crashes (cmake/check_late_imports.py names the
+# program, the library and the function, and the link fails). The link map
+# says where the tables are. Called once every target is defined.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+function(velmora_check_late_imports_of_every_program)
+  get_property(targets DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE" OR type STREQUAL "SHARED_LIBRARY")
+      # Named from the tree, where the link runs: the tree's own path may
+      # hold a comma, at which -Wl would split it.
+      target_link_options(${target} PRIVATE -Wl,-Map=maps/${target}.map)
+      add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/cmake/check_late_imports.py $<TARGET_FILE:${target}>
+                ${CMAKE_BINARY_DIR}/maps/${target}.map
+        VERBATIM)
+    endif()
+  endforeach()
+endfunction()
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/maps)
 
 add_library(velmora_effect_code OBJECT effect/renderer.cpp effect/display.cpp effect/rendering_context.cpp effect/rest_watch.cpp effect/draw.cpp effect/texture.cpp effect/snapshot_loader.cpp effect/pace.cpp effect/surface.cpp effect/escape_watch.cpp)
 target_link_libraries(velmora_effect_code PUBLIC velmora_common_win)

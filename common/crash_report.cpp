@@ -210,11 +210,31 @@ LONG WINAPI OnHeapCorruption(EXCEPTION_POINTERS* exception) {
     return reporter->OnCrash(exception, L"crashed, its heap corrupted");
 }
 
+// The calling thread's registers where this is inlined, for a report of a way
+// of dying that raises no exception. The 64-bit system capture reads them
+// itself. The 32-bit one reads the caller's frame through %ebp, which code
+// built without frame pointers does not keep (Wine's then faults), so there
+// the registers are read here, whatever the frame's layout.
+__attribute__((always_inline)) inline void CaptureHere(CONTEXT& context) {
+#ifdef _WIN64
+    RtlCaptureContext(&context);
+#else
+    // Where this thread is, its stack and frame, then its segments: what a stack walk starts from.
+    context.ContextFlags = CONTEXT_CONTROL | CONTEXT_SEGMENTS;
+    asm volatile("call 1f\n1:\tpopl %0\n\tmovl %%esp, %1\n\tmovl %%ebp, %2\n\tpushfl\n\tpopl %3"
+                 : "=r"(context.Eip), "=r"(context.Esp), "=r"(context.Ebp), "=r"(context.EFlags));
+    asm volatile("movl %%cs, %0\n\tmovl %%ss, %1\n\tmovl %%ds, %2"
+                 : "=r"(context.SegCs), "=r"(context.SegSs), "=r"(context.SegDs));
+    asm volatile("movl %%es, %0\n\tmovl %%fs, %1\n\tmovl %%gs, %2"
+                 : "=r"(context.SegEs), "=r"(context.SegFs), "=r"(context.SegGs));
+#endif
+}
+
 // The ways of dying that raise no exception: the report is made from the
 // dying thread's own state at this call, then the program ends with `code`.
 void ReportAndEnd(DWORD code, const wchar_t* how) {
     CONTEXT context = {};
-    RtlCaptureContext(&context);
+    CaptureHere(context);
     EXCEPTION_RECORD record = {};
     record.ExceptionCode = code;
     record.ExceptionFlags = EXCEPTION_NONCONTINUABLE;

@@ -9,8 +9,10 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools
   # native unit tests and the fuzz target
   libgtest-dev clang libclang-rt-14-dev
-  # running the Windows programs: 64-bit Wine only, software OpenGL
+  # running the Windows programs: the machine's Wine is 64-bit only, software OpenGL
   wine wine64 libgl1-mesa-dri libglu1-mesa
+  # the 32-bit programs' Wine, in an i386 chroot of its own (scripts/wine32.sh)
+  debootstrap
   # the X screen and driving it
   xvfb xauth openbox xdotool x11-utils imagemagick
   # two monitors for Wine (Xorg's dummy driver, placed with xrandr) and a one-colour desktop (xsetroot)
@@ -49,18 +51,17 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
-  ensure_locale
-  echo "setup: everything is installed"
-  exit 0
+  echo "setup: every package is installed"
+else
+  if [ -n "$SUDO" ] && ! command -v sudo >/dev/null; then
+    echo "setup: run as root to install: ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "setup: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y -q "${missing[@]}"
 fi
-
-if [ -n "$SUDO" ] && ! command -v sudo >/dev/null; then
-  echo "setup: run as root to install: ${missing[*]}" >&2
-  exit 1
-fi
-
-echo "setup: installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q "${missing[@]}"
 ensure_locale
+# The 32-bit programs' Wine, where this kernel runs i386 code.
+$SUDO bash "$(dirname "$0")/wine32.sh" --setup

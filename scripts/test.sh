@@ -3,7 +3,8 @@
 # native unit tests (plain and under sanitizers, the threaded ones under
 # ThreadSanitizer too), short fuzz runs of
 # the bitmap reader, the number readings, the command line and the settings
-# load, the release, the end-to-end tests under Wine, and a short soak.
+# load, the release, the end-to-end tests under Wine (some on both
+# architectures), and a short soak.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -63,7 +64,9 @@ bash scripts/release.sh >/dev/null
 # Side by side, one at a time for each core that other programs leave idle
 # (PYTEST_XDIST_AUTO_NUM_WORKERS sets the number), each on screens and in a
 # prefix of its own; then, alone, those that measure time or processor use.
-# The summaries name every test that failed or was skipped, and why.
+# The tests marked win32 run on the 32-bit programs too, under the 32-bit Wine
+# (skipped, saying why, where the kernel runs no i386 code). The summaries name
+# every test that failed or was skipped, and why.
 e2e=(/usr/bin/python3 -m pytest tests/e2e -q -p no:cacheprovider -rfEs)
 workers=${PYTEST_XDIST_AUTO_NUM_WORKERS:-$(cd tests/e2e && /usr/bin/python3 -c 'import conftest; print(conftest.spare_cores())')}
 echo "== end-to-end tests under Wine, $workers side by side"

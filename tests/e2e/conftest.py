@@ -13,15 +13,24 @@ from pathlib import Path
 
 import pytest
 
-from wine_driver import (NATIVE_BIN, WIN_BIN, OwnScreens, WinePrefix, WineSession, XScreen,
-                         describe_sessions)
+from wine_driver import (NATIVE_BIN, OwnScreens, WinePrefix, WineSession, XScreen, describe_sessions,
+                         win_bin, wine32_missing)
+
+ARCHITECTURES = ("win64", "win32")
 
 # Why a test marked `alone` does not run beside others.
 ALONE = "measures time or processor use, so it runs alone"
 
 
+def pytest_addoption(parser):
+    parser.addoption("--arch", choices=ARCHITECTURES,
+                     help="run every test on this architecture's programs alone, under its Wine "
+                          "(by default the 64-bit ones, and the tests marked win32 on both)")
+
+
 def pytest_configure(config):
     config.addinivalue_line("markers", f"alone: {ALONE}, after the others (scripts/test.sh)")
+    config.addinivalue_line("markers", "win32: runs on the 32-bit programs under the 32-bit Wine too")
 
 
 def pytest_xdist_auto_num_workers(config):
@@ -55,7 +64,8 @@ def spare_cores(seconds=1.0):
 
 
 def pytest_sessionstart(session):
-    for needed in (WIN_BIN / "Velmora.dll", WIN_BIN / "vtest.exe", NATIVE_BIN / "bmptool"):
+    archs = [session.config.getoption("--arch") or "win64"]
+    for needed in [NATIVE_BIN / "bmptool"] + [win_bin(a) / n for a in archs for n in ("Velmora.dll", "vtest.exe")]:
         if not needed.exists():
             raise pytest.UsageError(f"{needed} is missing: build first (scripts/build.sh)")
 
@@ -82,6 +92,19 @@ def pytest_collection_modifyitems(config, items):
             item.add_marker(pytest.mark.skip(reason=f"{ALONE}: run it without -n"))
 
 
+def pytest_generate_tests(metafunc):
+    """The architecture is a parameter of every test that runs programs (its
+    prefix comes from pristine_prefix): the 64-bit one, or --arch's; a test
+    marked win32 runs on both, its rows named by architecture."""
+    if "pristine_prefix" not in metafunc.fixturenames:
+        return
+    forced = metafunc.config.getoption("--arch")
+    if forced:
+        metafunc.parametrize("arch", [forced])
+    elif metafunc.definition.get_closest_marker("win32"):
+        metafunc.parametrize("arch", ARCHITECTURES)
+
+
 @pytest.fixture(scope="session")
 def session_dir():
     path = Path(tempfile.mkdtemp(prefix="velmora-e2e-"))
@@ -104,7 +127,7 @@ class PristinePrefixes:
 
     def get(self, arch):
         if arch not in self.made:
-            self.made[arch] = WinePrefix.create(self.folder / f"pristine-{arch}", self.screen)
+            self.made[arch] = WinePrefix.create(self.folder / f"pristine-{arch}", self.screen, arch)
         return self.made[arch]
 
     def close(self):
@@ -121,12 +144,18 @@ def pristine_prefixes(session_dir, screen):
 
 @pytest.fixture
 def arch():
-    """The programs' architecture; a test parametrized over "arch" runs on each it names."""
+    """The architecture of the programs a test runs, and of its Wine (see pytest_generate_tests)."""
     return "win64"
 
 
 @pytest.fixture
 def pristine_prefix(pristine_prefixes, arch):
+    """The pristine prefix of the test's architecture; a 32-bit test is skipped,
+    saying why, where no 32-bit Wine can run."""
+    if arch == "win32" and wine32_missing():
+        pytest.skip(f"not run on the 32-bit programs: {wine32_missing()}")
+    if not (win_bin(arch) / "vtest.exe").exists():
+        pytest.fail(f"{win_bin(arch)} holds no programs: build first (scripts/build.sh)")
     return pristine_prefixes.get(arch)
 
 

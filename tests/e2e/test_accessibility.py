@@ -18,17 +18,17 @@ import pytest
 from test_button import OUTLINE_BLUE
 from test_dialog import CANCEL, FILE_BUTTON, MARKS, PANEL, REPEAT_BOX, SET, Dialog, close, read_ini
 from test_libraries import RULES, install, loaded, plant, prefer
-from wine_driver import (CHOOSER, DIALOG, WIN_BIN, DriverError, save_docs_picture, save_settings, sound_file,
+from wine_driver import (CHOOSER, DIALOG, DriverError, save_docs_picture, save_settings, sound_file,
                          wait_until)
 
-READER = WIN_BIN / "vreader.exe"
+READER = "vreader.exe"  # the screen reader's stand-in, a test helper built beside the programs
 VERSION = re.compile(r"^Velmora Ver\.\d+\.\d+\.\d+$")
 HOME_PAGE = "https://velmora.example/"
 
 
 def reader(wine, *args, timeout=30):
     """Runs the reader's stand-in to its end: its exit code and output lines."""
-    program = wine.start(READER, *args, talk=True)
+    program = wine.start(wine.bin / READER, *args, talk=True)
     lines = []
     try:
         while True:
@@ -199,7 +199,7 @@ class Listener:
     """The reader's stand-in, hearing the dialog's notices from another process."""
 
     def __init__(self, wine):
-        self.program = wine.start(READER, "watch", DIALOG, talk=True)
+        self.program = wine.start(wine.bin / READER, "watch", DIALOG, talk=True)
         assert self.program.line() == "ready"
         self.heard = []
 
@@ -315,7 +315,7 @@ class ContrastDialog(Dialog):
 
     def __init__(self, wine, env):
         self.wine, self.screen = wine, wine.screen
-        wine.builds["Velmora.scr"] = WIN_BIN / "crash" / "Velmora.scr"
+        wine.builds["Velmora.scr"] = wine.bin / "crash" / "Velmora.scr"
         wine.install("Velmora.scr", "Velmora.dll")
         self.host = wine.start(wine.install_dir / "Velmora.scr", "/c", env=env)
         self.window = self.screen.wait_window(DIALOG, timeout=30)

@@ -214,6 +214,7 @@ def test_with_no_file_stored_the_chooser_opens_in_the_hosts_folder(wine):
     assert read_ini(wine)["path"] == r"C:\Velmora\first.mp3"
 
 
+@pytest.mark.win32
 @pytest.mark.parametrize("typed,stored", [("", "0"), ("2.5", "2"), ("3.5", "4"), ("abc", "0"),
                                           ("-3", "-3"), ("99999", "0")])
 def test_the_save_writes_the_three_keys(wine, typed, stored):
@@ -235,6 +236,7 @@ def end_the_session(wine):
     assert wine.helper("session", "Velmora.scr", "ended") == 0
 
 
+@pytest.mark.win32
 @pytest.mark.parametrize("how", ["cancel", "close button", "the session's end"])
 @pytest.mark.parametrize("existing", [True, False], ids=["file", "no file"])
 def test_cancel_and_close_leave_the_file_as_it_was(wine, how, existing):

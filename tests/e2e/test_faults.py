@@ -6,7 +6,7 @@ import shutil
 
 import pytest
 
-from wine_driver import (PREVIEW, RENDERER, SIMULATED, SNAPSHOT, WIN_BIN, Simulator, bmptool, end_run,
+from wine_driver import (PREVIEW, RENDERER, SIMULATED, SNAPSHOT, Simulator, bmptool, end_run,
                          save_settings, saver_run, sound_file, wait_until)
 
 
@@ -34,7 +34,7 @@ def test_a_renderer_killed_mid_run_stops_the_music_and_ends_the_host(wine):
 def test_a_renderer_that_fails_leaves_the_host_to_end_within_the_grace(wine, how):
     sim = mp3_simulated(wine)
     wine.install("Velmora.scr")
-    shutil.copy2(WIN_BIN / "vtest.exe", wine.install_dir / "Velmora.dll")  # a stand-in renderer
+    shutil.copy2(wine.bin / "vtest.exe", wine.install_dir / "Velmora.dll")  # a stand-in renderer
     host = wine.start(wine.install_dir / "Velmora.scr", "/s", env=dict(SIMULATED, VTEST_AS_RENDERER=how))
     assert host.wait(30) == 0
     assert sim.actions()[-2:] == ["stop MP3Play", "close MP3Play"]
@@ -62,7 +62,7 @@ def test_a_host_killed_mid_run_leaves_the_renderer_to_escape_and_the_next_run_wo
 def test_a_host_ended_while_it_holds_the_renderer_at_its_start_takes_the_renderer_along(wine):
     # The host's test build is ended, as from outside, after starting the
     # renderer held and before letting it run.
-    wine.builds["Velmora.scr"] = WIN_BIN / "crash" / "Velmora.scr"
+    wine.builds["Velmora.scr"] = wine.bin / "crash" / "Velmora.scr"
     wine.install("Velmora.scr", "Velmora.dll")
     host = wine.start(wine.install_dir / "Velmora.scr", "/s",
                       env={"VELMORA_CRASH": "killed", "VELMORA_CRASH_AT": "program_held"})

@@ -245,7 +245,8 @@ def standard_user(wine):
     wine.prefix.drive_c.chmod(0o555)
     # Started in the background, it returns once it serves: a program that
     # found no server yet would start its own, with the rights to write anywhere.
-    subprocess.run([*WITHOUT_OVERRIDES, "wineserver", "-p"], env=wine.prefix.env(wine.screen), timeout=30, check=True)
+    subprocess.run(wine.prefix.command(*WITHOUT_OVERRIDES, "wineserver", "-p"), env=wine.prefix.env(wine.screen),
+                   timeout=30, check=True)
     yield
     wine.prefix.drive_c.chmod(0o755)
     wine.prefix.kill_server(wine.screen)

@@ -17,7 +17,7 @@ import shutil
 import pytest
 
 from test_dialog import FILE_BUTTON, Dialog
-from wine_driver import (CHOOSER, DIALOG, RELAYED, RENDERER, WIN_BIN, dll_overrides, end_run, lit_frame,
+from wine_driver import (CHOOSER, DIALOG, RELAYED, RENDERER, dll_overrides, end_run, lit_frame,
                          record_calls, relayed_calls, save_settings, saver_run, sound_file, striped_frame,
                          wait_until)
 
@@ -46,14 +46,14 @@ def plant(wine, names):
     """A copy of the planted DLL under each name, beside the installed programs;
     each leaves NAME.dll.loaded beside it if it is ever loaded."""
     for name in names:
-        shutil.copy2(WIN_BIN / "planted" / "planted.dll", wine.install_dir / f"{name}.dll")
+        shutil.copy2(wine.bin / "planted" / "planted.dll", wine.install_dir / f"{name}.dll")
 
 
 def install(wine, search):
     """The two programs; their test builds when the search order is left as it is."""
     if search:
         for name in ("Velmora.scr", "Velmora.dll"):
-            wine.builds[name] = WIN_BIN / "crash" / name
+            wine.builds[name] = wine.bin / "crash" / name
     wine.install("Velmora.scr", "Velmora.dll")
 
 
@@ -111,7 +111,7 @@ def test_the_uninstall_launcher_loads_no_library_planted_beside_it(wine):
     # 2, which the launcher writes to its log: the shell's library finds the
     # log's folder, and with it this Wine's user32 loads imm32 by name (which
     # Windows counts among its known DLLs).
-    shutil.copy2(WIN_BIN / "vtest.exe", wine.install_dir / "Velmora-uninstaller.exe")
+    shutil.copy2(wine.bin / "vtest.exe", wine.install_dir / "Velmora-uninstaller.exe")
     names = PLANTED + ["imm32"]
     plant(wine, names)
     assert wine.run(wine.install_dir / "Uninstall.exe", "/S", env=prefer(names)) == 2
@@ -137,6 +137,13 @@ def black(shot):
     return shot.count_colour((0, 0, 0)) == shot.width * shot.height
 
 
+def squares_on_black(shot):
+    """The effect's squares, lit, with its black around them: the screen's corners are black."""
+    corners = [(0, 0), (shot.width - 1, 0), (0, shot.height - 1), (shot.width - 1, shot.height - 1)]
+    return all(shot.pixel(x, y) == (0, 0, 0) for x, y in corners)
+
+
+@pytest.mark.win32
 @pytest.mark.parametrize("dll", LATE_BOUND)
 def test_a_saver_run_goes_on_without_a_library_the_renderer_binds_late(wine, dll):
     unloadable_for_the_renderer(wine, dll)

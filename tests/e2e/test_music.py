@@ -24,6 +24,7 @@ def test_each_music_source_runs_and_ends_cleanly_on_the_real_devices(wine, sourc
     end_run(wine, host)
 
 
+@pytest.mark.win32
 def test_cd_with_a_repeat_track_is_held_on_it_and_closed_at_the_end(wine):
     sim = Simulator(wine, "cd tracks 5")
     save_settings(wine, 1, 3)
@@ -39,6 +40,7 @@ def test_cd_with_a_repeat_track_is_held_on_it_and_closed_at_the_end(wine):
                               "status cdaudio mode"]
 
 
+@pytest.mark.win32
 def test_no_cd_drive_stops_the_monitor_and_nothing_is_closed(wine):
     sim = Simulator(wine, "cd none")
     save_settings(wine, 1, 0)
@@ -49,6 +51,7 @@ def test_no_cd_drive_stops_the_monitor_and_nothing_is_closed(wine):
                          "status cdaudio current track"]
 
 
+@pytest.mark.win32
 def test_an_mp3_with_spaces_in_its_path_loops_and_stops(wine):
     sim = Simulator(wine)
     path = sound_file(wine, "My Song.mp3")
@@ -64,6 +67,7 @@ def test_an_mp3_with_spaces_in_its_path_loops_and_stops(wine):
     assert actions[-2:] == ["stop MP3Play", "close MP3Play"]
 
 
+@pytest.mark.win32
 def test_a_lower_case_wav_loops_through_the_sound_player(wine):
     sim = Simulator(wine, "wave 1")
     path = sound_file(wine, "chime.wav")

@@ -2,8 +2,10 @@
 Uninstall.exe): Windows GUI programs, needing nothing but what every Windows
 has, each with its manifest, version and name."""
 
+import importlib.util
 import re
 import subprocess
+import sys
 
 import pytest
 
@@ -126,3 +128,44 @@ def test_the_host_is_named_velmora(arch):
     script = resources(ROOT / "build" / arch / "bin" / "Velmora.scr")
     # String 1 is the name Windows' screen-saver list shows.
     assert re.search(r'STRINGTABLE\s+BEGIN\s+1, "Velmora"', script)
+
+
+def late_import_check():
+    """The build's check of the late-bound slots (cmake/check_late_imports.py), as a module."""
+    spec = importlib.util.spec_from_file_location("check_late_imports", ROOT / "cmake" / "check_late_imports.py")
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+@pytest.mark.parametrize("arch", ["win64", "win32"])
+def test_the_build_fails_naming_each_late_function_whose_slot_points_at_no_thunk(arch, tmp_path):
+    """The renderer as built passes the check its link runs; a copy with one
+    slot emptied and one pointed outside the image fails it, and each is named."""
+    check = late_import_check()
+    built = ROOT / "build" / arch / "bin" / "Velmora.dll"
+    link_map = ROOT / "build" / arch / "maps" / "velmora_effect.map"
+    image = check.Image(built.read_bytes())
+    slots = {(library, function): slot for library, function, slot, _ in
+             check.late_slots(image, check.descriptors(link_map.read_text()).values())}
+    assert {("shell32.dll", "CommandLineToArgvW"), ("opengl32.dll", "glEnd")} <= set(slots)
+    data = bytearray(image.data)
+    width = 8 if image.wide else 4
+    for (library, function), value in {("shell32.dll", "CommandLineToArgvW"): 0,
+                                       ("opengl32.dll", "glEnd"): image.base + image.size + 16}.items():
+        at, _ = image.place(slots[library, function])
+        data[at:at + width] = value.to_bytes(width, "little")
+    damaged = tmp_path / "Velmora.dll"
+    damaged.write_bytes(bytes(data))
+
+    def run(program):
+        r = subprocess.run([sys.executable, str(ROOT / "cmake" / "check_late_imports.py"), str(program),
+                            str(link_map)], capture_output=True, text=True, timeout=60)
+        return r.returncode, r.stderr.splitlines()
+
+    assert run(built) == (0, [])
+    code, said = run(damaged)
+    outside = f"0x{image.base + image.size + 16:x}, outside the image"
+    assert code == 1 and len(said) == 2, said
+    assert said[0].startswith("Velmora.dll: glEnd of opengl32.dll ") and said[0].endswith(outside), said
+    assert said[1].startswith("Velmora.dll: CommandLineToArgvW of shell32.dll ") and said[1].endswith("is 0"), said

@@ -41,6 +41,7 @@ def start_preview(wine, handle):
     return wine.start(wine.install_dir / "Velmora.scr", "/p", handle)
 
 
+@pytest.mark.win32
 @pytest.mark.parametrize("width,height", [(152, 112), (320, 240)], ids=["the usual box", "a larger box"])
 def test_preview_fills_the_box_and_ends_when_the_box_is_destroyed(wine, width, height):
     box, handle = open_box(wine, width, height)

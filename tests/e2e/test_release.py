@@ -16,7 +16,7 @@ import pytest
 import yaml
 
 from test_packaging import manifest as embedded_manifest, pe_facts, product_version, resources
-from wine_driver import DIALOG, RENDERER, ROOT, WIN_BIN, wait_until
+from wine_driver import DIALOG, RENDERER, ROOT, lit_frame, wait_until
 
 DIST = ROOT / "dist"
 WINGET = DIST / "winget"
@@ -38,6 +38,8 @@ MANIFEST_FILES = {"version": ("", "manifest.version.1.12.0.json"),
 PUBLISHER = "The Velmora developers"
 LICENCE_LINE = "Copyright (c) 2026 The Velmora developers"
 # What an install holds; Uninstall.exe starts the real uninstaller beside it.
+# A desktop of one colour, which the effect's tinted layers never give exactly.
+ZIP_DESKTOP = (58, 110, 165)
 INSTALLED_FILES = ["LICENSE.txt", "Read me.txt", "Uninstall.exe", "Velmora-uninstaller.exe", "Velmora.dll",
                    "Velmora.scr"]
 
@@ -86,6 +88,30 @@ def test_each_archive_holds_the_programs_the_read_me_and_the_licence(version, ar
     assert release_setting("VELMORA_HOME_URL") in readme
     assert "MIT License" in readme and LICENCE_LINE in readme
     assert not re.search(r"@\w+@", readme), "every place-holder filled in"
+
+
+@pytest.mark.win32
+def test_each_archive_unpacked_covers_the_desktop_with_the_effect_and_ends_on_escape(wine, version):
+    """The archive of the test's architecture, unpacked into a folder of its
+    own as a person would, runs a saver run on a coloured desktop."""
+    folder = wine.prefix.unix_path(r"C:\Unpacked\Velmora")
+    folder.mkdir(parents=True)
+    with zipfile.ZipFile(DIST / f"Velmora-{version}-{wine.prefix.arch}.zip") as archive:
+        archive.extractall(folder)
+    screen = wine.screen
+    screen.fill_desktop(ZIP_DESKTOP)
+    try:
+        host = wine.start(folder / "Velmora.scr", "/s")
+        screen.wait_window("Velmora_VC", timeout=30)
+        # The squares grown, and none of the desktop showing, in every shot once it is covered.
+        wait_until(lambda: lit_frame(screen).count_colour(ZIP_DESKTOP) == 0, 30, interval=0.5,
+                   what="the effect to cover the desktop")
+        assert all(lit_frame(screen).count_colour(ZIP_DESKTOP) == 0 for _ in range(3)), "the desktop shows"
+        screen.escape_window("Velmora_VC")
+        assert host.wait(10) == 0
+    finally:
+        screen.fill_desktop((0, 0, 0))  # the shared screen's own black
+    assert not list((wine.prefix.velmora_folder() / "crashes").glob("*.dmp")), "a crash report"
 
 
 def test_checksums_match(version):
@@ -149,8 +175,16 @@ def shortcuts(wine):
         "users/*/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Velmora*"))
 
 
+def setup_program(wine, version, dist=DIST):
+    """The release's installer, which is for 64-bit Windows only: a test that
+    would run it on the 32-bit programs is skipped, saying so."""
+    if wine.prefix.arch != "win64":
+        pytest.skip("the installer is for 64-bit Windows only")
+    return dist / f"Velmora-{version}-setup.exe"
+
+
 def install(wine, version, *args):
-    assert wine.run(DIST / f"Velmora-{version}-setup.exe", "/S", *args, timeout=120) == 0
+    assert wine.run(setup_program(wine, version), "/S", *args, timeout=120) == 0
 
 
 def uninstall(wine, folder):
@@ -544,7 +578,7 @@ def test_folders_already_there_under_the_first_names_tried_are_never_taken(wine,
     [installed] = installed_folders(wine)
     # The test build of Uninstall.exe tries the names the test gives first,
     # one an attempt; both are taken, the first attempt's and the next one's.
-    shutil.copy2(WIN_BIN / "test" / "Uninstall.exe", installed / "Uninstall.exe")
+    shutil.copy2(wine.bin / "test" / "Uninstall.exe", installed / "Uninstall.exe")
     taken = [temporary_folder(wine) / f"Velmora-uninstall-taken-{n}" for n in (1, 2)]
     for folder in taken:
         folder.mkdir()
@@ -635,7 +669,7 @@ def test_install_use_and_remove_without_a_trace(wine, version, manifests):
     uninstall = UNINSTALL_KEYS + "\\" + installer["ProductCode"]
     prefix.run_quiet(screen, "reg", "add", DESKTOP, "/v", "SCRNSAVE.EXE", "/d", PREVIOUS, "/f")
 
-    setup = DIST / f"Velmora-{version}-setup.exe"
+    setup = setup_program(wine, version)
     assert wine.run(setup, *installer["InstallerSwitches"]["Silent"].split(), timeout=120) == 0
     [installed] = installed_folders(wine)
     assert sorted(p.name for p in installed.iterdir()) == INSTALLED_FILES

@@ -16,6 +16,7 @@ from datetime import datetime, timezone
 import pytest
 
 from test_packaging import product_version
+from test_release import setup_program
 from wine_driver import ROOT
 
 SIGNED = ["Velmora.scr", "Velmora.dll"]
@@ -180,7 +181,7 @@ def test_a_download_address_without_tls_stops_the_release_before_it_builds(check
 
 def test_the_installed_uninstaller_is_signed(releases, signers, wine):
     dist, _ = releases
-    assert wine.run(dist / f"Velmora-{product_version()}-setup.exe", "/S", timeout=120) == 0
+    assert wine.run(setup_program(wine, product_version(), dist), "/S", timeout=120) == 0
     [installed] = wine.prefix.drive_c.glob("users/*/AppData/Local/Programs/Velmora")
     for name in ["Uninstall.exe", "Velmora-uninstaller.exe", *SIGNED]:
         r = verify(installed / name, signers[0])

@@ -11,7 +11,7 @@ from collections import namedtuple
 
 import pytest
 
-from wine_driver import RENDERER, WIN_BIN, end_run, processor_seconds, saver_run, take_keyboard, wait_until
+from wine_driver import RENDERER, end_run, processor_seconds, saver_run, take_keyboard, wait_until
 
 FPS_LOG = r"C:\Velmora\fps.txt"
 
@@ -32,7 +32,7 @@ def counted_saver_run(wine, env=None):
     a frame-rate log named it runs on, as the shipped one does. The host hands
     its environment (`env` added) on to the renderer."""
     install = wine.install("Velmora.scr")
-    shutil.copy2(WIN_BIN / "VelmoraBench.exe", install / "Velmora.dll")
+    shutil.copy2(wine.bin / "VelmoraBench.exe", install / "Velmora.dll")
     host = wine.start(install / "Velmora.scr", "/s", env={"VELMORA_BENCH_FPS_LOG": FPS_LOG, **(env or {})})
     wine.screen.wait_window(RENDERER, timeout=30)
     return host

@@ -10,7 +10,7 @@ import time
 import pytest
 
 from test_trace import WAYS_OF_DYING
-from wine_driver import (DESKTOP, OTHER_DESKTOPS, PRIMARY_DESKTOP, RELAYED, RENDERER, SNAPSHOT, WIN_BIN, ZERO_CHANNEL,
+from wine_driver import (DESKTOP, OTHER_DESKTOPS, PRIMARY_DESKTOP, RELAYED, RENDERER, SNAPSHOT, ZERO_CHANNEL,
                          DriverError, TwoMonitorScreen, XScreen, bmptool, end_run, lit_frame, picture_pixel,
                          record_calls, relayed_calls, save_docs_picture, saver_run, take_keyboard, wait_until,
                          write_picture)
@@ -99,6 +99,7 @@ def assert_always_on_top(wine, areas):
     assert not below, f"windows of the renderer that are not always on top: {below} (all: {found})"
 
 
+@pytest.mark.win32
 @pytest.mark.parametrize("width,height", [(800, 600), (1366, 768), (1920, 1080)])
 def test_saver_hides_the_whole_screen(own, width, height):
     screen = XScreen(width, height)
@@ -191,6 +192,7 @@ def assert_snapshot_holds(wine, screen, areas_and_colours):
             assert picture_pixel(snapshot, x, y) == rgb, (x, y)
 
 
+@pytest.mark.win32
 @pytest.mark.parametrize("place", ["--left-of", "--above"])
 def test_every_monitor_shows_the_effect_of_its_own_picture(own, place):
     # The second monitor lies at negative Windows coordinates, left of or above the primary.
@@ -422,7 +424,7 @@ def test_every_window_drawn_on_has_the_swap_interval_of_its_place(own):
     monitor switched on during the run: the interval belongs to the window."""
     screen, wine, primary, second = two_monitors(own, "--right-of")
     install = wine.install("Velmora.scr")
-    shutil.copy2(WIN_BIN / "VelmoraBench.exe", install / "Velmora.dll")
+    shutil.copy2(wine.bin / "VelmoraBench.exe", install / "Velmora.dll")
     log = r"C:\Velmora\bench.log"
     host = wine.start(install / "Velmora.scr", "/s",
                       env={"VELMORA_BENCH_LOG": log, "VELMORA_BENCH_SECONDS": "600",
@@ -561,7 +563,7 @@ def test_a_renderer_that_crashes_gives_the_screen_back_within_seconds(own, how, 
     wine = own.session(screen)
     screen.fill_desktop(DESKTOP)
     whole = (0, 0, 1024, 768)
-    wine.builds["Velmora.dll"] = WIN_BIN / "crash" / "Velmora.dll"
+    wine.builds["Velmora.dll"] = wine.bin / "crash" / "Velmora.dll"
     # It stops once its start is over, the screen covered, until told to die.
     host = saver_run(wine, env={"VELMORA_CRASH": how, "VELMORA_CRASH_AT": "running",
                                 "VELMORA_CRASH_WAIT_FOR": r"C:\Velmora\crash-now"})

@@ -12,7 +12,7 @@ import shutil
 import pytest
 
 from test_dialog import FILE_BUTTON, Dialog, dismiss_message, message, read_ini
-from wine_driver import (RENDERER, WIN_BIN, dll_overrides, end_run, lit_frame, save_settings, saver_run,
+from wine_driver import (RENDERER, dll_overrides, end_run, lit_frame, save_settings, saver_run,
                          sound_file)
 
 LOG_CAP = 256 * 1024
@@ -21,7 +21,7 @@ LOG_CAP = 256 * 1024
 def use_test_builds(wine):
     """The test builds of both programs, in place of the shipped ones."""
     for name in ("Velmora.scr", "Velmora.dll"):
-        shutil.copy2(WIN_BIN / "crash" / name, wine.install_dir / name)
+        shutil.copy2(wine.bin / "crash" / name, wine.install_dir / name)
 
 
 def disabled(dll):
@@ -189,6 +189,7 @@ WAYS_OF_DYING = [
 ]
 
 
+@pytest.mark.win32
 @pytest.mark.parametrize("program", ["Velmora.scr", "Velmora.dll"])
 @pytest.mark.parametrize("how, said, code, reported", WAYS_OF_DYING, ids=[w[0] for w in WAYS_OF_DYING])
 def test_every_way_a_program_dies_leaves_a_report_and_ends(wine, program, how, said, code, reported):
@@ -219,7 +220,7 @@ def test_a_crash_leaves_a_report_without_the_heap_and_keeps_the_newest(wine, pro
     (reports / "notes.txt").write_text("not a report")
     # The test builds crash at their start when asked.
     for name in ("Velmora.scr", "Velmora.dll"):
-        shutil.copy2(WIN_BIN / "crash" / name, wine.install_dir / name)
+        shutil.copy2(wine.bin / "crash" / name, wine.install_dir / name)
     code = wine.run(wine.install_dir / program, timeout=60, env={"VELMORA_CRASH": "1"})
     assert code != 0, "the program still ends as a crash"
     new = [p for p in reports.glob("*.dmp") if p.name not in old]

@@ -14,7 +14,7 @@ import pytest
 
 from test_rest import tell
 from test_screens import two_monitors
-from wine_driver import (RELAYED, RENDERER, WIN_BIN, XScreen, end_run, parse_report, process_that_made, record_calls,
+from wine_driver import (RELAYED, RENDERER, XScreen, end_run, parse_report, process_that_made, record_calls,
                          relayed_calls, wait_until)
 
 # Small, so that a frame takes a small part of a refresh to draw also on a
@@ -36,7 +36,7 @@ def bench_saver_run(own, env, seconds=COUNT_SECONDS, calls=()):
     wine.start_helper("pattern")
     wine.screen.wait_window("vtest pattern")
     install = wine.install("Velmora.scr")
-    shutil.copy2(WIN_BIN / "VelmoraBench.exe", install / "Velmora.dll")
+    shutil.copy2(wine.bin / "VelmoraBench.exe", install / "Velmora.dll")
     if calls:
         record_calls(wine, *calls)
         env = dict(env, WINEDEBUG=RELAYED)
@@ -113,7 +113,7 @@ def monitor_switched_on(wine, screen):
 def test_the_beat_is_read_again_after_a_rest_and_after_the_monitors_change(own, change):
     screen, wine, _, _ = two_monitors(own, "--right-of", (640, 480), (640, 480))
     install = wine.install("Velmora.scr")
-    shutil.copy2(WIN_BIN / "VelmoraBench.exe", install / "Velmora.dll")
+    shutil.copy2(wine.bin / "VelmoraBench.exe", install / "Velmora.dll")
     host = wine.start(install / "Velmora.scr", "/s",
                       env={"VELMORA_BENCH_LOG": LOG, "VELMORA_BENCH_SECONDS": "600",
                            "VELMORA_BENCH_VBLANK_HZ": "60", "VELMORA_BENCH_REPORTED_HZ": "60"})

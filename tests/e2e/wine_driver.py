@@ -19,7 +19,10 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 WIN_BIN = Path(os.environ.get("VELMORA_WIN_BIN", ROOT / "build/win64/bin"))
+WIN32_BIN = Path(os.environ.get("VELMORA_WIN32_BIN", ROOT / "build/win32/bin"))
 NATIVE_BIN = Path(os.environ.get("VELMORA_NATIVE_BIN", ROOT / "build/native/bin"))
+# The 32-bit programs' Wine, in a chroot of its own (the machine's `wine` is 64-bit only).
+WINE32 = ROOT / "scripts" / "wine32.sh"
 
 SCREEN_W, SCREEN_H = 1280, 1024  # the shared test screen; the renderer's window covers it whole
 DOCS = ROOT / "docs"
@@ -82,6 +85,32 @@ def pinned_displays():
     if not numbers or numbers.start < 0:
         raise DriverError(f"{DISPLAYS_SETTING}={text!r}: give the displays as FIRST-LAST, such as 200-299")
     return numbers
+
+
+# ---- the architectures: where each one's programs are, and its Wine --------
+
+def win_bin(arch):
+    """The built Windows programs of an architecture, "win64" or "win32"."""
+    return {"win64": WIN_BIN, "win32": WIN32_BIN}[arch]
+
+
+def wine_command(arch, *argv):
+    """The command that runs a program of an architecture's Wine: "wine",
+    "wineserver", or one that runs either ("setpriv ... wine"). The 32-bit one
+    starts its programs with the same pid and sees /tmp and this repository at
+    their own paths; a test's folders must lie there."""
+    return list(argv) if arch == "win64" else ["bash", str(WINE32), *argv]
+
+
+_wine32_missing = []
+
+
+def wine32_missing():
+    """Why no 32-bit Wine can run on this machine, or None when it can (asked once)."""
+    if not _wine32_missing:
+        r = subprocess.run(["bash", str(WINE32), "--check"], capture_output=True, text=True, timeout=60)
+        _wine32_missing.append(None if r.returncode == 0 else (r.stdout + r.stderr).strip())
+    return _wine32_missing[0]
 
 
 def parse_report(text):
@@ -561,19 +590,21 @@ def dll_overrides(*overrides):
 
 
 class WinePrefix:
-    """A Wine prefix: made once (wineboot, no Mono or Gecko prompts, no crash dialog)."""
+    """A Wine prefix of one architecture, "win64" or "win32", run by that
+    architecture's Wine: made once (wineboot, no Mono or Gecko prompts, no crash dialog)."""
 
-    def __init__(self, path):
+    def __init__(self, path, arch="win64"):
         self.path = Path(path)
+        self.arch = arch
         self.drive_c = self.path / "drive_c"
 
     @classmethod
-    def create(cls, path, screen):
-        prefix = cls(path)
+    def create(cls, path, screen, arch="win64"):
+        prefix = cls(path, arch)
         env = prefix.env(screen)
-        subprocess.run(["wine", "wineboot", "-i"], env=env, timeout=180,
+        subprocess.run(prefix.command("wine", "wineboot", "-i"), env=env, timeout=180,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        subprocess.run(["wineserver", "-w"], env=env, timeout=120)
+        subprocess.run(prefix.command("wineserver", "-w"), env=env, timeout=120)
         # A crash must end the program, not open a modal window that hangs the test.
         prefix.run_quiet(screen, "reg", "add", r"HKCU\Software\Wine\WineDbg", "/v",
                          "ShowCrashDialog", "/t", "REG_DWORD", "/d", "0", "/f")
@@ -585,22 +616,26 @@ class WinePrefix:
                        + "".join(f'"{name}"="IPAPGothic"\r\n' for name in JAPANESE_FONT_NAMES),
                        encoding="utf-16")
         prefix.run_quiet(screen, "regedit", "/S", str(reg))
-        subprocess.run(["wineserver", "-w"], env=env, timeout=120)
+        subprocess.run(prefix.command("wineserver", "-w"), env=env, timeout=120)
         return prefix
 
     def copy_to(self, path):
         subprocess.run(["cp", "-a", "--reflink=auto", str(self.path), str(path)], check=True,
                        timeout=300)
-        return WinePrefix(path)
+        return WinePrefix(path, self.arch)
+
+    def command(self, *argv):
+        """The command line that runs argv ("wine", "wineserver", ...) with this prefix's Wine."""
+        return wine_command(self.arch, *argv)
 
     def env(self, screen, **extra):
-        env = dict(screen.env, WINEPREFIX=str(self.path), WINEDEBUG="-all", WINEARCH="win64",
+        env = dict(screen.env, WINEPREFIX=str(self.path), WINEDEBUG="-all", WINEARCH=self.arch,
                    **dll_overrides())
         env.update(extra)
         return env
 
     def run_quiet(self, screen, *args, timeout=60):
-        return run_wine(["wine", *args], self.env(screen), timeout)
+        return run_wine(self.command("wine", *args), self.env(screen), timeout)
 
     def set_dpi(self, screen, dpi):
         """Display scaling for the programs started next: 96 is 100%, 144 is 150%."""
@@ -660,11 +695,11 @@ class WinePrefix:
         until it is killed, as a desktop session keeps its own. Left to itself
         it ends a few seconds after the last program, and a program started
         just then fails to start ("Application could not be started")."""
-        subprocess.run(["wineserver", "-p"], env=self.env(screen), timeout=60,
+        subprocess.run(self.command("wineserver", "-p"), env=self.env(screen), timeout=60,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)  # it keeps what it was given
 
     def kill_server(self, screen):
-        subprocess.run(["wineserver", "-k"], env=self.env(screen), timeout=30,
+        subprocess.run(self.command("wineserver", "-k"), env=self.env(screen), timeout=30,
                        capture_output=True)
 
 
@@ -717,10 +752,12 @@ class Program:
 
 class WineSession:
     """A test's own prefix (copied from the pristine one) on a screen: the
-    test run's shared one, or one of the test's own (OwnScreens)."""
+    test run's shared one, or one of the test's own (OwnScreens); and the
+    built programs of the prefix's architecture (bin)."""
 
     def __init__(self, screen, prefix, workdir):
         self.screen, self.prefix, self.workdir = screen, prefix, Path(workdir)
+        self.bin = win_bin(prefix.arch)
         self.programs = []
         # Test builds that installs put in place of a shipped program, by its name.
         self.builds = {}
@@ -734,7 +771,7 @@ class WineSession:
         target = self.prefix.unix_path(folder + "\\") if folder else self.install_dir
         target.mkdir(parents=True, exist_ok=True)
         for name in names:
-            shutil.copy2(self.builds.get(name, WIN_BIN / name), target / name)
+            shutil.copy2(self.builds.get(name, self.bin / name), target / name)
         return target
 
     def start(self, windows_path, *args, debug=None, env=None, talk=False):
@@ -746,7 +783,7 @@ class WineSession:
             extra["WINEDEBUG"] = debug
         stderr_path = self.workdir / f"stderr-{len(self.programs)}.txt"
         with open(stderr_path, "wb") as err:
-            popen = subprocess.Popen(["wine", str(windows_path), *args],
+            popen = subprocess.Popen(self.prefix.command("wine", str(windows_path), *args),
                                      env=self.prefix.env(self.screen, **extra),
                                      stdin=subprocess.PIPE if talk else subprocess.DEVNULL,
                                      stdout=subprocess.PIPE if talk else subprocess.DEVNULL,
@@ -761,12 +798,12 @@ class WineSession:
 
     def helper(self, *args, timeout=30, env=None):
         """Runs the tests' own Windows helper (vtest.exe) and returns its exit code."""
-        return self.run(WIN_BIN / "vtest.exe", *args, timeout=timeout, env=env)
+        return self.run(self.bin / "vtest.exe", *args, timeout=timeout, env=env)
 
     def helper_output(self, *args, timeout=30, env=None):
         """Runs vtest.exe; returns its exit code and its output lines (UTF-8)."""
-        r = run_wine(["wine", str(WIN_BIN / "vtest.exe"), *args], self.prefix.env(self.screen, **(env or {})),
-                     timeout)
+        r = run_wine(self.prefix.command("wine", str(self.bin / "vtest.exe"), *args),
+                     self.prefix.env(self.screen, **(env or {})), timeout)
         return r.returncode, r.stdout.decode("utf-8", "replace").splitlines()
 
     def linux_pid(self, program):
@@ -790,7 +827,7 @@ class WineSession:
 
     def start_helper(self, *args, talk=False):
         """Starts vtest.exe and leaves it running (a window, a pattern, a preview box)."""
-        return self.start(WIN_BIN / "vtest.exe", *args, talk=talk)
+        return self.start(self.bin / "vtest.exe", *args, talk=talk)
 
     def describe(self):
         """What the test's programs did, what they logged last and which windows
@@ -879,9 +916,8 @@ def picture_pixel(path, x, y):
 
 # ---- music runs: the settings, a saver run, the simulated devices ----------
 
-# The host's test build loads the stand-in winmm.dll beside it instead of Wine's own.
+# The host's test build (sim/Velmora.scr) loads the stand-in winmm.dll beside it instead of Wine's own.
 SIMULATED = dll_overrides("winmm=n")
-SIMULATED_HOST = WIN_BIN / "sim" / "Velmora.scr"
 
 
 def save_settings(wine, source, repeat=0, path=""):
@@ -897,16 +933,17 @@ def sound_file(wine, name):
 class Simulator:
     """The simulated CD drive, MPEG player and wave output in a stand-in winmm.dll,
     steered through a control file; every command the host sends is logged.
-    The host that hears them is its test build (SIMULATED_HOST)."""
+    The host that hears them is its test build (sim/Velmora.scr)."""
 
     def __init__(self, wine, *control, folder=None):
         folder = folder or wine.install_dir  # beside the host
-        shutil.copy2(WIN_BIN / "sim" / "winmm.dll", folder / "winmm.dll")
+        shutil.copy2(wine.bin / "sim" / "winmm.dll", folder / "winmm.dll")
         # The shipped host takes winmm.dll from the system folder alone: its test
         # build, here and in every later install, takes the stand-in.
-        wine.builds["Velmora.scr"] = SIMULATED_HOST
+        host = wine.bin / "sim" / "Velmora.scr"
+        wine.builds["Velmora.scr"] = host
         if (folder / "Velmora.scr").exists():
-            shutil.copy2(SIMULATED_HOST, folder / "Velmora.scr")
+            shutil.copy2(host, folder / "Velmora.scr")
         self.control_file = folder / "sim-control.txt"
         self.log_file = folder / "sim-log.txt"
         self.control_file.write_text("".join(line + "\n" for line in control))
