@@ -65,9 +65,11 @@ class Image:
         return struct.unpack("<Q" if self.wide else "<I", self.read(rva, 8 if self.wide else 4))[0]
 
     def text(self, rva):
+        # Read no further than the name's section: a name may end its last page.
         found = b""
         while b"\0" not in found:
-            found += self.read(rva + len(found), 64)
+            at, left = self.place(rva + len(found))
+            found += self.data[at:at + min(left, 64)] if at is not None else b"\0"
         return found.split(b"\0")[0].decode("ascii", "replace")
 
     def in_code(self, address):
