@@ -179,7 +179,9 @@ def workdir(request, session_dir):
 
 @pytest.fixture
 def wine(request, workdir, screen, pristine_prefix):
-    """A fresh copy of the pristine prefix for one test, on the shared screen."""
+    """A fresh copy of the pristine prefix for one test, on the shared screen,
+    its pointer where a new screen has it."""
+    screen.centre_pointer()
     session = WineSession(screen, pristine_prefix.copy_to(workdir / "prefix"), workdir)
     opened_sessions(request).append(session)
     yield session

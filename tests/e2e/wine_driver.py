@@ -316,6 +316,12 @@ class XScreen:
         return (int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"]),
                 int(fields["Width"]), int(fields["Height"]))
 
+    def centre_pointer(self):
+        """Puts the pointer back where a new screen has it, at its centre: off
+        the controls a test before may have left it on (a button under it
+        shows its hover look, not its focus)."""
+        self.xdotool("mousemove", str(self.width // 2), str(self.height // 2))
+
     def activate(self, window):
         self.xdotool("windowactivate", "--sync", str(window))
 
