@@ -1,6 +1,6 @@
-#include "command.h"
+#include "host/button/command.h"
 
-#include "button_resources.h"
+#include "host/button/button_resources.h"
 
 namespace {
 
