@@ -1,5 +1,5 @@
 // User control Command ("Velmora.Command"): our owner-drawn push button. Its
-// behaviour lives in CommandModel; this is the surface it draws on.
+// behaviour lives in CommandModel; this is the face it draws on.
 #pragma once
 
 #include <windows.h>

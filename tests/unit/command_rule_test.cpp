@@ -1,5 +1,5 @@
 // The button without a window: its state machine, its drawing steps and its
-// saved properties, on a surface that records what would reach the screen.
+// saved properties, on a face that records what would reach the screen.
 #include "host/button/command_rule.h"
 
 #include <gtest/gtest.h>
