@@ -1,9 +1,9 @@
 // The renderer's benchmark build: its frames, rests, refresh and beat
 // reported (bench_hooks.h), its options read from the environment, and a
 // simulated vertical blank where one is asked for (simulated_blank.h).
-#include "../effect/effect_hooks.h"
+#include "effect/effect_hooks.h"
 
-#include "bench_hooks.h"
+#include "bench/bench_hooks.h"
 
 namespace effect::hooks {
 

@@ -21,9 +21,9 @@
 #include <cstdio>
 #include <string>
 
-#include "../common/handles.h"
-#include "simulated_blank.h"
-#include "timing.h"
+#include "common/handles.h"
+#include "bench/simulated_blank.h"
+#include "bench/timing.h"
 
 namespace bench {
 

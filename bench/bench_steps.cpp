@@ -1,7 +1,7 @@
 // The benchmark builds' steps: each a "NAME milliseconds" line (timing.h).
-#include "../common/step_hooks.h"
+#include "common/step_hooks.h"
 
-#include "timing.h"
+#include "bench/timing.h"
 
 namespace hooks {
 

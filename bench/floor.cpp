@@ -13,8 +13,8 @@
 #include <cstring>
 #include <vector>
 
-#include "../common/handles.h"
-#include "timing.h"
+#include "common/handles.h"
+#include "bench/timing.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "../common/handles.h"
+#include "common/handles.h"
 
 namespace bench {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "../common/handles.h"
+#include "common/handles.h"
 
 namespace bench {
 

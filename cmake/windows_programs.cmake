@@ -1,7 +1,7 @@
 # The shipped Windows programs: Velmora.scr (the host), Velmora.dll (the
 # renderer, a program despite its name) and Uninstall.exe, with the libraries
-# they are made of. The test and benchmark builds of the same code, in
-# variants.cmake, reuse the lists set here.
+# they are made of, from the lists each folder's sources.cmake names. The test
+# and benchmark builds of the same code, in variants.cmake, reuse the lists.
 
 # The programs' manifests; the host also asks for the current common controls.
 set(MANIFEST_NAME Host)
@@ -37,13 +37,7 @@ enable_language(RC)
 # What the programs do alike on Windows: the trace, the crash reports, the
 # user's folder, the system libraries loaded at their first use, and their
 # own folder and the programs they run.
-add_library(velmora_common_win STATIC
-  common/programs.cpp
-  common/trace.cpp
-  common/user_folder.cpp
-  common/late_library.cpp
-  common/crash_report.cpp
-)
+add_library(velmora_common_win STATIC ${COMMON_WINDOWS_SOURCES})
 target_link_libraries(velmora_common_win PUBLIC velmora_pure)
 
 # The renderer's libraries other than the core ones every program imports
@@ -93,80 +87,55 @@ function(velmora_check_late_imports_of_every_program)
 endfunction()
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/maps)
 
-add_library(velmora_effect_code OBJECT effect/renderer.cpp effect/display.cpp effect/rendering_context.cpp effect/rest_watch.cpp effect/draw.cpp effect/texture.cpp effect/snapshot_loader.cpp effect/pace.cpp effect/surface.cpp effect/escape_watch.cpp)
+# With the delay-load helper's hooks for those libraries (common/late_imports.cpp).
+add_library(velmora_effect_code OBJECT ${EFFECT_CODE_SOURCES})
 target_link_libraries(velmora_effect_code PUBLIC velmora_common_win)
-# The delay-load helper's hooks for those libraries, in every build of the renderer.
-target_sources(velmora_effect_code PRIVATE common/late_imports.cpp)
 target_include_directories(velmora_effect_code PRIVATE ${CMAKE_BINARY_DIR}/late)
 add_dependencies(velmora_effect_code velmora_late_imports)
-# The hook points where the benchmark's builds look in: nothing in the others.
-set(NO_STEP_HOOKS common/step_hooks.cpp)
-set(NO_EFFECT_HOOKS ${NO_STEP_HOOKS} effect/effect_hooks.cpp)
-# The hook point where the crash test builds look in, and what they do there.
-set(NO_FAULT_HOOKS common/fault_hooks.cpp)
-set(CRASH_HOOKS tests/e2e/helpers/crash_hooks.cpp)
+# The hook points where the benchmark's builds look in hold nothing in the
+# others (NO_STEP_HOOKS, NO_EFFECT_HOOKS); nor does the one where the crash
+# test builds look in (NO_FAULT_HOOKS; CRASH_HOOKS, what they do there).
 # OpenGL and GLU; shell32 for the command line, wtsapi32 for the session's
 # notifications; uuid holds the display state's GUID (no DLL).
 set(EFFECT_LIBRARIES velmora_common_win ${LATE_IMPORTS} uuid)
 
-add_executable(velmora_effect WIN32 effect/main.cpp ${NO_EFFECT_HOOKS} ${NO_FAULT_HOOKS} effect/effect.rc)
+add_executable(velmora_effect WIN32 ${EFFECT_ENTRY} ${NO_STEP_HOOKS} ${NO_EFFECT_HOOKS} ${NO_FAULT_HOOKS} ${EFFECT_RESOURCES})
 target_link_libraries(velmora_effect PRIVATE velmora_effect_code ${EFFECT_LIBRARIES})
 add_dependencies(velmora_effect velmora_late_imports)
 # The renderer ships as Velmora.dll although it is a program.
 set_target_properties(velmora_effect PROPERTIES OUTPUT_NAME Velmora SUFFIX .dll)
 
-set_source_files_properties(effect/effect.rc PROPERTIES OBJECT_DEPENDS
+set_source_files_properties(${EFFECT_RESOURCES} PROPERTIES OBJECT_DEPENDS
   "${CMAKE_BINARY_DIR}/generated/effect.manifest;${CMAKE_BINARY_DIR}/generated/version.rc;${CMAKE_SOURCE_DIR}/assets/velmora.ico")
 target_include_directories(velmora_effect PRIVATE ${CMAKE_BINARY_DIR}/generated)
 
 # Our forms-and-controls layer and the button on it: the host's and the test helper's.
-add_library(velmora_toolkit STATIC
-  host/toolkit/application.cpp
-  host/toolkit/pictures.cpp
-  host/toolkit/run_loop.cpp
-  host/toolkit/timers.cpp
-  host/toolkit/control_base.cpp
-  host/toolkit/forms.cpp
-  host/toolkit/controls.cpp
-  host/toolkit/reader_nodes.cpp
-  host/toolkit/readers.cpp
-  host/button/command.cpp
-)
+add_library(velmora_toolkit STATIC ${TOOLKIT_SOURCES})
 target_link_libraries(velmora_toolkit PUBLIC velmora_common_win user32 gdi32)
 set(BUTTON_LOOKS normal highlight highlight_select selected pressed disable)
 list(TRANSFORM BUTTON_LOOKS PREPEND ${CMAKE_SOURCE_DIR}/assets/button/)
 list(TRANSFORM BUTTON_LOOKS APPEND .bmp)
 
-# The host's code, and its entry, which its crashing test build builds its own way.
-set(HOST_ENTRY host/startup/main.cpp)
-add_library(velmora_host_code OBJECT
-  host/startup/start_up.cpp
-  host/saver/velmora_s.cpp
-  host/saver/saver_run.cpp
-  host/saver/snapshot_windows.cpp
-  host/preview/velmora_r.cpp
-  host/settings_dialog/velmora_p.cpp
-  host/settings_dialog/settings_run.cpp
-)
+# The host's code; its entry (HOST_ENTRY) apart, which its crashing test build builds its own way.
+add_library(velmora_host_code OBJECT ${HOST_CODE_SOURCES})
 target_link_libraries(velmora_host_code PUBLIC velmora_toolkit)
 # The sound library's seam is built into each host: the music tests' build takes another winmm.dll.
-set(HOST_SOURCES ${HOST_ENTRY} host/music/winmm_windows.cpp)
+set(HOST_SOURCES ${HOST_ENTRY} ${HOST_SEAM})
 set(HOST_LIBRARIES velmora_host_code velmora_toolkit kernel32 advapi32)
-add_executable(velmora_host WIN32 ${HOST_SOURCES} ${NO_STEP_HOOKS} ${NO_FAULT_HOOKS} host/host.rc)
+add_executable(velmora_host WIN32 ${HOST_SOURCES} ${NO_STEP_HOOKS} ${NO_FAULT_HOOKS} ${HOST_RESOURCES})
 target_link_libraries(velmora_host PRIVATE ${HOST_LIBRARIES})
 target_link_options(velmora_host PRIVATE -municode)
-set_source_files_properties(host/host.rc PROPERTIES OBJECT_DEPENDS
+set_source_files_properties(${HOST_RESOURCES} PROPERTIES OBJECT_DEPENDS
   "${CMAKE_BINARY_DIR}/generated/host.manifest;${CMAKE_BINARY_DIR}/generated/version.rc;${CMAKE_SOURCE_DIR}/assets/preview.bmp;${BUTTON_LOOKS};${CMAKE_SOURCE_DIR}/assets/velmora.ico;${CMAKE_SOURCE_DIR}/assets/hand.cur;${CMAKE_SOURCE_DIR}/assets/mark_off.bmp;${CMAKE_SOURCE_DIR}/assets/mark_on.bmp")
 # The host ships as Velmora.scr, the screen-saver extension.
 set_target_properties(velmora_host PROPERTIES OUTPUT_NAME Velmora SUFFIX .scr)
 
 # Uninstall.exe, which the uninstall entry names: it runs the real
 # uninstaller on its folder and ends with its exit code once it is done.
-set(UNINSTALL_SOURCES uninstall/main.cpp uninstall/private_folder.cpp uninstall/removal.cpp)
-add_executable(velmora_uninstall WIN32 ${UNINSTALL_SOURCES} uninstall/folder_hooks.cpp uninstall/uninstall.rc)
+add_executable(velmora_uninstall WIN32 ${UNINSTALL_SOURCES} ${UNINSTALL_HOOKS} ${UNINSTALL_RESOURCES})
 target_link_libraries(velmora_uninstall PRIVATE velmora_common_win)
 target_link_options(velmora_uninstall PRIVATE -municode)
-set_source_files_properties(uninstall/uninstall.rc PROPERTIES OBJECT_DEPENDS
+set_source_files_properties(${UNINSTALL_RESOURCES} PROPERTIES OBJECT_DEPENDS
   "${CMAKE_BINARY_DIR}/generated/uninstall.manifest;${CMAKE_BINARY_DIR}/generated/version.rc;${CMAKE_SOURCE_DIR}/assets/velmora.ico")
 target_include_directories(velmora_uninstall PRIVATE ${CMAKE_BINARY_DIR}/generated)
 set_target_properties(velmora_uninstall PROPERTIES OUTPUT_NAME Uninstall)

@@ -1,4 +1,4 @@
-#include "crash_report.h"
+#include "common/crash_report.h"
 
 #include <windows.h>
 #include <dbghelp.h>
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "handles.h"
-#include "late_library.h"
-#include "trace.h"
-#include "user_folder.h"
+#include "common/handles.h"
+#include "common/late_library.h"
+#include "common/trace.h"
+#include "common/user_folder.h"
 
 namespace crash {
 namespace {

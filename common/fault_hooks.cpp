@@ -1,4 +1,4 @@
-#include "fault_hooks.h"
+#include "common/fault_hooks.h"
 
 namespace hooks {
 

@@ -9,7 +9,7 @@
 // notifications). OpenGL and GLU are bound all at once before their first
 // call instead (BindOpenGl): most of their calls cannot fail visibly, and a
 // renderer without them draws nothing.
-#include "late_imports.h"
+#include "common/late_imports.h"
 
 #include <windows.h>
 #include <delayimp.h>
@@ -19,7 +19,7 @@
 #include <string>
 #include <utility>
 
-#include "late_library.h"
+#include "common/late_library.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "late_library.h"
+#include "common/late_library.h"
 
 #include <string>
 
-#include "trace.h"
+#include "common/trace.h"
 
 namespace win {
 

@@ -1,6 +1,6 @@
-#include "programs.h"
+#include "common/programs.h"
 
-#include "handles.h"
+#include "common/handles.h"
 
 namespace win {
 

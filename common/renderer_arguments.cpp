@@ -1,8 +1,8 @@
-#include "renderer_arguments.h"
+#include "common/renderer_arguments.h"
 
 #include <optional>
 
-#include "numbers.h"
+#include "common/numbers.h"
 
 namespace velmora {
 

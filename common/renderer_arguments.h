@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shared_names.h"
+#include "common/shared_names.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "step_hooks.h"
+#include "common/step_hooks.h"
 
 namespace hooks {
 

@@ -1,7 +1,7 @@
-#include "trace.h"
+#include "common/trace.h"
 
-#include "handles.h"
-#include "user_folder.h"
+#include "common/handles.h"
+#include "common/user_folder.h"
 #include "version.h"
 
 namespace trace {

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "trace_rules.h"
+#include "common/trace_rule.h"
 
 namespace trace {
 

@@ -1,10 +1,10 @@
-#include "user_folder.h"
+#include "common/user_folder.h"
 
 #include <windows.h>
 #include <shlobj.h>
 
-#include "late_library.h"
-#include "trace.h"
+#include "common/late_library.h"
+#include "common/trace.h"
 
 namespace velmora {
 

@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "trace.h"
+#include "common/trace.h"
 
 namespace win {
 

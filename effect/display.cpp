@@ -1,9 +1,11 @@
-#include "display.h"
+#include "effect/display.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "effect_hooks.h"
+#include "effect/effect_hooks.h"
+
+namespace effect {
 
 namespace {
 
@@ -22,7 +24,7 @@ double AspectOf(int width, int height) { return double(width) / double(height); 
 
 }  // namespace
 
-std::vector<effect::Monitor> effect::Monitors() {
+std::vector<effect::Monitor> Monitors() {
     std::vector<Monitor> monitors;
     EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
     return monitors;
@@ -139,3 +141,5 @@ void Display::Close() {
     covers_.clear();
     coverPlaces_.clear();
 }
+
+}  // namespace effect

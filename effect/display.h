@@ -11,18 +11,16 @@
 #include <memory>
 #include <vector>
 
-#include "rendering_context.h"
-#include "scene.h"
-#include "screen_geometry.h"
-#include "surface.h"
+#include "effect/rendering_context.h"
+#include "effect/scene.h"
+#include "effect/screen_geometry.h"
+#include "effect/surface.h"
 
 namespace effect {
 
 // Every monitor as the system places it, in physical pixels (the program is
 // per-monitor DPI aware by its manifest).
 std::vector<Monitor> Monitors();
-
-}  // namespace effect
 
 // One monitor's effect: what it shows, wherever it is shown.
 struct MonitorView {
@@ -75,3 +73,5 @@ private:
     std::vector<MonitorView> views_;  // the primary's first
     std::vector<Surface> surfaces_;   // the effect's own window first; given back before the views
 };
+
+}  // namespace effect

@@ -1,11 +1,13 @@
-#include "draw.h"
+#include "effect/draw.h"
 
 #include <windows.h>
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include "../common/trace.h"
-#include "texture.h"
+#include "common/trace.h"
+#include "effect/texture.h"
+
+namespace effect {
 
 namespace {
 
@@ -65,3 +67,5 @@ void DrawScene(const effect::SceneFrame& frame, const Texture& texture, double a
     for (const effect::LayerFrame& layer : frame.layers) DrawLayer(layer);
     glPopMatrix();
 }
+
+}  // namespace effect

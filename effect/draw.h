@@ -3,7 +3,9 @@
 // its texture in the rendering context.
 #pragma once
 
-#include "scene.h"
+#include "effect/scene.h"
+
+namespace effect {
 
 class Texture;
 
@@ -16,3 +18,5 @@ bool InitScene();
 // projection of the view's aspect ratio (its width over its height as it was
 // set up). It only draws: the scene's step made the frame.
 void DrawScene(const effect::SceneFrame& frame, const Texture& texture, double aspect);
+
+}  // namespace effect

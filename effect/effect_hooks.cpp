@@ -1,4 +1,4 @@
-#include "effect_hooks.h"
+#include "effect/effect_hooks.h"
 
 namespace effect::hooks {
 

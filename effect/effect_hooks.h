@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "pace_rule.h"
+#include "effect/pace_rule.h"
 
 namespace effect::hooks {
 

@@ -1,6 +1,6 @@
-#include "escape_watch.h"
+#include "effect/escape_watch.h"
 
-#include "../common/trace.h"
+#include "common/trace.h"
 
 namespace effect {
 

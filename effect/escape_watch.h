@@ -8,7 +8,7 @@
 
 #include <windows.h>
 
-#include "../common/handles.h"
+#include "common/handles.h"
 
 namespace effect {
 

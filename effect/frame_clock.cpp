@@ -1,4 +1,4 @@
-#include "frame_clock.h"
+#include "effect/frame_clock.h"
 
 namespace effect {
 

@@ -7,15 +7,15 @@
 
 #include <shellapi.h>
 
-#include "../common/crash_report.h"
-#include "../common/fault_hooks.h"
-#include "../common/handles.h"
-#include "../common/late_library.h"
-#include "../common/renderer_arguments.h"
-#include "../common/shared_names.h"
-#include "../common/step_hooks.h"
-#include "../common/trace.h"
-#include "renderer.h"
+#include "common/crash_report.h"
+#include "common/fault_hooks.h"
+#include "common/handles.h"
+#include "common/late_library.h"
+#include "common/renderer_arguments.h"
+#include "common/shared_names.h"
+#include "common/step_hooks.h"
+#include "common/trace.h"
+#include "effect/renderer.h"
 
 
 namespace {
@@ -40,6 +40,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     if (!hooks::KeepUsualSearch()) win::LoadLibrariesFromSystemFolderOnly();
     crash::InstallReports();
     hooks::ReportsReady();
-    Renderer renderer(instance);
+    effect::Renderer renderer(instance);
     return renderer.Run(Arguments());
 }

@@ -1,4 +1,4 @@
-#include "mipmaps.h"
+#include "effect/mipmaps.h"
 
 #include <algorithm>
 

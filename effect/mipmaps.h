@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "screen_geometry.h"
+#include "effect/screen_geometry.h"
 
 namespace effect {
 

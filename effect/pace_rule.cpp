@@ -1,4 +1,4 @@
-#include "pace_rule.h"
+#include "effect/pace_rule.h"
 
 #include <algorithm>
 #include <cmath>

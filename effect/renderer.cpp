@@ -1,15 +1,23 @@
-#include "renderer.h"
+#include "effect/renderer.h"
 
 #include <vector>
 
-#include "../common/crash_report.h"
-#include "../common/shared_names.h"
-#include "../common/trace.h"
-#include "draw.h"
-#include "screen_geometry.h"
+#include "common/crash_report.h"
+#include "common/shared_names.h"
+#include "common/trace.h"
+#include "effect/draw.h"
+#include "effect/screen_geometry.h"
 
-#include "../common/step_hooks.h"
-#include "effect_hooks.h"
+#include "common/step_hooks.h"
+#include "effect/effect_hooks.h"
+
+namespace effect {
+
+// The steps of every program's start are reported at common/'s hook point,
+// beside the renderer's own hook points.
+namespace hooks {
+using ::hooks::StepReached;
+}  // namespace hooks
 
 namespace {
 
@@ -329,3 +337,5 @@ void Renderer::Teardown() {
     display_.Close();
     deviceContext_.reset();
 }
+
+}  // namespace effect

@@ -14,17 +14,19 @@
 #include <optional>
 #include <vector>
 
-#include "../common/handles.h"
-#include "../common/renderer_arguments.h"
-#include "../common/window_binding.h"
-#include "display.h"
-#include "escape_watch.h"
-#include "frame_clock.h"
-#include "pace.h"
-#include "rendering_context.h"
-#include "rest_watch.h"
-#include "screen_geometry.h"
-#include "snapshot_loader.h"
+#include "common/handles.h"
+#include "common/renderer_arguments.h"
+#include "common/window_binding.h"
+#include "effect/display.h"
+#include "effect/escape_watch.h"
+#include "effect/frame_clock.h"
+#include "effect/pace_windows.h"
+#include "effect/rendering_context.h"
+#include "effect/rest_windows.h"
+#include "effect/screen_geometry.h"
+#include "effect/snapshot_loader.h"
+
+namespace effect {
 
 class Renderer {
 public:
@@ -83,3 +85,5 @@ private:
     Display display_;
     RenderingContext context_;
 };
+
+}  // namespace effect

@@ -1,4 +1,4 @@
-#include "rendering_context.h"
+#include "effect/rendering_context.h"
 
 #include <GL/gl.h>
 
@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <string>
 
-#include "../common/late_imports.h"
-#include "../common/trace.h"
-#include "pixel_format.h"
+#include "common/late_imports.h"
+#include "common/trace.h"
+#include "effect/pixel_format.h"
+
+namespace effect {
 
 namespace {
 
@@ -100,3 +102,5 @@ void RenderingContext::Close(HDC dc) {
     textures_.clear();
     context_.Reset();
 }
+
+}  // namespace effect

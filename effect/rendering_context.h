@@ -10,9 +10,11 @@
 #include <map>
 #include <vector>
 
-#include "handles.h"
-#include "mipmaps.h"
-#include "texture.h"
+#include "effect/effect_handles.h"
+#include "effect/mipmaps.h"
+#include "effect/texture.h"
+
+namespace effect {
 
 class RenderingContext {
 public:
@@ -54,3 +56,5 @@ private:
     effect::GlContext context_;
     std::map<int, Texture> textures_;  // goes before the context
 };
+
+}  // namespace effect

@@ -1,4 +1,4 @@
-#include "scene.h"
+#include "effect/scene.h"
 
 namespace effect {
 

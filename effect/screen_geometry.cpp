@@ -1,4 +1,4 @@
-#include "screen_geometry.h"
+#include "effect/screen_geometry.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "snapshot_loader.h"
+#include "effect/snapshot_loader.h"
 
 #include <climits>
 #include <new>
 
-#include "../common/step_hooks.h"
-#include "../common/trace.h"
-#include "texture.h"
+#include "common/step_hooks.h"
+#include "common/trace.h"
+#include "effect/texture.h"
 
 namespace effect {
 

@@ -9,11 +9,11 @@
 
 #include <vector>
 
-#include "../common/bitmap.h"
-#include "../common/handles.h"
-#include "../common/renderer_arguments.h"
-#include "mipmaps.h"
-#include "screen_geometry.h"
+#include "common/bitmap.h"
+#include "common/handles.h"
+#include "common/renderer_arguments.h"
+#include "effect/mipmaps.h"
+#include "effect/screen_geometry.h"
 
 namespace effect {
 

@@ -1,9 +1,11 @@
-#include "surface.h"
+#include "effect/surface.h"
 
 #include <GL/gl.h>
 
-#include "../common/trace.h"
-#include "effect_hooks.h"
+#include "common/trace.h"
+#include "effect/effect_hooks.h"
+
+namespace effect {
 
 namespace {
 
@@ -68,13 +70,13 @@ Surface::Surface(HINSTANCE instance, HWND owner, const effect::ScreenRect& place
     drawable_ = context.Drawing() && dc_ && context.SetUpDc(dc_);
 }
 
-effect::ScreenRect effect::PlaceOf(HWND window) {
+effect::ScreenRect PlaceOf(HWND window) {
     RECT r;
     if (!window || !GetWindowRect(window, &r)) return {};
     return {r.left, r.top, r.right, r.bottom};
 }
 
-void effect::PutOnTop(HWND window, const ScreenRect& place) {
+void PutOnTop(HWND window, const ScreenRect& place) {
     if (!window) return;
     const UINT keepSize = PlaceOf(window) == place ? SWP_NOMOVE | SWP_NOSIZE : 0;
     SetWindowPos(window, HWND_TOPMOST, place.left, place.top, place.Width(), place.Height(),
@@ -103,7 +105,7 @@ BOOL CALLBACK NoteWindow(HWND window, LPARAM stacking) {
 
 }  // namespace
 
-std::vector<HWND> effect::WindowsOvertopped() {
+std::vector<HWND> WindowsOvertopped() {
     Stacking stacking;
     EnumWindows(NoteWindow, reinterpret_cast<LPARAM>(&stacking));
     return stacking.overtopped;
@@ -138,3 +140,5 @@ void Surface::FillBlackUndrawn() const {
     RECT r;
     if (GetClientRect(window_, &r)) FillRect(dc_, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 }
+
+}  // namespace effect

@@ -11,11 +11,11 @@
 #include <optional>
 #include <vector>
 
-#include "../common/handles.h"
-#include "../common/window_binding.h"
-#include "pace.h"
-#include "rendering_context.h"
-#include "screen_geometry.h"
+#include "common/handles.h"
+#include "common/window_binding.h"
+#include "effect/pace_windows.h"
+#include "effect/rendering_context.h"
+#include "effect/screen_geometry.h"
 
 namespace effect {
 
@@ -35,8 +35,6 @@ void PutOnTop(HWND window, const ScreenRect& place);
 // The windows of this program that a visible window of another program
 // stands above, by the system's order of all top-level windows.
 std::vector<HWND> WindowsOvertopped();
-
-}  // namespace effect
 
 // A window of the renderer's beside the effect's own: the view of another
 // monitor, or a black cover. Owned by the effect's window, so the system
@@ -104,3 +102,5 @@ private:
     bool drawable_ = false;
     std::optional<int> interval_;  // as applied to this window; none before the first
 };
+
+}  // namespace effect

@@ -1,12 +1,14 @@
-#include "texture.h"
+#include "effect/texture.h"
 
 #include <cstdint>
 #include <cstring>
 #include <string>
 
-#include "../common/bitmap.h"
-#include "../common/handles.h"
-#include "../common/trace.h"
+#include "common/bitmap.h"
+#include "common/handles.h"
+#include "common/trace.h"
+
+namespace effect {
 
 #ifndef GL_BGR_EXT
 #define GL_BGR_EXT 0x80E0
@@ -85,3 +87,5 @@ void Texture::Upload(const std::vector<effect::MipLevel>& levels) {
         glTexImage2D(GL_TEXTURE_2D, GLint(i), 3, levels[i].size.width, levels[i].size.height, 0, GL_BGR_EXT,
                      GL_UNSIGNED_BYTE, levels[i].bgr.data());
 }
+
+}  // namespace effect

@@ -9,9 +9,11 @@
 
 #include <vector>
 
-#include "../common/bitmap.h"
-#include "handles.h"
-#include "mipmaps.h"
+#include "common/bitmap.h"
+#include "effect/effect_handles.h"
+#include "effect/mipmaps.h"
+
+namespace effect {
 
 // Reads the 24-bit bitmap file at `path` into `image`. False (traced) when the
 // file is missing or refused; the layers then draw in plain colour.
@@ -32,3 +34,5 @@ private:
 
     effect::GlTexture name_;
 };
+
+}  // namespace effect

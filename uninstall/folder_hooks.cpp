@@ -1,4 +1,4 @@
-#include "folder_hooks.h"
+#include "uninstall/folder_hooks.h"
 
 namespace hooks {
 

@@ -15,9 +15,9 @@
 #include "common/late_library.h"
 #include "common/programs.h"
 #include "common/trace.h"
-#include "private_folder.h"
-#include "removal.h"
-#include "uninstaller_command.h"
+#include "uninstall/private_folder.h"
+#include "uninstall/removal.h"
+#include "uninstall/uninstaller_command.h"
 
 namespace {
 

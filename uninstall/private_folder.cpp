@@ -1,8 +1,8 @@
-#include "private_folder.h"
+#include "uninstall/private_folder.h"
 
 #include "common/trace.h"
-#include "folder_hooks.h"
-#include "uninstaller_command.h"
+#include "uninstall/folder_hooks.h"
+#include "uninstall/uninstaller_command.h"
 
 namespace uninstall {
 

@@ -1,4 +1,4 @@
-#include "removal.h"
+#include "uninstall/removal.h"
 
 #include <windows.h>
 

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "uninstaller_command.h"
+#include "uninstall/uninstaller_command.h"
 
 namespace uninstall {
 

@@ -1,4 +1,4 @@
-#include "uninstaller_command.h"
+#include "uninstall/uninstaller_command.h"
 
 #include "common/arguments.h"
 #include "common/numbers.h"

@@ -1,10 +1,10 @@
-#include "command.h"
+#include "host/button/command.h"
 
-#include "button_resources.h"
+#include "host/button/button_resources.h"
 
 namespace {
 
-// The surface's design font: ＭＳ Ｐゴシック 9.75 pt, Japanese character set.
+// The face's design font: ＭＳ Ｐゴシック 9.75 pt, Japanese character set.
 const tk::FontSpec kSurfaceFont{L"\xFF2D\xFF33 \xFF30\x30B4\x30B7\x30C3\x30AF", 9.75, 400, 128};
 constexpr double kCaptionHeight = 195;
 

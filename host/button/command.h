@@ -1,5 +1,5 @@
 // User control Command ("Velmora.Command"): our owner-drawn push button. Its
-// behaviour lives in CommandModel; this is the surface it draws on.
+// behaviour lives in CommandModel; this is the face it draws on.
 #pragma once
 
 #include <windows.h>
@@ -9,13 +9,13 @@
 #include <functional>
 #include <string>
 
-#include "command_model.h"
+#include "host/button/command_rule.h"
 #include "common/late_library.h"
 #include "host/toolkit/toolkit.h"
 
 namespace button {
 
-class Command final : public tk::UserControl, private Surface, private tk::ReaderNode {
+class Command final : public tk::UserControl, private Face, private tk::ReaderNode {
 public:
     // Placed in twips on its container, with the saved properties the form's
     // construction code gives it (caption and font, in this program).
@@ -58,15 +58,15 @@ private:
     RECT ScreenRect() const override { return tk::UserControl::ScreenRect(); }
     void DefaultAction() override { model_.DefaultAction(); }
 
-    // button::Surface
+    // button::Face
     double WidthTwips() const override { return Width(); }
     double HeightTwips() const override { return Height(); }
     int PixelWidth() const override;
     int PixelHeight() const override;
-    void ClearSurface() override { Clear(); }
+    void ClearFace() override { Clear(); }
     void FillGradient(const button::TriVertex (&vertices)[2], const button::GradientRect& mesh) override;
     void PaintLook(button::Look look, const button::Piece& piece) override;
-    void RefreshSurface() override { Refresh(); }
+    void RefreshFace() override { Refresh(); }
     bool HighContrast() const override { return tk::UserControl::HighContrast(); }
     void PaintPlain(const button::PlainLook& look) override;
     double CaptionHeight() const override { return captionLabel_.Height(); }
@@ -79,8 +79,8 @@ private:
     tk::FontSpec CaptionFont() const override { return captionLabel_.GetFont(); }
     void SetCaptionFont(const tk::FontSpec& font) override { captionLabel_.SetFont(font); }
     tk::FontSpec ContainerFont() const override { return AmbientFont(); }
-    std::int16_t SurfaceBackStyle() const override { return BackStyle(); }
-    void SetSurfaceBackStyle(std::int16_t style) override { SetBackStyle(style); }
+    std::int16_t FaceBackStyle() const override { return BackStyle(); }
+    void SetFaceBackStyle(std::int16_t style) override { SetBackStyle(style); }
     void PropertyChanged(const char*) override {}  // no design environment to tell
     void StartPointerWatch(unsigned intervalMs) override;
     button::Under WindowUnderPointer() const override;

@@ -1,4 +1,4 @@
-#include "music_hooks.h"
+#include "host/music/music_hooks.h"
 
 namespace music {
 

@@ -3,8 +3,8 @@
 // before the sound-file steps every time.
 #pragma once
 
-#include "host/settings/settings.h"
-#include "velmora_bgm.h"
+#include "host/settings/settings_rule.h"
+#include "host/music/velmora_bgm.h"
 
 namespace music {
 

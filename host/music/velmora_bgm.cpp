@@ -1,4 +1,4 @@
-#include "velmora_bgm.h"
+#include "host/music/velmora_bgm.h"
 
 #include <cstring>
 

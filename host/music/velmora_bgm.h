@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "winmm_seam.h"
+#include "host/music/winmm_seam.h"
 
 namespace music {
 

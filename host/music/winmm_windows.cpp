@@ -1,4 +1,4 @@
-#include "winmm_windows.h"
+#include "host/music/winmm_windows.h"
 
 #include <windows.h>
 #include <mmsystem.h>

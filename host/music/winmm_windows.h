@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "winmm_seam.h"
+#include "host/music/winmm_seam.h"
 
 namespace music {
 

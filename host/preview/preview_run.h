@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "host/toolkit/toolkit.h"
-#include "velmora_r.h"
+#include "host/preview/velmora_r.h"
 
 namespace preview {
 

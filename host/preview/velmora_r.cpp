@@ -1,8 +1,8 @@
-#include "velmora_r.h"
+#include "host/preview/velmora_r.h"
 
 #include "common/trace.h"
 #include "host/resources.h"
-#include "preview_geometry.h"
+#include "host/preview/velmora_r_rule.h"
 
 Velmora_R::Velmora_R(tk::Program& program) : Form(program) {
     caption_ = L"Preview Window";

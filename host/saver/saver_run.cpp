@@ -1,9 +1,9 @@
-#include "saver_run.h"
+#include "host/saver/saver_run.h"
 
 #include "common/step_hooks.h"
 #include "common/renderer_arguments.h"
 #include "common/shared_names.h"
-#include "screen_capture.h"
+#include "host/saver/screen_capture.h"
 
 namespace saver {
 

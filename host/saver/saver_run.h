@@ -14,13 +14,13 @@
 
 #include "common/handles.h"
 #include "host/music/music_hooks.h"
-#include "host/settings/settings.h"
+#include "host/settings/settings_rule.h"
 #include "host/toolkit/toolkit.h"
-#include "renderer_process.h"
-#include "renderer_watch.h"
-#include "saver_start.h"
-#include "snapshot.h"
-#include "velmora_s.h"
+#include "host/saver/renderer_process.h"
+#include "host/saver/renderer_watch.h"
+#include "host/saver/saver_start.h"
+#include "host/saver/snapshot_rule.h"
+#include "host/saver/velmora_s.h"
 
 namespace saver {
 

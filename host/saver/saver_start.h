@@ -4,7 +4,7 @@
 // before it cannot use up the time the renderer has to open its window.
 #pragma once
 
-#include "renderer_watch.h"
+#include "host/saver/renderer_watch.h"
 
 namespace saver {
 

@@ -8,8 +8,8 @@
 #include "common/bitmap.h"
 #include "common/trace.h"
 #include "common/user_folder.h"
-#include "screen_capture.h"
-#include "snapshot.h"
+#include "host/saver/screen_capture.h"
+#include "host/saver/snapshot_rule.h"
 #include "common/handles.h"
 
 namespace saver {

@@ -1,4 +1,4 @@
-#include "velmora_s.h"
+#include "host/saver/velmora_s.h"
 
 #include "common/step_hooks.h"
 

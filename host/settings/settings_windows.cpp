@@ -1,4 +1,4 @@
-#include "settings_windows.h"
+#include "host/settings/settings_windows.h"
 
 #include <windows.h>
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "settings.h"
+#include "host/settings/settings_rule.h"
 
 namespace settings {
 

@@ -1,4 +1,4 @@
-#include "settings_run.h"
+#include "host/settings_dialog/settings_run.h"
 
 #include <utility>
 

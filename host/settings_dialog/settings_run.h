@@ -7,9 +7,9 @@
 #include <string>
 
 #include "common/handles.h"
-#include "host/settings/settings.h"
+#include "host/settings/settings_rule.h"
 #include "host/toolkit/toolkit.h"
-#include "velmora_p.h"
+#include "host/settings_dialog/velmora_p.h"
 
 namespace dialog {
 

@@ -1,4 +1,4 @@
-#include "velmora_p.h"
+#include "host/settings_dialog/velmora_p.h"
 
 #include <commdlg.h>
 #include <shellapi.h>

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "common/late_library.h"
-#include "dialog_model.h"
+#include "host/settings_dialog/velmora_p_rule.h"
 #include "host/button/command.h"
-#include "host/settings/settings.h"
+#include "host/settings/settings_rule.h"
 #include "host/toolkit/toolkit.h"
 
 namespace dialog {

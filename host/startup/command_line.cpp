@@ -1,4 +1,4 @@
-#include "command_line.h"
+#include "host/startup/command_line.h"
 
 #include "common/numbers.h"
 

@@ -7,7 +7,7 @@
 #include "common/step_hooks.h"
 #include "common/trace.h"
 #include "host/toolkit/toolkit.h"
-#include "start_up.h"
+#include "host/startup/start_up.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     hooks::StepReached("host_main");

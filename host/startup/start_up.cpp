@@ -1,11 +1,11 @@
-#include "start_up.h"
+#include "host/startup/start_up.h"
 
 #include <windows.h>
 
 #include <string>
 #include <utility>
 
-#include "command_line.h"
+#include "host/startup/command_line.h"
 #include "common/handles.h"
 #include "common/trace.h"
 #include "host/music/winmm_windows.h"

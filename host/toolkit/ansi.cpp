@@ -1,4 +1,4 @@
-#include "ansi.h"
+#include "host/toolkit/ansi.h"
 
 #include <windows.h>
 

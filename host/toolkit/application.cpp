@@ -1,10 +1,10 @@
-#include "application.h"
+#include "host/toolkit/application.h"
 
 #include <cmath>
 #include <optional>
 #include <vector>
 
-#include "awareness.h"
+#include "host/toolkit/awareness.h"
 #include "common/arguments.h"
 #include "common/handles.h"
 #include "common/programs.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/handles.h"
-#include "contrast.h"
+#include "host/toolkit/contrast.h"
 
 namespace tk {
 

@@ -1,4 +1,4 @@
-#include "awareness.h"
+#include "host/toolkit/awareness.h"
 
 namespace tk {
 

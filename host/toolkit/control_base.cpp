@@ -1,10 +1,10 @@
-#include "control_base.h"
+#include "host/toolkit/control_base.h"
 
 #include <windowsx.h>
 
-#include "application.h"
-#include "forms.h"
-#include "run_loop.h"
+#include "host/toolkit/application.h"
+#include "host/toolkit/forms.h"
+#include "host/toolkit/run_loop.h"
 
 namespace tk {
 namespace {

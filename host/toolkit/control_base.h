@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-#include "timers.h"
+#include "host/toolkit/timers.h"
 
 namespace tk {
 

@@ -1,8 +1,8 @@
-#include "controls.h"
+#include "host/toolkit/controls.h"
 
 #include "common/trace.h"
 #include "common/window_binding.h"
-#include "readers.h"
+#include "host/toolkit/readers.h"
 
 namespace tk {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "contrast.h"
-#include "forms.h"
+#include "host/toolkit/contrast.h"
+#include "host/toolkit/forms.h"
 
 namespace tk {
 

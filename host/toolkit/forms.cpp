@@ -1,8 +1,8 @@
-#include "forms.h"
+#include "host/toolkit/forms.h"
 
 #include "common/trace.h"
-#include "controls.h"
-#include "readers.h"
+#include "host/toolkit/controls.h"
+#include "host/toolkit/readers.h"
 
 namespace tk {
 namespace {

@@ -17,15 +17,15 @@
 #include <string>
 #include <vector>
 
-#include "application.h"
+#include "host/toolkit/application.h"
 #include "common/handles.h"
 #include "common/window_binding.h"
-#include "control_base.h"
-#include "pictures.h"
-#include "property_bag.h"
-#include "reader_nodes.h"
-#include "run_loop.h"
-#include "timers.h"
+#include "host/toolkit/control_base.h"
+#include "host/toolkit/pictures.h"
+#include "host/toolkit/property_bag.h"
+#include "host/toolkit/reader_nodes.h"
+#include "host/toolkit/run_loop.h"
+#include "host/toolkit/timers.h"
 
 namespace tk {
 

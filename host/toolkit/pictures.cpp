@@ -1,9 +1,9 @@
-#include "pictures.h"
+#include "host/toolkit/pictures.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "application.h"
+#include "host/toolkit/application.h"
 #include "common/bitmap.h"
 
 namespace tk {

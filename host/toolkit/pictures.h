@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "property_bag.h"
+#include "host/toolkit/property_bag.h"
 
 #include "common/handles.h"
 

@@ -1,4 +1,4 @@
-#include "property_bag.h"
+#include "host/toolkit/property_bag.h"
 
 #include <cmath>
 

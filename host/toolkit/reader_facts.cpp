@@ -1,4 +1,4 @@
-#include "reader_facts.h"
+#include "host/toolkit/reader_facts.h"
 
 namespace tk::reader {
 namespace {

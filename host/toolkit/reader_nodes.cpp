@@ -1,6 +1,6 @@
-#include "reader_nodes.h"
+#include "host/toolkit/reader_nodes.h"
 
-#include "controls.h"
+#include "host/toolkit/controls.h"
 
 namespace tk {
 namespace {

@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "reader_facts.h"
+#include "host/toolkit/reader_facts.h"
 
 namespace tk {
 

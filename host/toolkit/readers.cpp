@@ -1,4 +1,4 @@
-#include "readers.h"
+#include "host/toolkit/readers.h"
 
 #include <oleacc.h>
 

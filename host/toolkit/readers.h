@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "reader_facts.h"
-#include "reader_nodes.h"
+#include "host/toolkit/reader_facts.h"
+#include "host/toolkit/reader_nodes.h"
 
 namespace tk {
 

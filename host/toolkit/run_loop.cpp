@@ -1,12 +1,12 @@
-#include "run_loop.h"
+#include "host/toolkit/run_loop.h"
 
 #include <windows.h>
 
-#include "application.h"
+#include "host/toolkit/application.h"
 #include "common/trace.h"
-#include "forms.h"
-#include "loop_turn.h"
-#include "readers.h"
+#include "host/toolkit/forms.h"
+#include "host/toolkit/loop_turn.h"
+#include "host/toolkit/readers.h"
 
 namespace tk {
 

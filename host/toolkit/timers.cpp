@@ -1,4 +1,4 @@
-#include "timers.h"
+#include "host/toolkit/timers.h"
 
 namespace tk {
 

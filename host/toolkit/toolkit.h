@@ -2,11 +2,11 @@
 // which includes nothing above it.
 #pragma once
 
-#include "application.h"
-#include "awareness.h"
-#include "controls.h"
-#include "control_base.h"
-#include "forms.h"
-#include "pictures.h"
-#include "run_loop.h"
-#include "timers.h"
+#include "host/toolkit/application.h"
+#include "host/toolkit/awareness.h"
+#include "host/toolkit/controls.h"
+#include "host/toolkit/control_base.h"
+#include "host/toolkit/forms.h"
+#include "host/toolkit/pictures.h"
+#include "host/toolkit/run_loop.h"
+#include "host/toolkit/timers.h"

@@ -17,9 +17,9 @@ SOURCES = (".cpp", ".h", ".c", ".rc")
 AGAINST_THE_LAYERS = {
     "the launcher including the renderer": ("uninstall/uninstaller_command.cpp", '#include "effect/scene.h"',
                                             "uninstall -> effect"),
-    "the launcher including the host in angle brackets": ("uninstall/main.cpp", "#include <host/settings/settings.h>",
+    "the launcher including the host in angle brackets": ("uninstall/main.cpp", "#include <host/settings/settings_rule.h>",
                                                           "uninstall -> host/settings"),
-    "the benchmark including the host": ("bench/bench_steps.cpp", '#include "../host/saver/snapshot.h"',
+    "the benchmark including the host": ("bench/bench_steps.cpp", '#include "../host/saver/snapshot_rule.h"',
                                          "bench -> host/saver"),
     "the renderer including a test's simulation": ("effect/renderer.cpp", '#include "../tests/sim/sim_winmm.h"',
                                                    "effect -> tests/sim"),
@@ -28,7 +28,7 @@ AGAINST_THE_LAYERS = {
                                                     "tests/e2e/helpers -> host/startup"),
     "the host including the benchmark": ("host/saver/saver_run.cpp", "#include <bench/timing.h>",
                                          "host/saver -> bench"),
-    "the toolkit including the host": ("host/toolkit/forms.cpp", '#include "../settings/settings.h"',
+    "the toolkit including the host": ("host/toolkit/forms.cpp", '#include "../settings/settings_rule.h"',
                                        "host/toolkit -> host/settings"),
 }
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "common/arguments.h"
-#include "fuzz_text.h"
+#include "tests/fuzz/fuzz_text.h"
 #include "host/startup/command_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "host/settings/settings.h"
+#include "host/settings/settings_rule.h"
 
 namespace {
 

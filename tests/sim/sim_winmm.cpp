@@ -1,4 +1,4 @@
-#include "sim_winmm.h"
+#include "tests/sim/sim_winmm.h"
 
 #include <cstdio>
 #include <cstring>

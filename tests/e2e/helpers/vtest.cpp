@@ -88,7 +88,7 @@
 #include "bench/bench_hooks.h"
 #include "common/programs.h"
 #include "host/button/command.h"
-#include "host/settings/settings.h"
+#include "host/settings/settings_rule.h"
 #include "host/settings/settings_windows.h"
 #include "host/toolkit/toolkit.h"
 

@@ -1,6 +1,6 @@
 // The owner-drawn push button Command, without a window: its fields, its
 // properties, its saved properties, the drawing steps and the mouse and focus
-// state machine. Everything it does to the screen goes through Surface, which
+// state machine. Everything it does to the screen goes through Face, which
 // the Win32 control implements with the toolkit and the tests with a recorder.
 #pragma once
 
@@ -80,19 +80,19 @@ PlainLook PlainLookFor(Look look);
 // What lies under the mouse pointer at a tick of the pointer watch.
 enum class Under { OwnWindow, ContainerWindow, OtherWindow };
 
-class Surface {
+class Face {
 public:
-    virtual ~Surface() = default;
+    virtual ~Face() = default;
     // The control's size in twips, as its container gives it.
     virtual double WidthTwips() const = 0;
     virtual double HeightTwips() const = 0;
     // Inner size in pixels (the gradient is the one step that works in pixels).
     virtual int PixelWidth() const = 0;
     virtual int PixelHeight() const = 0;
-    virtual void ClearSurface() = 0;
+    virtual void ClearFace() = 0;
     virtual void FillGradient(const TriVertex (&vertices)[2], const GradientRect& mesh) = 0;
     virtual void PaintLook(Look look, const Piece& piece) = 0;
-    virtual void RefreshSurface() = 0;
+    virtual void RefreshFace() = 0;
     // Whether a high-contrast theme is on, and the drawing it takes instead
     // of the gradient and the pieces.
     virtual bool HighContrast() const = 0;
@@ -111,8 +111,8 @@ public:
     virtual tk::FontSpec ContainerFont() const = 0;
 
     // 1 opaque, 0 transparent.
-    virtual std::int16_t SurfaceBackStyle() const = 0;
-    virtual void SetSurfaceBackStyle(std::int16_t style) = 0;
+    virtual std::int16_t FaceBackStyle() const = 0;
+    virtual void SetFaceBackStyle(std::int16_t style) = 0;
 
     virtual void PropertyChanged(const char* name) = 0;
     virtual void StartPointerWatch(unsigned intervalMs) = 0;
@@ -122,7 +122,7 @@ public:
 
 class CommandModel {
 public:
-    explicit CommandModel(Surface& surface) : surface_(surface) {}
+    explicit CommandModel(Face& face) : face_(face) {}
 
     // Method and properties a container sees.
     void Initialize();
@@ -132,9 +132,9 @@ public:
     void SetFontColour(std::uint32_t colour);
     bool Enabled();
     void SetEnabled(bool enabled);
-    std::wstring Caption() const { return surface_.CaptionText(); }
+    std::wstring Caption() const { return face_.CaptionText(); }
     void SetCaption(const std::wstring& caption);
-    tk::FontSpec Font() const { return surface_.CaptionFont(); }
+    tk::FontSpec Font() const { return face_.CaptionFont(); }
     void SetFont(const tk::FontSpec& font);
 
     // Saved properties.
@@ -176,7 +176,7 @@ private:
     void ShowEnabledLook();
     void ApplyNormalLook();
 
-    Surface& surface_;
+    Face& face_;
 
     // The fields, in their order.
     GradientRect gradientMesh_;

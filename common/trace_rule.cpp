@@ -1,4 +1,4 @@
-#include "trace_rules.h"
+#include "common/trace_rule.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "rest_watch.h"
+#include "effect/rest_windows.h"
 
 #include <cstring>
 
-#include "../common/trace.h"
+#include "common/trace.h"
 
 namespace effect {
 

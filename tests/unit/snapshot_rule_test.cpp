@@ -1,6 +1,6 @@
 // Where the snapshot goes and how it is written, on a simulated disk that can
 // fill up, hold locked files and files of other users.
-#include "host/saver/snapshot.h"
+#include "host/saver/snapshot_rule.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "rest.h"
+#include "effect/rest_rule.h"
 
 namespace effect {
 

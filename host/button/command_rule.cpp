@@ -1,4 +1,4 @@
-#include "command_model.h"
+#include "host/button/command_rule.h"
 
 #include <cstdio>
 
@@ -48,35 +48,35 @@ TriVertex VertexColour(const std::wstring& colourText) {
 
 void CommandModel::Initialize() {
     buttonState_ = StateIdle;
-    surface_.StartPointerWatch(kPointerWatchMs);
+    face_.StartPointerWatch(kPointerWatchMs);
 }
 
 std::uint8_t CommandModel::Visible() {
-    if (surface_.SurfaceBackStyle() == 0) return 0;
+    if (face_.FaceBackStyle() == 0) return 0;
     ApplyNormalLook();
     return 255;
 }
 
 void CommandModel::SetVisible(std::uint8_t visible) {
     if (visible == 0) {
-        surface_.SetSurfaceBackStyle(0);
+        face_.SetFaceBackStyle(0);
     } else {
-        surface_.SetSurfaceBackStyle(1);
+        face_.SetFaceBackStyle(1);
         ApplyNormalLook();
     }
-    surface_.PropertyChanged("Visible");
+    face_.PropertyChanged("Visible");
 }
 
 std::uint32_t CommandModel::FontColour() {
-    const std::uint32_t colour = surface_.CaptionColour();
+    const std::uint32_t colour = face_.CaptionColour();
     ApplyNormalLook();
     return colour;
 }
 
 void CommandModel::SetFontColour(std::uint32_t colour) {
-    surface_.SetCaptionColour(colour);
+    face_.SetCaptionColour(colour);
     ApplyNormalLook();
-    surface_.PropertyChanged("FontColour");
+    face_.PropertyChanged("FontColour");
 }
 
 bool CommandModel::Enabled() {
@@ -93,34 +93,34 @@ bool CommandModel::Enabled() {
 
 void CommandModel::SetEnabled(bool enabled) {
     isEnabled_ = enabled;
-    surface_.PropertyChanged("Enabled");
+    face_.PropertyChanged("Enabled");
     ShowEnabledLook();
 }
 
 void CommandModel::SetCaption(const std::wstring& caption) {
-    surface_.SetCaptionText(caption);
-    surface_.PropertyChanged("Caption");
+    face_.SetCaptionText(caption);
+    face_.PropertyChanged("Caption");
 }
 
 void CommandModel::SetFont(const tk::FontSpec& font) {
-    surface_.SetCaptionFont(font);
-    surface_.PropertyChanged("Font");
+    face_.SetCaptionFont(font);
+    face_.PropertyChanged("Font");
 }
 
 void CommandModel::ShowEnabledLook() {
     if (isEnabled_) {
         DrawLook(Look::Normal);
-        surface_.SetCaptionEnabled(true);
+        face_.SetCaptionEnabled(true);
     } else {
         DrawLook(Look::Disable);
-        surface_.SetCaptionEnabled(false);
+        face_.SetCaptionEnabled(false);
     }
 }
 
 void CommandModel::ApplyNormalLook() {
     if (!isEnabled_) return;
-    surface_.SetCaptionEnabled(true);
-    if (firstRun_ == 0) surface_.SetCaptionColour(0);
+    face_.SetCaptionEnabled(true);
+    if (firstRun_ == 0) face_.SetCaptionColour(0);
     DrawLook(Look::Normal);
 }
 
@@ -129,23 +129,23 @@ void CommandModel::ApplyNormalLook() {
 void CommandModel::ReadProperties(const tk::PropertyBag& bag) {
     // A key that does not convert is skipped; the others are still read.
     if (auto v = tk::AsBool(bag.Read("Enabled", std::int64_t(-1)))) isEnabled_ = *v;
-    if (auto v = tk::AsText(bag.Read("Caption", std::wstring(L"Command1")))) surface_.SetCaptionText(*v);
-    if (auto v = tk::AsFont(bag.Read("Font", surface_.ContainerFont()))) surface_.SetCaptionFont(*v);
+    if (auto v = tk::AsText(bag.Read("Caption", std::wstring(L"Command1")))) face_.SetCaptionText(*v);
+    if (auto v = tk::AsFont(bag.Read("Font", face_.ContainerFont()))) face_.SetCaptionFont(*v);
     if (auto v = tk::AsByte(bag.Read("FirstRun", std::wstring(L"1")))) firstRun_ = *v;
     if (auto v = tk::AsInt32(bag.Read("FontColour", std::wstring(L"0"))))
-        surface_.SetCaptionColour(std::uint32_t(*v));
+        face_.SetCaptionColour(std::uint32_t(*v));
     if (auto v = tk::AsInt16(bag.Read("Visible", std::wstring(L"1"))); v && (*v == 0 || *v == 1))
-        surface_.SetSurfaceBackStyle(*v);
+        face_.SetFaceBackStyle(*v);
     ApplyNormalLook();
 }
 
 void CommandModel::WriteProperties(tk::PropertyBag& bag) {
     bag.Write("Enabled", std::int64_t(isEnabled_ ? -1 : 0), std::int64_t(-1));
-    bag.Write("Caption", surface_.CaptionText(), std::wstring(L"Command"));
+    bag.Write("Caption", face_.CaptionText(), std::wstring(L"Command"));
     bag.Write("FirstRun", std::int64_t(firstRun_), std::wstring(L"1"));
-    bag.Write("Font", surface_.CaptionFont(), surface_.ContainerFont());
-    bag.Write("FontColour", std::int64_t(std::int32_t(surface_.CaptionColour())), std::wstring(L"0"));
-    bag.Write("Visible", std::int64_t(surface_.SurfaceBackStyle()), std::wstring(L"1"));
+    bag.Write("Font", face_.CaptionFont(), face_.ContainerFont());
+    bag.Write("FontColour", std::int64_t(std::int32_t(face_.CaptionColour())), std::wstring(L"0"));
+    bag.Write("Visible", std::int64_t(face_.FaceBackStyle()), std::wstring(L"1"));
     ApplyNormalLook();
 }
 
@@ -177,18 +177,18 @@ void CommandModel::DrawLook(Look look) {
     if (buttonState_ == StateIdle || buttonState_ == StateFocused) invertGradient_ = false;
     if (buttonState_ == StateHot) invertGradient_ = true;
     shownLook_ = look;
-    const double w = surface_.WidthTwips();
-    const double h = surface_.HeightTwips();
+    const double w = face_.WidthTwips();
+    const double h = face_.HeightTwips();
     const auto pieces = Pieces(w, h);
-    surface_.ClearSurface();
-    if (surface_.HighContrast()) {
-        surface_.PaintPlain(PlainLookFor(look));
+    face_.ClearFace();
+    if (face_.HighContrast()) {
+        face_.PaintPlain(PlainLookFor(look));
     } else {
         PaintGradient();
-        for (const Piece& piece : pieces) surface_.PaintLook(look, piece);
+        for (const Piece& piece : pieces) face_.PaintLook(look, piece);
     }
-    surface_.RefreshSurface();
-    surface_.PlaceCaption((h - surface_.CaptionHeight() - kCaptionOffset) / 2, 0, w);
+    face_.RefreshFace();
+    face_.PlaceCaption((h - face_.CaptionHeight() - kCaptionOffset) / 2, 0, w);
 }
 
 PlainLook PlainLookFor(Look look) {
@@ -229,13 +229,13 @@ void CommandModel::PaintGradient() {
     bottom = invertGradient_ ? white : tint;
     top.x = 0;
     top.y = 0;
-    bottom.x = surface_.PixelWidth() - 1;
-    bottom.y = surface_.PixelHeight() - 1;
+    bottom.x = face_.PixelWidth() - 1;
+    bottom.y = face_.PixelHeight() - 1;
     top.alpha = bottom.alpha = 0;
     gradientMesh_.upperLeft = 1;
     gradientMesh_.lowerRight = 0;
-    surface_.FillGradient(gradientVertices_, gradientMesh_);
-    surface_.RefreshSurface();
+    face_.FillGradient(gradientVertices_, gradientMesh_);
+    face_.RefreshFace();
 }
 
 // ---- mouse and focus ---------------------------------------------------------------
@@ -268,7 +268,7 @@ void CommandModel::MouseUp(int button) {
         if (buttonState_ == StateFocusedHot) DrawLook(Look::HighLightSelect);
     }
     // Any button's release clicks, unless the pointer has been seen leaving a focused button.
-    if (buttonState_ != StateFocused) surface_.RaiseClick();
+    if (buttonState_ != StateFocused) face_.RaiseClick();
 }
 
 void CommandModel::GotFocus() {
@@ -293,12 +293,12 @@ void CommandModel::LostFocus() {
 void CommandModel::PointerWatchTick() {
     if (!isEnabled_) return;
     // Over the caption label, which has no window, the control's own window is found.
-    if (surface_.WindowUnderPointer() != Under::OwnWindow) PointerLeft();
+    if (face_.WindowUnderPointer() != Under::OwnWindow) PointerLeft();
 }
 
 bool CommandModel::DefaultAction() {
     if (!isEnabled_) return false;
-    surface_.RaiseClick();
+    face_.RaiseClick();
     return true;
 }
 

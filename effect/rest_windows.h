@@ -6,8 +6,8 @@
 
 #include <windows.h>
 
-#include "handles.h"
-#include "rest.h"
+#include "effect/effect_handles.h"
+#include "effect/rest_rule.h"
 
 namespace effect {
 

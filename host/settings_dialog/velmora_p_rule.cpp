@@ -1,4 +1,4 @@
-#include "dialog_model.h"
+#include "host/settings_dialog/velmora_p_rule.h"
 
 #include <cmath>
 

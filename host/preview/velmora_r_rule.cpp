@@ -1,4 +1,4 @@
-#include "preview_geometry.h"
+#include "host/preview/velmora_r_rule.h"
 
 #include "common/numbers.h"
 

@@ -1,6 +1,6 @@
 // The button without a window: its state machine, its drawing steps and its
-// saved properties, on a surface that records what would reach the screen.
-#include "host/button/command_model.h"
+// saved properties, on a face that records what would reach the screen.
+#include "host/button/command_rule.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ std::string Name(Look look) {
     return names[int(look)];
 }
 
-class RecordingSurface final : public Surface {
+class RecordingFace final : public Face {
 public:
     double width = 1155, height = 375;  // twips, 15 twips a pixel
     Under under = Under::OtherWindow;
@@ -51,7 +51,7 @@ public:
     double HeightTwips() const override { return height; }
     int PixelWidth() const override { return int(width / 15); }
     int PixelHeight() const override { return int(height / 15); }
-    void ClearSurface() override { pieces.clear(); }
+    void ClearFace() override { pieces.clear(); }
     void FillGradient(const TriVertex (&v)[2], const GradientRect& m) override {
         vertices[0] = v[0];
         vertices[1] = v[1];
@@ -61,7 +61,7 @@ public:
         if (pieces.empty()) looks.push_back(Name(look));
         pieces.push_back(piece);
     }
-    void RefreshSurface() override { ++refreshes; }
+    void RefreshFace() override { ++refreshes; }
     bool HighContrast() const override { return highContrast; }
     void PaintPlain(const PlainLook& look) override {
         looks.push_back("plain");
@@ -86,8 +86,8 @@ public:
         calls.push_back("font");
     }
     tk::FontSpec ContainerFont() const override { return {L"Ambient", 9, 400, 0}; }
-    std::int16_t SurfaceBackStyle() const override { return backStyle; }
-    void SetSurfaceBackStyle(std::int16_t s) override {
+    std::int16_t FaceBackStyle() const override { return backStyle; }
+    void SetFaceBackStyle(std::int16_t s) override {
         backStyle = s;
         calls.push_back("backstyle");
     }
@@ -100,7 +100,7 @@ public:
 // A button as the dialog has it: loaded from saved properties (so enabled),
 // then brought into a state through the notices a user would cause.
 struct Button {
-    RecordingSurface surface;
+    RecordingFace surface;
     CommandModel model{surface};
     explicit Button(ButtonState state) {
         model.ReadProperties(tk::PropertyBag{{"Caption", std::wstring(L"OK")}});
@@ -443,7 +443,7 @@ TEST(CommandTest, Properties) {
     EXPECT_EQ(b.model.State(), StateFocused);
 
     // A control dropped fresh on a form: disabled until its first Enabled read.
-    RecordingSurface surface;
+    RecordingFace surface;
     CommandModel fresh(surface);
     EXPECT_FALSE(fresh.IsEnabled());
     EXPECT_TRUE(fresh.Enabled());
@@ -476,7 +476,7 @@ TEST(CommandTest, SavedProperties) {
         b.model.WriteProperties(bag);
         EXPECT_EQ(bag.Names(), (std::vector<std::string>{"Enabled", "Caption", "Font", "FontColour", "Visible"}));
 
-        RecordingSurface surface;
+        RecordingFace surface;
         CommandModel reloaded(surface);
         reloaded.ReadProperties(bag);
         EXPECT_EQ(surface.calls, (std::vector<std::string>{"caption", "font", "colour", "backstyle"}));
@@ -488,7 +488,7 @@ TEST(CommandTest, SavedProperties) {
     }
     // A stored FirstRun of 0 turns the caption black; the first Enabled read sets it to 1.
     {
-        RecordingSurface surface;
+        RecordingFace surface;
         surface.colour = 0x123456;
         CommandModel b(surface);
         b.ReadProperties(tk::PropertyBag{{"FirstRun", std::int64_t(0)}, {"FontColour", std::int64_t(0x123456)}});
@@ -502,7 +502,7 @@ TEST(CommandTest, SavedProperties) {
     }
     // A value that does not convert is skipped; the rest are still read.
     {
-        RecordingSurface surface;
+        RecordingFace surface;
         CommandModel b(surface);
         b.ReadProperties(tk::PropertyBag{{"FontColour", std::wstring(L"red")}, {"Visible", std::wstring(L"0")}});
         EXPECT_EQ(surface.backStyle, 0);

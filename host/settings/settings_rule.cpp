@@ -1,4 +1,4 @@
-#include "settings.h"
+#include "host/settings/settings_rule.h"
 
 #include <cmath>
 #include <vector>

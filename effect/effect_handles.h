@@ -8,7 +8,7 @@
 #include <GL/gl.h>
 #include <wtsapi32.h>
 
-#include "../common/handles.h"
+#include "common/handles.h"
 
 namespace effect {
 

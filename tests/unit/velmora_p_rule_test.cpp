@@ -1,5 +1,5 @@
 // The settings dialog's window-free rules.
-#include "host/settings_dialog/dialog_model.h"
+#include "host/settings_dialog/velmora_p_rule.h"
 
 #include <gtest/gtest.h>
 

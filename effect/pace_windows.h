@@ -9,9 +9,9 @@
 
 #include <cstdint>
 
-#include "../common/handles.h"
-#include "../common/late_library.h"
-#include "pace_rule.h"
+#include "common/handles.h"
+#include "common/late_library.h"
+#include "effect/pace_rule.h"
 
 namespace effect {
 

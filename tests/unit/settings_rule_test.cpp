@@ -1,4 +1,4 @@
-#include "host/settings/settings.h"
+#include "host/settings/settings_rule.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "snapshot.h"
+#include "host/saver/snapshot_rule.h"
 
 #include "common/user_folder.h"
 

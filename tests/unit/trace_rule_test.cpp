@@ -1,6 +1,6 @@
 // The trace's rules: what a line says, when the log turns over, which
 // failures are written, and which crash reports are deleted.
-#include "common/trace_rules.h"
+#include "common/trace_rule.h"
 
 #include <gtest/gtest.h>
 

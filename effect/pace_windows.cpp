@@ -1,12 +1,12 @@
-#include "pace.h"
+#include "effect/pace_windows.h"
 
 #include <mmsystem.h>
 
 #include <cstring>
 #include <vector>
 
-#include "../common/trace.h"
-#include "effect_hooks.h"
+#include "common/trace.h"
+#include "effect/effect_hooks.h"
 
 namespace effect {
 

@@ -1,4 +1,4 @@
-#include "effect/rest.h"
+#include "effect/rest_rule.h"
 
 #include <gtest/gtest.h>
 
