@@ -43,6 +43,7 @@ add_library(velmora_common_win STATIC
   common/user_folder.cpp
   common/late_library.cpp
   common/crash_report.cpp
+  common/file_pieces.cpp common/dib_section.cpp
 )
 target_link_libraries(velmora_common_win PUBLIC velmora_pure)
 

@@ -269,12 +269,8 @@ LRESULT Form::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     if (program_.Ending()) return DefWindowProcW(window, message, wParam, lParam);
     LRESULT result = 0;
     if (AnswerCommon(*this, message, wParam, lParam, {}, result)) return result;
-    if (reader_ && reader_->RunAction(message, wParam, lParam)) return 0;
+    if (ReaderServer::AnswerCommon(reader_.get(), message, wParam, lParam, result)) return result;
     switch (message) {
-        case WM_GETOBJECT:
-            if (reader_)
-                if (const auto reference = reader_->Answer(wParam, lParam)) return *reference;
-            break;
         case WM_SETTINGCHANGE:
             // Only a change of the theme repaints; the system's colours come with their own notice.
             if (program_.HighContrast() != highContrast_) {
