@@ -36,15 +36,15 @@ if(WIN32)
   target_link_options(velmora_host_bench PRIVATE -municode)
   set_target_properties(velmora_host_bench PROPERTIES OUTPUT_NAME VelmoraBenchHost SUFFIX .scr)
 
-  # Small Windows program that the end-to-end tests use to act like another program.
   # Uninstall.exe with the folder maker's hook filled: it tries the private
-  # folder's name a test gives first (VELMORA_UNINSTALL_FIRST_FOLDER).
+  # folders' names a test gives first (VELMORA_UNINSTALL_FIRST_FOLDERS).
   add_executable(velmora_uninstall_test WIN32 ${UNINSTALL_SOURCES} ${UNINSTALL_TEST_HOOKS})
   target_link_libraries(velmora_uninstall_test PRIVATE velmora_common_win)
   target_link_options(velmora_uninstall_test PRIVATE -municode)
   set_target_properties(velmora_uninstall_test PROPERTIES OUTPUT_NAME Uninstall
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/test)
 
+  # Small Windows program that the end-to-end tests use to act like another program.
   add_executable(vtest ${VTEST_SOURCES} ${NO_STEP_HOOKS})
   target_link_libraries(vtest PRIVATE velmora_toolkit advapi32 psapi uuid)
   set_source_files_properties(tests/e2e/helpers/vtest.rc PROPERTIES OBJECT_DEPENDS "${BUTTON_LOOKS}")

@@ -82,47 +82,76 @@ ReadResult Read(ByteSource& src, Image& out) {
 
 void Resize(std::vector<std::uint8_t>& pixels, std::size_t size) { pixels.resize(size); }
 
-ReadResult Read(ByteSource& src, std::int32_t maxSide, Image& out, MakeRoom makeRoom) {
-    out = Image{};
-    const std::uint64_t fileSize = src.Size();
+namespace {
 
+// What the headers say of the pixels.
+struct Layout {
+    std::uint32_t pixelOffset = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::uint16_t bitsPerPixel = 0;
+    std::uint32_t compression = 0;
+    std::uint32_t imageSize = 0;
+};
+
+// The file header and the info block up to the pixel data, each checked
+// against the file's size before it is read.
+ReadResult ReadHeaders(ByteSource& src, std::uint64_t fileSize, Layout& layout) {
     std::uint8_t fileHeader[kFileHeaderSize];
     if (src.Read(fileHeader, sizeof fileHeader) != sizeof fileHeader) return ReadResult::ShortHeader;
     if (fileHeader[0] != 'B' || fileHeader[1] != 'M') return ReadResult::NotBitmap;
 
-    const std::uint32_t pixelOffset = U32(&fileHeader[10]);
-    if (pixelOffset < kHeadersSize) return ReadResult::BadPixelOffset;
+    layout.pixelOffset = U32(&fileHeader[10]);
+    if (layout.pixelOffset < kHeadersSize) return ReadResult::BadPixelOffset;
     // A file that ends inside the headers is short; one that has them whole
     // but gives an offset beyond its end names a wrong offset.
     if (fileSize < kHeadersSize) return ReadResult::ShortInfo;
-    if (pixelOffset > fileSize) return ReadResult::BadPixelOffset;
+    if (layout.pixelOffset > fileSize) return ReadResult::BadPixelOffset;
     // The info block runs up to the pixel data, inside the file, as checked
     // before we allocate for it.
-    std::vector<std::uint8_t> info(pixelOffset - kFileHeaderSize);
+    std::vector<std::uint8_t> info(layout.pixelOffset - kFileHeaderSize);
     if (src.Read(info.data(), info.size()) != info.size()) return ReadResult::ShortInfo;
     // Its own size: the 40-byte kind or a larger one, ending before the pixel data.
     const std::uint32_t infoHeaderSize = U32(&info[0]);
     if (infoHeaderSize < kInfoHeaderSize || infoHeaderSize > info.size()) return ReadResult::BadInfoSize;
 
-    const std::int32_t width = I32(&info[4]);
-    const std::int32_t height = I32(&info[8]);
-    const std::uint16_t bitsPerPixel = U16(&info[14]);
-    const std::uint32_t compression = U32(&info[16]);
-    const std::uint32_t imageSize = U32(&info[20]);
+    layout.width = I32(&info[4]);
+    layout.height = I32(&info[8]);
+    layout.bitsPerPixel = U16(&info[14]);
+    layout.compression = U32(&info[16]);
+    layout.imageSize = U32(&info[20]);
+    return ReadResult::Ok;
+}
 
-    if (width <= 0 || height == 0) return ReadResult::BadSize;
-    const std::int64_t rows = std::llabs(std::int64_t(height));
-    if (width > maxSide || rows > maxSide) return ReadResult::BadSize;
-    if (bitsPerPixel != 24 || compression != kBiRgb) return ReadResult::Unsupported;
+// The rows' size in bytes, once the picture's size and kind are ones we read
+// and the file holds what its headers claim.
+ReadResult CheckRows(const Layout& layout, std::int32_t maxSide, std::uint64_t fileSize, std::uint64_t& rowBytes) {
+    if (layout.width <= 0 || layout.height == 0) return ReadResult::BadSize;
+    const std::int64_t rows = std::llabs(std::int64_t(layout.height));
+    if (layout.width > maxSide || rows > maxSide) return ReadResult::BadSize;
+    if (layout.bitsPerPixel != 24 || layout.compression != kBiRgb) return ReadResult::Unsupported;
 
     // Both sides fit in 31 bits and a stride in 33, so the product cannot overflow 64 bits.
-    const std::uint64_t rowBytes = Stride24(width) * std::uint64_t(rows);
+    rowBytes = Stride24(layout.width) * std::uint64_t(rows);
     if (rowBytes > kMaxPixelBytes) return ReadResult::TooLarge;
     // An image size that is set must cover the rows and lie inside the file;
     // beyond the rows nothing is read, however much it claims.
-    const std::uint64_t announced = imageSize != 0 ? imageSize : rowBytes;
+    const std::uint64_t announced = layout.imageSize != 0 ? layout.imageSize : rowBytes;
     if (announced < rowBytes) return ReadResult::ShortPixels;
-    if (std::uint64_t(pixelOffset) + announced > fileSize) return ReadResult::ShortPixels;
+    if (std::uint64_t(layout.pixelOffset) + announced > fileSize) return ReadResult::ShortPixels;
+    return ReadResult::Ok;
+}
+
+}  // namespace
+
+ReadResult Read(ByteSource& src, std::int32_t maxSide, Image& out, MakeRoom makeRoom) {
+    out = Image{};
+    const std::uint64_t fileSize = src.Size();
+    Layout layout;
+    std::uint64_t rowBytes = 0;
+    ReadResult result = ReadHeaders(src, fileSize, layout);
+    if (result == ReadResult::Ok) result = CheckRows(layout, maxSide, fileSize, rowBytes);
+    if (result != ReadResult::Ok) return result;
 
     std::vector<std::uint8_t> pixels;
     try {
@@ -132,8 +161,8 @@ ReadResult Read(ByteSource& src, std::int32_t maxSide, Image& out, MakeRoom make
     }
     if (src.Read(pixels.data(), pixels.size()) != pixels.size()) return ReadResult::ShortPixels;
 
-    out.width = width;
-    out.height = height;
+    out.width = layout.width;
+    out.height = layout.height;
     out.pixels = std::move(pixels);
     return ReadResult::Ok;
 }

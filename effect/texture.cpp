@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/bitmap.h"
+#include "common/file_pieces.h"
 #include "common/handles.h"
 #include "common/trace.h"
 
@@ -23,18 +24,7 @@ public:
         size_ = GetFileSizeEx(file_, &size) ? std::uint64_t(size.QuadPart) : 0;
     }
     std::uint64_t Size() const override { return size_; }
-    std::size_t Read(void* into, std::size_t n) override {
-        std::size_t total = 0;
-        // ReadFile takes 32-bit counts; loop so a large read on 64-bit stays whole.
-        while (total < n) {
-            const DWORD chunk = DWORD(n - total > 0x40000000 ? 0x40000000 : n - total);
-            DWORD got = 0;
-            if (!ReadFile(file_, static_cast<char*>(into) + total, chunk, &got, nullptr) || got == 0)
-                break;
-            total += got;
-        }
-        return total;
-    }
+    std::size_t Read(void* into, std::size_t n) override { return win::ReadWhole(file_, into, n); }
 
 private:
     HANDLE file_;

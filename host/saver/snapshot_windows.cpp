@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "common/bitmap.h"
+#include "common/dib_section.h"
+#include "common/file_pieces.h"
 #include "common/trace.h"
 #include "common/user_folder.h"
 #include "host/saver/screen_capture.h"
@@ -94,22 +96,10 @@ public:
     }
 
     bool Write(const std::uint8_t* data, std::size_t size) override {
-        std::size_t done = 0;
-        while (done < size) {
-            const DWORD chunk = DWORD(size - done > 0x40000000 ? 0x40000000 : size - done);
-            DWORD written = 0;
-            if (!WriteFile(file_.Get(), data + done, chunk, &written, nullptr)) {
-                const trace::LastError error;
-                Hold(error.Code(), L"write the snapshot");
-                return false;
-            }
-            if (written != chunk) {
-                Hold(ERROR_DISK_FULL, L"write the snapshot");  // a file's write stops short only so
-                return false;
-            }
-            done += written;
-        }
-        return true;
+        if (win::WriteWhole(file_.Get(), data, size)) return true;
+        const trace::LastError error;
+        Hold(error.Code(), L"write the snapshot");
+        return false;
     }
 
     bool Close() override {
@@ -215,17 +205,11 @@ bool ScreenCapture::MakeRoom(int width, int height, std::uint64_t total) {
                                     L"make room for the screen's copy"));
     if (section_)
         view_.Reset(trace::LogIfNull(MapViewOfFile(section_.Get(), FILE_MAP_WRITE, 0, 0, 0), L"map the screen's copy"));
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;  // bottom row first, as the file stores them
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
+    // Bottom row first, as the file stores them, right after the file's headers.
     void* rows = nullptr;
     if (view_)
-        bitmap_.Reset(trace::LogIfNull(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &rows, section_.Get(),
-                                                        DWORD(kLead + bmp::kHeadersSize)),
+        bitmap_.Reset(trace::LogIfNull(win::MakeBottomUpDib(width, height, 24, &rows, section_.Get(),
+                                                            DWORD(kLead + bmp::kHeadersSize)),
                                        L"make the screen's copy"));
     if (!bitmap_) return false;
     const auto headers = bmp::Headers24(width, height);

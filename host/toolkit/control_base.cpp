@@ -33,16 +33,20 @@ RECT TwipsRect(POINT origin, double left, double top, double width, double heigh
     return {x, y, x + ToPixelsX(width), y + ToPixelsY(height)};
 }
 
+void TwipsPlace::Place(double left, double top, double width, double height) {
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+}
+
 Graphic::Graphic(Container& container) : container_(container) {
     container.graphics_.push_back(this);
 }
 
 void Graphic::Move(double left, double top, double width, double height) {
     Invalidate();
-    left_ = left;
-    top_ = top;
-    width_ = width;
-    height_ = height;
+    Place(left, top, width, height);
     Invalidate();
 }
 
@@ -51,7 +55,7 @@ void Graphic::SetEnabled(bool enabled) {
     Invalidate();
 }
 
-RECT Graphic::PixelRect() const { return TwipsRect(container_.Origin(), left_, top_, width_, height_); }
+RECT Graphic::PixelRect() const { return PixelsFrom(container_.Origin()); }
 
 RECT Graphic::ScreenRect() const {
     RECT r = PixelRect();
@@ -75,10 +79,7 @@ void Windowed::SetFocus() {
 }
 
 void Windowed::Move(double left, double top, double width, double height) {
-    left_ = left;
-    top_ = top;
-    width_ = width;
-    height_ = height;
+    Place(left, top, width, height);
     if (!hwnd_) return;
     const RECT r = PixelRect();
     MoveWindow(hwnd_, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
@@ -90,7 +91,7 @@ RECT Windowed::ScreenRect() const {
     return r;
 }
 
-RECT Windowed::PixelRect() const { return TwipsRect(container_.Origin(), left_, top_, width_, height_); }
+RECT Windowed::PixelRect() const { return PixelsFrom(container_.Origin()); }
 
 void Windowed::SetWindowEnabled(bool enabled) {
     windowEnabled_ = enabled;

@@ -20,12 +20,28 @@ class Form;
 // A control's rectangle in pixels, from its place in twips relative to `origin`.
 RECT TwipsRect(POINT origin, double left, double top, double width, double height);
 
+// Where a control sits in its container, in twips, and the pixels that come to.
+class TwipsPlace {
+public:
+    double Left() const { return left_; }
+    double Top() const { return top_; }
+    double Width() const { return width_; }
+    double Height() const { return height_; }
+
+protected:
+    void Place(double left, double top, double width, double height);
+    RECT PixelsFrom(POINT origin) const { return TwipsRect(origin, left_, top_, width_, height_); }
+
+private:
+    double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+};
+
 // Mouse notices: button (1 left, 2 right, 4 middle), shift state (1 shift,
 // 2 ctrl, 4 alt), position in twips relative to the control.
 using MouseHandler = std::function<void(int button, int shift, double x, double y)>;
 
 // A windowless control, drawn and fed by the window of its container.
-class Graphic {
+class Graphic : public TwipsPlace {
 public:
     explicit Graphic(Container& container);
     virtual ~Graphic() = default;
@@ -33,10 +49,6 @@ public:
     Graphic& operator=(const Graphic&) = delete;
 
     void Move(double left, double top, double width, double height);  // twips
-    double Left() const { return left_; }
-    double Top() const { return top_; }
-    double Width() const { return width_; }
-    double Height() const { return height_; }
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     RECT ScreenRect() const;  // where it is on the screen, in pixels
@@ -54,12 +66,11 @@ protected:
 private:
     friend class Container;
     virtual void Paint(HDC dc) const = 0;
-    double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     bool enabled_ = true;
 };
 
 // A control with its own window; made when its form loads.
-class Windowed {
+class Windowed : public TwipsPlace {
 public:
     explicit Windowed(Container& container);
     virtual ~Windowed() = default;
@@ -69,10 +80,6 @@ public:
     HWND hWnd() const { return hwnd_; }
     void SetFocus();
     void Move(double left, double top, double width, double height);  // twips
-    double Left() const { return left_; }
-    double Top() const { return top_; }
-    double Width() const { return width_; }
-    double Height() const { return height_; }
     RECT ScreenRect() const;  // its window's, on the screen
 
 protected:
@@ -93,7 +100,6 @@ private:
     virtual void ThemeChanged() {
         if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
     }
-    double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     bool windowEnabled_ = true;
 };
 

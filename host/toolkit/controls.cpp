@@ -279,12 +279,8 @@ LRESULT UserControl::HandleMessage(HWND window, UINT message, WPARAM wParam, LPA
     };
     LRESULT result = 0;
     if (AnswerCommon(*this, message, wParam, lParam, self, result)) return result;
-    if (reader_ && reader_->RunAction(message, wParam, lParam)) return 0;
+    if (ReaderServer::AnswerCommon(reader_.get(), message, wParam, lParam, result)) return result;
     switch (message) {
-        case WM_GETOBJECT:
-            if (reader_)
-                if (const auto reference = reader_->Answer(wParam, lParam)) return *reference;
-            break;
         case WM_PAINT:
             Paint();
             return 0;

@@ -264,27 +264,24 @@ void Form::FocusAfter(const Windowed& disabled) {
     if (!GetFocus() && window_) ::SetFocus(hWnd());
 }
 
+// A change of the system's colours repaints; of its settings, only a change of
+// the theme does (the colours come with their own notice).
+void Form::ThemeNotice(UINT message) {
+    if (message == WM_SETTINGCHANGE && program_.HighContrast() == highContrast_) return;
+    highContrast_ = message == WM_SETTINGCHANGE ? !highContrast_ : program_.HighContrast();
+    ThemeChanged();
+}
+
 LRESULT Form::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     // An ending program runs no more handlers: its windows only wait for the teardown.
     if (program_.Ending()) return DefWindowProcW(window, message, wParam, lParam);
     LRESULT result = 0;
     if (AnswerCommon(*this, message, wParam, lParam, {}, result)) return result;
-    if (reader_ && reader_->RunAction(message, wParam, lParam)) return 0;
+    if (ReaderServer::AnswerCommon(reader_.get(), message, wParam, lParam, result)) return result;
     switch (message) {
-        case WM_GETOBJECT:
-            if (reader_)
-                if (const auto reference = reader_->Answer(wParam, lParam)) return *reference;
-            break;
         case WM_SETTINGCHANGE:
-            // Only a change of the theme repaints; the system's colours come with their own notice.
-            if (program_.HighContrast() != highContrast_) {
-                highContrast_ = !highContrast_;
-                ThemeChanged();
-            }
-            break;
         case WM_SYSCOLORCHANGE:
-            highContrast_ = program_.HighContrast();
-            ThemeChanged();
+            ThemeNotice(message);
             break;
         case WM_PAINT:
             Paint();

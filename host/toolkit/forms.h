@@ -121,6 +121,7 @@ private:
     HWND FocusTarget() const;
     Graphic* GraphicAt(POINT client) const override;
     void ThemeChanged();
+    void ThemeNotice(UINT message);  // WM_SETTINGCHANGE or WM_SYSCOLORCHANGE
 
     // The form itself, as a reader sees it: a dialog under its caption.
     class RootNode final : public ReaderNode {

@@ -5,6 +5,7 @@
 
 #include "host/toolkit/application.h"
 #include "common/bitmap.h"
+#include "common/dib_section.h"
 
 namespace tk {
 
@@ -21,15 +22,8 @@ void Picture::Free() {
 bool Picture::Create(int width, int height, COLORREF fill) {
     Free();
     if (width <= 0 || height <= 0) return false;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;  // bottom-up, as the bitmap file stores rows
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    bitmap_.Reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    bitmap_.Reset(win::MakeBottomUpDib(width, height, 32, &bits));  // bottom-up, as the bitmap file stores rows
     if (!bitmap_) return false;
     dc_.Reset(CreateCompatibleDC(nullptr));
     selection_.emplace(dc_.Get(), bitmap_.Get());

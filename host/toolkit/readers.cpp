@@ -473,6 +473,17 @@ void ReaderServer::PostAction(const ReaderObject& object, LONG childId) {
     PostMessageW(window_, kReaderAction, WPARAM(object.Index()), LPARAM(childId));
 }
 
+bool ReaderServer::AnswerCommon(ReaderServer* server, UINT message, WPARAM wParam, LPARAM lParam,
+                                LRESULT& result) {
+    if (!server) return false;
+    result = 0;
+    if (server->RunAction(message, wParam, lParam)) return true;
+    if (message != WM_GETOBJECT) return false;
+    const std::optional<LRESULT> reference = server->Answer(wParam, lParam);
+    if (reference) result = *reference;
+    return reference.has_value();
+}
+
 bool ReaderServer::RunAction(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != kReaderAction) return false;
     if (wParam >= objects_.size()) return true;

@@ -72,6 +72,11 @@ public:
     HWND Window() const { return window_; }
     Readers& OwnerReaders() const { return readers_; }
 
+    // What every window with readers answers alike, before its own messages:
+    // a default action posted to it, and WM_GETOBJECT where one of its objects
+    // is asked for. True when answered, with the result; `server` may be null.
+    static bool AnswerCommon(ReaderServer* server, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
 private:
     friend class ReaderObject;
     struct Told {

@@ -1,11 +1,14 @@
 """What the README and the docs promise, held to the sources: the oldest
-Windows they name is the one the build asks for, and every link they hold
-leads somewhere (a file of the repository, and a heading where it names one)."""
+Windows they name is the one the build asks for, every link they hold
+leads somewhere (a file of the repository, and a heading where it names one),
+and the design's ways a run ends are the ones the tests show."""
 
+import importlib
 import re
 
 import pytest
 
+from test_host import HOW_A_RUN_ENDS
 from test_packaging import WINDOWS_MINIMUM
 from wine_driver import ROOT
 
@@ -71,3 +74,41 @@ def test_the_link_check_reads_the_links():
     found = links(ROOT / "README.md")
     assert "docs/design.md#uninstallexe-the-launcher" in found, found
     assert "uninstallexe-the-launcher" in anchors(ROOT / "docs" / "design.md")
+
+
+def table_after(path, heading):
+    """The first column of the first table after the paragraph that opens with `heading`."""
+    text = path.read_text(encoding="utf-8")
+    start = text.index(heading)
+    rows = re.search(r"^\|.*\|\n\|[-| ]+\|\n((?:\|.*\|\n)+)", text[start:], re.M)
+    assert rows, f"no table after {heading!r}"
+    return [line.split("|")[1].strip() for line in rows.group(1).splitlines()]
+
+
+def parametrized_ids(function):
+    """The row names that a test's parametrize marks give explicitly."""
+    ids = set()
+    for mark in getattr(function, "pytestmark", []):
+        if mark.name == "parametrize" and mark.kwargs.get("ids") is not None and not callable(mark.kwargs["ids"]):
+            ids.update(mark.kwargs["ids"])
+    return ids
+
+
+def test_the_design_tells_every_way_a_run_ends_that_the_tests_show():
+    design = ROOT / "docs" / "design.md"
+    rows = table_after(design, "**How a run ends.**")
+    assert rows == list(HOW_A_RUN_ENDS), \
+        f"docs/design.md, How a run ends: only in the table {[r for r in rows if r not in HOW_A_RUN_ENDS]}, " \
+        f"only in test_host.HOW_A_RUN_ENDS {[e for e in HOW_A_RUN_ENDS if e not in rows]}, or in another order"
+    missing = []
+    for ending, tests in HOW_A_RUN_ENDS.items():
+        if tests is None:
+            assert "checked only by reading" in ending, f"{ending}: no test, and the row does not say so"
+            continue
+        for test in tests:
+            module, _, name = test.partition("::")
+            name, _, row = name.partition("[")
+            function = getattr(importlib.import_module(module.removesuffix(".py")), name, None)
+            if function is None or (row and row.rstrip("]") not in parametrized_ids(function)):
+                missing.append(test)
+    assert not missing, f"named for a way a run ends, but no such test: {missing}"

@@ -65,6 +65,38 @@ RUN_ENDINGS = {
 }
 
 
+# Every way a saver run ends, in the order and the words of the table in
+# docs/design.md ("How a run ends"), with the tests that show each: a module's
+# test, or one row of it in brackets. None: checked only by reading, as the
+# table's row says. tests/e2e/test_docs.py holds the table to this list.
+HOW_A_RUN_ENDS = {
+    "Escape, wherever the keyboard is": [
+        "test_host.py::test_saver_run_photographs_the_screen_and_ends_after_escape",
+        "test_host.py::test_the_desktop_snapshot_lives_only_for_its_run[Escape]",
+        "test_saver.py::test_escape_ends_the_run_after_another_window_took_the_keyboard",
+        "test_saver.py::test_escape_pressed_for_no_time_at_all_ends_the_run"],
+    "the renderer's window closed from outside (WM_CLOSE)": [
+        "test_host.py::test_the_desktop_snapshot_lives_only_for_its_run[the renderer closed from outside]"],
+    "the renderer killed": [
+        "test_host.py::test_the_desktop_snapshot_lives_only_for_its_run[the renderer killed]",
+        "test_faults.py::test_a_renderer_killed_mid_run_stops_the_music_and_ends_the_host"],
+    "the renderer crashes": ["test_screens.py::test_a_renderer_that_crashes_gives_the_screen_back_within_seconds"],
+    "OpenGL cannot draw (no pixel format, no context)": [
+        "test_screens.py::test_a_screen_without_opengl_is_covered_in_black_and_the_run_ends_as_always"],
+    "the renderer cannot register or create its window, or cannot build the effect where OpenGL draws"
+    " (checked only by reading)": None,
+    "the renderer ends or hangs without ever showing its window": [
+        "test_faults.py::test_a_renderer_that_fails_leaves_the_host_to_end_within_the_grace"],
+    "`Velmora.dll` is not beside the host": ["test_host.py::test_missing_renderer_is_reported_and_ends_the_host"],
+    "the Windows session ends": [
+        "test_host.py::test_the_desktop_snapshot_lives_only_for_its_run[the Windows session ending]",
+        "test_host.py::test_a_session_end_only_asked_about_or_called_off_leaves_the_run_going"],
+    "the host killed": ["test_faults.py::test_a_host_killed_mid_run_leaves_the_renderer_to_escape_and_the_next_run_works"],
+    "the host ended while it holds the renderer at its start": [
+        "test_faults.py::test_a_host_ended_while_it_holds_the_renderer_at_its_start_takes_the_renderer_along"],
+}
+
+
 @pytest.mark.parametrize("end", RUN_ENDINGS.values(), ids=RUN_ENDINGS.keys())
 def test_the_desktop_snapshot_lives_only_for_its_run(wine, end):
     host = saver_run(wine)
