@@ -80,49 +80,56 @@ private:
     std::uint64_t pos_ = 0;
 };
 
-TEST(BitmapTest, ReaderAcceptsOrRefusesEachFile) {
-    struct Case {
-        const char* name;
-        Spec spec;
-        ReadResult expected;
-    };
-    auto with = [](auto change) { Spec s; change(s); return s; };
-    const Case cases[] = {
-        {"plain 3x2", {}, ReadResult::Ok},
-        {"palette before the pixels", with([](Spec& s) { s.pixelOffset = 54 + 1024; }), ReadResult::Ok},
-        {"image size 0 is computed", with([](Spec& s) { s.imageSize = 0; }), ReadResult::Ok},
-        {"width 1023 with size 0 pads rows to 3072",
-         with([](Spec& s) { s.width = 1023; s.height = 3; s.imageSize = 0; }), ReadResult::Ok},
-        {"negative height passes as stored", with([](Spec& s) { s.height = -2; }), ReadResult::Ok},
-        {"extra bytes after the rows", with([](Spec& s) { s.pixelBytes = 100; s.imageSize = 100; }), ReadResult::Ok},
+Spec with(void (*change)(Spec&)) {
+    Spec s;
+    change(s);
+    return s;
+}
 
-        {"wrong signature", with([](Spec& s) { s.signature = "MB"; }), ReadResult::NotBitmap},
-        {"pixel offset inside the headers", with([](Spec& s) { s.pixelOffset = 40; }), ReadResult::BadPixelOffset},
-        {"pixel offset below 14", with([](Spec& s) { s.pixelOffset = 2; }), ReadResult::BadPixelOffset},
-        {"pixel offset past the file's end", with([](Spec& s) { s.statedOffset = 0xFFFFFFF0; }),
-         ReadResult::BadPixelOffset},
-        {"pixel offset one past the file's end", with([](Spec& s) { s.statedOffset = 54 + 24 + 1; }),
-         ReadResult::BadPixelOffset},
-        {"a larger info header before the pixels", with([](Spec& s) { s.infoSize = 124; s.pixelOffset = 14 + 124; }),
-         ReadResult::Ok},
-        {"info header size of 0xFFFFFFFF", with([](Spec& s) { s.infoSize = 0xFFFFFFFF; }), ReadResult::BadInfoSize},
-        {"info header size 0", with([](Spec& s) { s.infoSize = 0; }), ReadResult::BadInfoSize},
-        {"info header of the 12-byte kind", with([](Spec& s) { s.infoSize = 12; }), ReadResult::BadInfoSize},
-        {"info header running into the pixels", with([](Spec& s) { s.infoSize = 41; }), ReadResult::BadInfoSize},
-        {"width 0", with([](Spec& s) { s.width = 0; s.pixelBytes = 0; }), ReadResult::BadSize},
-        {"negative width", with([](Spec& s) { s.width = -3; s.pixelBytes = 24; }), ReadResult::BadSize},
-        {"height 0", with([](Spec& s) { s.height = 0; }), ReadResult::BadSize},
-        {"height INT_MIN", with([](Spec& s) { s.height = INT_MIN; s.pixelBytes = 0; }), ReadResult::BadSize},
-        {"32 bits per pixel", with([](Spec& s) { s.bitsPerPixel = 32; }), ReadResult::Unsupported},
-        {"run-length compressed", with([](Spec& s) { s.compression = 1; }), ReadResult::Unsupported},
-        {"pixel data cut short", with([](Spec& s) { s.pixelBytes = 23; }), ReadResult::ShortPixels},
-        {"image size smaller than the rows", with([](Spec& s) { s.imageSize = 8; }), ReadResult::ShortPixels},
-        {"image size of 4 GiB in a tiny file", with([](Spec& s) { s.imageSize = 0xFFFFFFFF; }), ReadResult::ShortPixels},
-        {"huge sides within the cap but no data",
-         with([](Spec& s) { s.width = 8000; s.height = 8000; s.pixelBytes = 0; s.imageSize = 0; }),
-         ReadResult::ShortPixels},
-    };
-    for (const Case& c : cases) {
+struct FileCase {
+    const char* name;
+    Spec spec;
+    ReadResult expected;
+};
+// Each file and what the reader makes of it.
+const FileCase kFiles[] = {
+    {"plain 3x2", {}, ReadResult::Ok},
+    {"palette before the pixels", with([](Spec& s) { s.pixelOffset = 54 + 1024; }), ReadResult::Ok},
+    {"image size 0 is computed", with([](Spec& s) { s.imageSize = 0; }), ReadResult::Ok},
+    {"width 1023 with size 0 pads rows to 3072",
+     with([](Spec& s) { s.width = 1023; s.height = 3; s.imageSize = 0; }), ReadResult::Ok},
+    {"negative height passes as stored", with([](Spec& s) { s.height = -2; }), ReadResult::Ok},
+    {"extra bytes after the rows", with([](Spec& s) { s.pixelBytes = 100; s.imageSize = 100; }), ReadResult::Ok},
+
+    {"wrong signature", with([](Spec& s) { s.signature = "MB"; }), ReadResult::NotBitmap},
+    {"pixel offset inside the headers", with([](Spec& s) { s.pixelOffset = 40; }), ReadResult::BadPixelOffset},
+    {"pixel offset below 14", with([](Spec& s) { s.pixelOffset = 2; }), ReadResult::BadPixelOffset},
+    {"pixel offset past the file's end", with([](Spec& s) { s.statedOffset = 0xFFFFFFF0; }),
+     ReadResult::BadPixelOffset},
+    {"pixel offset one past the file's end", with([](Spec& s) { s.statedOffset = 54 + 24 + 1; }),
+     ReadResult::BadPixelOffset},
+    {"a larger info header before the pixels", with([](Spec& s) { s.infoSize = 124; s.pixelOffset = 14 + 124; }),
+     ReadResult::Ok},
+    {"info header size of 0xFFFFFFFF", with([](Spec& s) { s.infoSize = 0xFFFFFFFF; }), ReadResult::BadInfoSize},
+    {"info header size 0", with([](Spec& s) { s.infoSize = 0; }), ReadResult::BadInfoSize},
+    {"info header of the 12-byte kind", with([](Spec& s) { s.infoSize = 12; }), ReadResult::BadInfoSize},
+    {"info header running into the pixels", with([](Spec& s) { s.infoSize = 41; }), ReadResult::BadInfoSize},
+    {"width 0", with([](Spec& s) { s.width = 0; s.pixelBytes = 0; }), ReadResult::BadSize},
+    {"negative width", with([](Spec& s) { s.width = -3; s.pixelBytes = 24; }), ReadResult::BadSize},
+    {"height 0", with([](Spec& s) { s.height = 0; }), ReadResult::BadSize},
+    {"height INT_MIN", with([](Spec& s) { s.height = INT_MIN; s.pixelBytes = 0; }), ReadResult::BadSize},
+    {"32 bits per pixel", with([](Spec& s) { s.bitsPerPixel = 32; }), ReadResult::Unsupported},
+    {"run-length compressed", with([](Spec& s) { s.compression = 1; }), ReadResult::Unsupported},
+    {"pixel data cut short", with([](Spec& s) { s.pixelBytes = 23; }), ReadResult::ShortPixels},
+    {"image size smaller than the rows", with([](Spec& s) { s.imageSize = 8; }), ReadResult::ShortPixels},
+    {"image size of 4 GiB in a tiny file", with([](Spec& s) { s.imageSize = 0xFFFFFFFF; }), ReadResult::ShortPixels},
+    {"huge sides within the cap but no data",
+     with([](Spec& s) { s.width = 8000; s.height = 8000; s.pixelBytes = 0; s.imageSize = 0; }),
+     ReadResult::ShortPixels},
+};
+
+TEST(BitmapTest, ReaderAcceptsOrRefusesEachFile) {
+    for (const FileCase& c : kFiles) {
         SCOPED_TRACE(c.name);
         bmp::Image image;
         const auto file = Make(c.spec);

@@ -138,51 +138,54 @@ void Apply(Button& b, Notice n) {
     }
 }
 
+// What each notice does to a button in each state: the state after, the
+// looks it drew, the clicks it raised.
+const struct Row {
+    ButtonState from;
+    Notice notice;
+    ButtonState to;
+    std::vector<std::string> looks;
+    int clicks;
+} kTransitions[] = {
+    {StateNone, Notice::Initialize, StateIdle, {}, 0},
+    {StateHot, Notice::Initialize, StateIdle, {}, 0},
+    {StateIdle, Notice::Move, StateHot, {"HighLight"}, 0},
+    {StateHot, Notice::Move, StateHot, {}, 0},
+    {StateNone, Notice::Move, StateNone, {}, 0},
+    {StateFocused, Notice::Move, StateFocusedHot, {"HighLightSelect"}, 0},
+    {StateFocused, Notice::MoveLeftHeld, StateFocused, {}, 0},
+    {StateIdle, Notice::LeftDown, StateIdle, {"Pressed"}, 0},
+    {StateHot, Notice::LeftDown, StateHot, {"Pressed"}, 0},
+    {StateFocused, Notice::LeftDown, StateFocused, {"Pressed"}, 0},
+    {StateFocusedHot, Notice::LeftDown, StateFocusedHot, {"Pressed"}, 0},
+    {StateHot, Notice::RightDown, StateHot, {}, 0},
+    {StateHot, Notice::LeftUp, StateHot, {"Normal"}, 1},
+    {StateFocusedHot, Notice::LeftUp, StateFocusedHot, {"HighLightSelect"}, 1},
+    {StateNone, Notice::LeftUp, StateNone, {}, 1},
+    {StateIdle, Notice::LeftUp, StateIdle, {}, 1},
+    {StateFocused, Notice::LeftUp, StateFocused, {}, 0},
+    {StateHot, Notice::RightUp, StateHot, {}, 1},
+    {StateFocused, Notice::RightUp, StateFocused, {}, 0},
+    {StateNone, Notice::GotFocus, StateFocused, {"Selected"}, 0},
+    {StateIdle, Notice::GotFocus, StateFocused, {"Selected"}, 0},
+    {StateFocusedHot, Notice::GotFocus, StateFocused, {"Selected"}, 0},
+    {StateHot, Notice::GotFocus, StateFocusedHot, {"Pressed"}, 0},
+    {StateNone, Notice::LostFocus, StateIdle, {"Normal"}, 0},
+    {StateHot, Notice::LostFocus, StateIdle, {"Normal"}, 0},
+    {StateFocused, Notice::LostFocus, StateIdle, {"Normal"}, 0},
+    {StateFocusedHot, Notice::LostFocus, StateIdle, {"Normal"}, 0},
+    {StateIdle, Notice::LostFocus, StateIdle, {}, 0},
+    {StateHot, Notice::TickAway, StateIdle, {"Normal"}, 0},
+    {StateHot, Notice::TickOverContainer, StateIdle, {"Normal"}, 0},
+    {StateHot, Notice::TickOverOwn, StateHot, {}, 0},
+    {StateFocusedHot, Notice::TickAway, StateFocused, {"Selected"}, 0},
+    {StateFocused, Notice::TickAway, StateFocused, {}, 0},
+    {StateIdle, Notice::TickAway, StateIdle, {}, 0},
+};
+
 TEST(CommandTest, TransitionTable) {
-    const struct Row {
-        ButtonState from;
-        Notice notice;
-        ButtonState to;
-        std::vector<std::string> looks;
-        int clicks;
-    } rows[] = {
-        {StateNone, Notice::Initialize, StateIdle, {}, 0},
-        {StateHot, Notice::Initialize, StateIdle, {}, 0},
-        {StateIdle, Notice::Move, StateHot, {"HighLight"}, 0},
-        {StateHot, Notice::Move, StateHot, {}, 0},
-        {StateNone, Notice::Move, StateNone, {}, 0},
-        {StateFocused, Notice::Move, StateFocusedHot, {"HighLightSelect"}, 0},
-        {StateFocused, Notice::MoveLeftHeld, StateFocused, {}, 0},
-        {StateIdle, Notice::LeftDown, StateIdle, {"Pressed"}, 0},
-        {StateHot, Notice::LeftDown, StateHot, {"Pressed"}, 0},
-        {StateFocused, Notice::LeftDown, StateFocused, {"Pressed"}, 0},
-        {StateFocusedHot, Notice::LeftDown, StateFocusedHot, {"Pressed"}, 0},
-        {StateHot, Notice::RightDown, StateHot, {}, 0},
-        {StateHot, Notice::LeftUp, StateHot, {"Normal"}, 1},
-        {StateFocusedHot, Notice::LeftUp, StateFocusedHot, {"HighLightSelect"}, 1},
-        {StateNone, Notice::LeftUp, StateNone, {}, 1},
-        {StateIdle, Notice::LeftUp, StateIdle, {}, 1},
-        {StateFocused, Notice::LeftUp, StateFocused, {}, 0},
-        {StateHot, Notice::RightUp, StateHot, {}, 1},
-        {StateFocused, Notice::RightUp, StateFocused, {}, 0},
-        {StateNone, Notice::GotFocus, StateFocused, {"Selected"}, 0},
-        {StateIdle, Notice::GotFocus, StateFocused, {"Selected"}, 0},
-        {StateFocusedHot, Notice::GotFocus, StateFocused, {"Selected"}, 0},
-        {StateHot, Notice::GotFocus, StateFocusedHot, {"Pressed"}, 0},
-        {StateNone, Notice::LostFocus, StateIdle, {"Normal"}, 0},
-        {StateHot, Notice::LostFocus, StateIdle, {"Normal"}, 0},
-        {StateFocused, Notice::LostFocus, StateIdle, {"Normal"}, 0},
-        {StateFocusedHot, Notice::LostFocus, StateIdle, {"Normal"}, 0},
-        {StateIdle, Notice::LostFocus, StateIdle, {}, 0},
-        {StateHot, Notice::TickAway, StateIdle, {"Normal"}, 0},
-        {StateHot, Notice::TickOverContainer, StateIdle, {"Normal"}, 0},
-        {StateHot, Notice::TickOverOwn, StateHot, {}, 0},
-        {StateFocusedHot, Notice::TickAway, StateFocused, {"Selected"}, 0},
-        {StateFocused, Notice::TickAway, StateFocused, {}, 0},
-        {StateIdle, Notice::TickAway, StateIdle, {}, 0},
-    };
     int line = 0;
-    for (const Row& row : rows) {
+    for (const Row& row : kTransitions) {
         SCOPED_TRACE(testing::Message() << "row " << ++line);
         Button b(row.from);
         Apply(b, row.notice);
@@ -192,64 +195,67 @@ TEST(CommandTest, TransitionTable) {
     }
 }
 
-TEST(CommandTest, WhatAUserDoes) {
-    using L = std::vector<std::string>;
-    {
-        SCOPED_TRACE("press a focused button, move off, wait a tick, release: no click");
-        Button b(StateFocusedHot);
-        Apply(b, Notice::LeftDown);
-        Apply(b, Notice::TickAway);
-        Apply(b, Notice::MoveLeftHeld);  // back over it, still held
-        Apply(b, Notice::LeftUp);
-        EXPECT_EQ(b.surface.clicks, 0);
-        EXPECT_EQ(b.model.State(), StateFocused);
-        b.surface.looks.clear();
-        Apply(b, Notice::Move);
-        EXPECT_EQ(b.surface.looks, L{"HighLightSelect"});
-    }
-    {
-        SCOPED_TRACE("release outside before the first tick still clicks");
-        Button b(StateHot);
-        Apply(b, Notice::LeftDown);
-        Apply(b, Notice::LeftUp);
-        EXPECT_EQ(b.surface.clicks, 1);
-    }
-    {
-        SCOPED_TRACE("a released hot button shows Normal until the pointer leaves and comes back");
-        Button b(StateHot);
-        Apply(b, Notice::LeftDown);
-        Apply(b, Notice::LeftUp);
-        Apply(b, Notice::Move);
-        Apply(b, Notice::TickAway);
-        Apply(b, Notice::Move);
-        EXPECT_EQ(b.surface.looks, (L{"Pressed", "Normal", "Normal", "HighLight"}));
-    }
-    {
-        SCOPED_TRACE("disabled: nothing changes, then a stale hot state falls back at the next tick");
-        Button b(StateHot);
-        b.model.SetEnabled(false);
-        EXPECT_FALSE(b.surface.captionEnabled);
-        for (Notice n : {Notice::Move, Notice::LeftDown, Notice::LeftUp, Notice::RightUp, Notice::GotFocus,
-                         Notice::LostFocus, Notice::TickAway})
-            Apply(b, n);
-        EXPECT_EQ(b.model.State(), StateHot);
-        EXPECT_EQ(b.surface.clicks, 0);
-        EXPECT_EQ(b.surface.looks, L{"Disable"});
-        b.model.SetEnabled(true);
-        Apply(b, Notice::TickAway);
-        EXPECT_EQ(b.model.State(), StateIdle);
-        EXPECT_EQ(b.surface.looks, (L{"Disable", "Normal", "Normal"}));
-    }
-    {
-        SCOPED_TRACE("before Initialize the pointer watch does not run");
-        Button b(StateNone);
-        EXPECT_EQ(b.surface.watchInterval, 0u);
-        Apply(b, Notice::GotFocus);
-        Apply(b, Notice::Move);
-        EXPECT_EQ(b.model.State(), StateFocusedHot);
-        b.model.Initialize();
-        EXPECT_EQ(b.surface.watchInterval, 100u);
-    }
+using Looks = std::vector<std::string>;
+
+// Press a focused button, move off, wait a tick, release: no click.
+TEST(CommandTest, APressedButtonLeftAndComeBackToDoesNotClick) {
+    Button b(StateFocusedHot);
+    Apply(b, Notice::LeftDown);
+    Apply(b, Notice::TickAway);
+    Apply(b, Notice::MoveLeftHeld);  // back over it, still held
+    Apply(b, Notice::LeftUp);
+    EXPECT_EQ(b.surface.clicks, 0);
+    EXPECT_EQ(b.model.State(), StateFocused);
+    b.surface.looks.clear();
+    Apply(b, Notice::Move);
+    EXPECT_EQ(b.surface.looks, Looks{"HighLightSelect"});
+}
+
+// Release outside before the first tick still clicks.
+TEST(CommandTest, AReleaseOutsideBeforeTheFirstTickStillClicks) {
+    Button b(StateHot);
+    Apply(b, Notice::LeftDown);
+    Apply(b, Notice::LeftUp);
+    EXPECT_EQ(b.surface.clicks, 1);
+}
+
+// A released hot button shows Normal until the pointer leaves and comes back.
+TEST(CommandTest, AReleasedHotButtonShowsNormalUntilThePointerLeavesAndComesBack) {
+    Button b(StateHot);
+    Apply(b, Notice::LeftDown);
+    Apply(b, Notice::LeftUp);
+    Apply(b, Notice::Move);
+    Apply(b, Notice::TickAway);
+    Apply(b, Notice::Move);
+    EXPECT_EQ(b.surface.looks, (Looks{"Pressed", "Normal", "Normal", "HighLight"}));
+}
+
+// Disabled: nothing changes, then a stale hot state falls back at the next tick.
+TEST(CommandTest, ADisabledButtonChangesNothingThenFallsBackAtTheNextTick) {
+    Button b(StateHot);
+    b.model.SetEnabled(false);
+    EXPECT_FALSE(b.surface.captionEnabled);
+    for (Notice n : {Notice::Move, Notice::LeftDown, Notice::LeftUp, Notice::RightUp, Notice::GotFocus,
+                     Notice::LostFocus, Notice::TickAway})
+        Apply(b, n);
+    EXPECT_EQ(b.model.State(), StateHot);
+    EXPECT_EQ(b.surface.clicks, 0);
+    EXPECT_EQ(b.surface.looks, Looks{"Disable"});
+    b.model.SetEnabled(true);
+    Apply(b, Notice::TickAway);
+    EXPECT_EQ(b.model.State(), StateIdle);
+    EXPECT_EQ(b.surface.looks, (Looks{"Disable", "Normal", "Normal"}));
+}
+
+// Before Initialize the pointer watch does not run.
+TEST(CommandTest, BeforeInitializeThePointerWatchDoesNotRun) {
+    Button b(StateNone);
+    EXPECT_EQ(b.surface.watchInterval, 0u);
+    Apply(b, Notice::GotFocus);
+    Apply(b, Notice::Move);
+    EXPECT_EQ(b.model.State(), StateFocusedHot);
+    b.model.Initialize();
+    EXPECT_EQ(b.surface.watchInterval, 100u);
 }
 
 // A reader's default action clicks as a release of the mouse would, from any

@@ -78,84 +78,88 @@ private:
 const std::vector<std::uint8_t> kPicture(1000, 0x42);
 const std::vector<std::uint8_t> kOld(10, 0x01);
 
+const std::wstring kUsual = saver::kUsualSnapshot;
+
+// Where a run writes its snapshot on each disk, what the renderer is told to
+// read, and what the log says.
+struct PlaceCase {
+    const char* name;
+    void (*arrange)(FakeDisk&);
+    std::optional<std::wstring> written;
+    std::wstring read;
+    std::vector<std::wstring> traced;  // the log: nothing while any place can be written
+};
+const PlaceCase kPlaces[] = {
+    {"the kUsual place", [](FakeDisk&) {}, kUsual, kUsual, {}},
+    {"our own earlier snapshot is replaced", [](FakeDisk& d) { d.files[saver::kUsualSnapshot] = kOld; },
+     kUsual, kUsual, {}},
+    {"C:\\ cannot be written", [](FakeDisk& d) { d.unwritableFolders = {L"C:\\Velmora"}; }, kUserSnapshot,
+     kUserSnapshot, {}},
+    {"a folder stands there", [](FakeDisk& d) { d.occupants[saver::kUsualSnapshot] = Occupant::Folder; },
+     kUserSnapshot, kUserSnapshot, {}},
+    {"another user's snapshot is left alone",
+     [](FakeDisk& d) { d.Occupy(saver::kUsualSnapshot, Occupant::OthersFile); }, kUserSnapshot,
+     kUserSnapshot, {}},
+    {"another user's part-file beside the kUsual place is left alone",
+     [](FakeDisk& d) {
+         d.files[saver::kUsualSnapshot + std::wstring(L".new")] = kOld;
+         d.occupants[saver::kUsualSnapshot + std::wstring(L".new")] = Occupant::OthersFile;
+     },
+     kUserSnapshot, kUserSnapshot, {}},
+    {"the kUsual file is locked by another program",
+     [](FakeDisk& d) {
+         d.files[saver::kUsualSnapshot] = kOld;
+         d.locked = {saver::kUsualSnapshot};
+     },
+     kUserSnapshot, kUserSnapshot, {}},
+
+    {"our snapshot left in the user's folder by a killed run is removed",
+     [](FakeDisk& d) {
+         d.files[kUserSnapshot] = kOld;
+         d.files[kUserSnapshot + L".new"] = kOld;
+     },
+     kUsual, kUsual, {}},
+    {"our half-written file left in the kUsual place by a killed run is removed",
+     [](FakeDisk& d) { d.files[saver::kUsualSnapshot + std::wstring(L".new")] = kOld; }, kUsual, kUsual, {}},
+
+    // Nowhere to write: the renderer gets no picture, never an older one.
+    {"nowhere to write", [](FakeDisk& d) { d.unwritableFolders = {L"C:\\"}; }, std::nullopt,
+     saver::kNoSnapshot, {L"create " + kUserSnapshot + L".new"}},
+    {"nowhere to write, our old snapshot is removed, not shown",
+     [](FakeDisk& d) {
+         d.unwritableFolders = {L"C:\\"};
+         d.files[saver::kUsualSnapshot] = kOld;
+         d.files[kUserSnapshot] = kOld;
+     },
+     std::nullopt, saver::kNoSnapshot, {L"create " + kUserSnapshot + L".new"}},
+    {"nowhere to write, another user's snapshot in the kUsual place",
+     [](FakeDisk& d) {
+         d.unwritableFolders = {L"C:\\"};
+         d.Occupy(saver::kUsualSnapshot, Occupant::OthersFile);
+     },
+     std::nullopt, saver::kNoSnapshot, {L"create " + kUserSnapshot + L".new"}},
+    {"nowhere to write, an owner that cannot be told",
+     [](FakeDisk& d) {
+         d.unwritableFolders = {L"C:\\"};
+         d.Occupy(saver::kUsualSnapshot, Occupant::Unknown);
+     },
+     std::nullopt, saver::kNoSnapshot, {L"create " + kUserSnapshot + L".new"}},
+    {"nowhere to write, and no folder of the user's own",
+     [](FakeDisk& d) {
+         d.unwritableFolders = {L"C:\\"};
+         d.localAppData = std::nullopt;
+     },
+     std::nullopt, saver::kNoSnapshot, {L"create C:\\Velmora.bmp.new"}},
+    {"nowhere to write, something else in both places",
+     [](FakeDisk& d) {
+         d.Occupy(saver::kUsualSnapshot, Occupant::OthersFile);
+         d.occupants[kUserSnapshot] = Occupant::Folder;
+     },
+     std::nullopt, saver::kNoSnapshot, {L"write " + kUserSnapshot + L": something else stands there"}},
+};
+
 TEST(SnapshotTest, WhereItGoesAndWhatTheRendererReads) {
-    const std::wstring usual = saver::kUsualSnapshot;
-    struct Case {
-        const char* name;
-        void (*arrange)(FakeDisk&);
-        std::optional<std::wstring> written;
-        std::wstring read;
-        std::vector<std::wstring> traced;  // the log: nothing while any place can be written
-    };
-    const Case cases[] = {
-        {"the usual place", [](FakeDisk&) {}, usual, usual, {}},
-        {"our own earlier snapshot is replaced", [](FakeDisk& d) { d.files[saver::kUsualSnapshot] = kOld; },
-         usual, usual, {}},
-        {"C:\\ cannot be written", [](FakeDisk& d) { d.unwritableFolders = {L"C:\\Velmora"}; }, kUserSnapshot,
-         kUserSnapshot, {}},
-        {"a folder stands there", [](FakeDisk& d) { d.occupants[saver::kUsualSnapshot] = Occupant::Folder; },
-         kUserSnapshot, kUserSnapshot, {}},
-        {"another user's snapshot is left alone",
-         [](FakeDisk& d) { d.Occupy(saver::kUsualSnapshot, Occupant::OthersFile); }, kUserSnapshot,
-         kUserSnapshot, {}},
-        {"another user's part-file beside the usual place is left alone",
-         [](FakeDisk& d) {
-             d.files[saver::kUsualSnapshot + std::wstring(L".new")] = kOld;
-             d.occupants[saver::kUsualSnapshot + std::wstring(L".new")] = Occupant::OthersFile;
-         },
-         kUserSnapshot, kUserSnapshot, {}},
-        {"the usual file is locked by another program",
-         [](FakeDisk& d) {
-             d.files[saver::kUsualSnapshot] = kOld;
-             d.locked = {saver::kUsualSnapshot};
-         },
-         kUserSnapshot, kUserSnapshot, {}},
-
-        {"our snapshot left in the user's folder by a killed run is removed",
-         [](FakeDisk& d) {
-             d.files[kUserSnapshot] = kOld;
-             d.files[kUserSnapshot + L".new"] = kOld;
-         },
-         usual, usual, {}},
-        {"our half-written file left in the usual place by a killed run is removed",
-         [](FakeDisk& d) { d.files[saver::kUsualSnapshot + std::wstring(L".new")] = kOld; }, usual, usual, {}},
-
-        // Nowhere to write: the renderer gets no picture, never an older one.
-        {"nowhere to write", [](FakeDisk& d) { d.unwritableFolders = {L"C:\\"}; }, std::nullopt,
-         saver::kNoSnapshot, {L"create " + kUserSnapshot + L".new"}},
-        {"nowhere to write, our old snapshot is removed, not shown",
-         [](FakeDisk& d) {
-             d.unwritableFolders = {L"C:\\"};
-             d.files[saver::kUsualSnapshot] = kOld;
-             d.files[kUserSnapshot] = kOld;
-         },
-         std::nullopt, saver::kNoSnapshot, {L"create " + kUserSnapshot + L".new"}},
-        {"nowhere to write, another user's snapshot in the usual place",
-         [](FakeDisk& d) {
-             d.unwritableFolders = {L"C:\\"};
-             d.Occupy(saver::kUsualSnapshot, Occupant::OthersFile);
-         },
-         std::nullopt, saver::kNoSnapshot, {L"create " + kUserSnapshot + L".new"}},
-        {"nowhere to write, an owner that cannot be told",
-         [](FakeDisk& d) {
-             d.unwritableFolders = {L"C:\\"};
-             d.Occupy(saver::kUsualSnapshot, Occupant::Unknown);
-         },
-         std::nullopt, saver::kNoSnapshot, {L"create " + kUserSnapshot + L".new"}},
-        {"nowhere to write, and no folder of the user's own",
-         [](FakeDisk& d) {
-             d.unwritableFolders = {L"C:\\"};
-             d.localAppData = std::nullopt;
-         },
-         std::nullopt, saver::kNoSnapshot, {L"create C:\\Velmora.bmp.new"}},
-        {"nowhere to write, something else in both places",
-         [](FakeDisk& d) {
-             d.Occupy(saver::kUsualSnapshot, Occupant::OthersFile);
-             d.occupants[kUserSnapshot] = Occupant::Folder;
-         },
-         std::nullopt, saver::kNoSnapshot, {L"write " + kUserSnapshot + L": something else stands there"}},
-    };
-    for (const Case& c : cases) {
+    for (const PlaceCase& c : kPlaces) {
         SCOPED_TRACE(c.name);
         FakeDisk disk;
         c.arrange(disk);

@@ -624,62 +624,73 @@ int AsRenderer() {
     return std::wstring(how) == L"quit" ? 0 : 2;
 }
 
+// The commands whose work is a call or two.
+int Desktop() {
+    Print(std::to_wstring(reinterpret_cast<std::uintptr_t>(GetDesktopWindow())));
+    return 0;
+}
+
+int Close(const wchar_t* title) {
+    HWND window = FindWindowW(nullptr, title);
+    if (!window) return 1;
+    return PostMessageW(window, WM_CLOSE, 0, 0) ? 0 : 1;
+}
+
+int SecurityOf(const wchar_t* path) {
+    win::LocalMemory<void> sd;
+    if (GetNamedSecurityInfoW(path, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                              nullptr, nullptr, nullptr, nullptr, sd.Put()) != ERROR_SUCCESS)
+        return 1;
+    win::LocalMemory<wchar_t> text;
+    ConvertSecurityDescriptorToStringSecurityDescriptorW(
+        sd.Get(), SDDL_REVISION_1, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, text.Put(), nullptr);
+    Print(text ? text.Get() : L"");
+    return 0;
+}
+
+int Own(wchar_t* path, const wchar_t* owner) {
+    win::LocalMemory<void> sid;
+    if (!ConvertStringSidToSidW(owner, sid.Put())) return 1;
+    const DWORD r = SetNamedSecurityInfoW(path, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION,
+                                          sid.Get(), nullptr, nullptr, nullptr);
+    return r == ERROR_SUCCESS ? 0 : 1;
+}
+
+int Record(const wchar_t* path, wchar_t** lines, int count) {
+    const win::FileHandle file(
+        CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return 1;
+    for (int i = 0; i < count; ++i) WriteLine(file.Get(), lines[i]);
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     const std::wstring command = argc > 1 ? argv[1] : L"";
     if (argc == 1) return AsRenderer();
-    if (command == L"desktop" && argc == 2) {
-        Print(std::to_wstring(reinterpret_cast<std::uintptr_t>(GetDesktopWindow())));
-        return 0;
-    }
+    if (command == L"desktop" && argc == 2) return Desktop();
     if (command == L"stats" && argc == 2) return Stats();
     if (command == L"kill" && argc == 3) return Kill(argv[2]);
     if (command == L"lock" && argc == 3) return Lock(argv[2]);
     if (command == L"endsession" && argc == 3) return EndSession(argv[2]);
     if (command == L"session" && argc == 4) return SessionStep(argv[2], argv[3]);
-    if (command == L"close" && argc == 3) {
-        HWND window = FindWindowW(nullptr, argv[2]);
-        if (!window) return 1;
-        return PostMessageW(window, WM_CLOSE, 0, 0) ? 0 : 1;
-    }
+    if (command == L"close" && argc == 3) return Close(argv[2]);
     if (command == L"window" && argc == 3) return Window(argv[2]);
     if (command == L"settings" && argc == 2) return WatchSettings();
     if (command == L"pattern" && (argc == 2 || argc == 3)) {
         stripes = argc == 3 && std::wstring(argv[2]) == L"stripes";
         return Pattern();
     }
-    if (command == L"sd" && argc == 3) {
-        win::LocalMemory<void> sd;
-        if (GetNamedSecurityInfoW(argv[2], SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
-                                  nullptr, nullptr, nullptr, nullptr, sd.Put()) != ERROR_SUCCESS)
-            return 1;
-        win::LocalMemory<wchar_t> text;
-        ConvertSecurityDescriptorToStringSecurityDescriptorW(
-            sd.Get(), SDDL_REVISION_1, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, text.Put(), nullptr);
-        Print(text ? text.Get() : L"");
-        return 0;
-    }
-    if (command == L"own" && argc == 4) {
-        win::LocalMemory<void> sid;
-        if (!ConvertStringSidToSidW(argv[3], sid.Put())) return 1;
-        const DWORD r = SetNamedSecurityInfoW(argv[2], SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, sid.Get(),
-                                              nullptr, nullptr, nullptr);
-        return r == ERROR_SUCCESS ? 0 : 1;
-    }
+    if (command == L"sd" && argc == 3) return SecurityOf(argv[2]);
+    if (command == L"own" && argc == 4) return Own(argv[2], argv[3]);
     if (command == L"texts" && argc == 3) return Texts(argv[2]);
     if (command == L"chars" && argc == 4) return Chars(argv[2], argv[3]);
     if (command == L"box" && (argc == 4 || (argc == 5 && lstrcmpW(argv[4], L"unaware") == 0)))
         return Box(_wtoi(argv[2]), _wtoi(argv[3]), argc == 5);
     if (command == L"ini-save" && argc == 6) return IniSave(argv[2], argv[3], argv[4], argv[5]);
     if (command == L"ini-load" && argc == 3) return IniLoad(argv[2]);
-    if (command == L"record" && argc >= 3) {
-        const win::FileHandle file(
-            CreateFileW(argv[2], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file) return 1;
-        for (int i = 3; i < argc; ++i) WriteLine(file.Get(), argv[i]);
-        return 0;
-    }
+    if (command == L"record" && argc >= 3) return Record(argv[2], argv + 3, argc - 3);
     if (command == L"buttons" && argc == 2) return tk::Program::Run(ShowButtons);
     if (command == L"tell" && argc == 4) return Tell(argv[2], argv[3]);
     if (command == L"frames" && argc == 2) return Frames();
