@@ -5,10 +5,7 @@
 # the bitmap reader, the number readings, the command line and the settings
 # load, the release, the end-to-end tests under Wine (some on both
 # architectures), and a short soak.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-bash scripts/build.sh
+source "$(dirname "$0")/prepare.sh"
 
 echo "== the layers: no include against them"
 /usr/bin/python3 scripts/include_graph.py --check
