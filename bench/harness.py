@@ -30,7 +30,12 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(ROOT / "tests/e2e"))
 
-import contract  # noqa: E402
+from contract import (BENCH_LOG, BENCH_SAME_LAYERS, BENCH_SECONDS, BENCH_UNPACED, BLANK_LEADS, BLANKS,  # noqa: E402
+                      CONTEXT_DONE, FIRST_FRAME, FPS, HOST_CAPTURED, HOST_MAIN, HOST_WRITTEN, INTERVAL_HISTOGRAM,
+                      INTERVAL_MS, LEVELS_DONE, LEVELS_WAITED, MAIN, MONITORS, PARENT_PEAK_MEMORY, PARENT_START,
+                      PEAK_MEMORY, PIXEL_FORMAT, PROCESS_START, PROCESSOR_PER_SECOND, READ_DONE, REFRESH_HZ,
+                      REPEATED, SECOND_FRAME, TEXTURE_DONE, VIRTUAL_SCREEN, WINDOW)
+from names import BENCH_HOST_FILE, BENCH_RENDERER_FILE, FLOOR_FILE, HOST_FILE, RENDERER_FILE  # noqa: E402
 from wine_driver import (DriverError, TwoMonitorScreen, WinePrefix, WineSession, XScreen,  # noqa: E402
                          parse_report as parse, write_picture)
 
@@ -51,40 +56,8 @@ HOST_SHARE = "host's share"
 OWN_SHARE = "host's own code"
 MEMORY = ("memory", "host memory")
 
-BENCH_LOG = contract.variable("VELMORA_BENCH_LOG")
-BENCH_SECONDS = contract.variable("VELMORA_BENCH_SECONDS")
-BENCH_SAME_LAYERS = contract.variable("VELMORA_BENCH_SAME_LAYERS")
 # The renderer keeps to the display's refresh; the speed tables compare what it can draw.
-UNPACED = {contract.variable("VELMORA_BENCH_UNPACED"): "1"}
-
-# The steps and the other lines of the programs' reports that the Bench reads.
-MAIN = contract.step("main")
-CONTEXT_DONE = contract.step("context_done")
-READ_DONE = contract.step("read_done")
-LEVELS_DONE = contract.step("levels_done")
-LEVELS_WAITED = contract.step("levels_waited")
-TEXTURE_DONE = contract.step("texture_done")
-HOST_MAIN = contract.step("host_main")
-HOST_CAPTURED = contract.step("host_captured")
-HOST_WRITTEN = contract.step("host_written")
-FIRST_FRAME = contract.key("first_frame")
-SECOND_FRAME = contract.key("second_frame")
-PROCESS_START = contract.key("process_start")
-PARENT_START = contract.key("parent_start")
-WINDOW = contract.key("window")
-PIXEL_FORMAT = contract.key("pixel_format")
-MONITORS = contract.key("monitors")
-VIRTUAL_SCREEN = contract.key("virtual_screen")
-FPS = contract.key("fps")
-PROCESSOR_PER_SECOND = contract.key("processor_per_second")
-INTERVAL_MS = contract.key("interval_ms")
-INTERVAL_HISTOGRAM = contract.key("interval_histogram")
-PEAK_MEMORY = contract.key("peak_memory")
-PARENT_PEAK_MEMORY = contract.key("parent_peak_memory")
-REFRESH_HZ = contract.key("refresh_hz")
-BLANKS = contract.key("blanks")
-REPEATED = contract.key("repeated")
-BLANK_LEADS = contract.key("blank_leads")
+UNPACED = {BENCH_UNPACED: "1"}
 
 
 def single(report, name):
@@ -101,10 +74,10 @@ class Bench:
         self.env = {BENCH_LOG: LOG_WIN}
         if count_seconds:
             self.env[BENCH_SECONDS] = str(count_seconds)
-        self.install = session.install("VelmoraBench.exe", "VelmoraFloor.exe")
+        self.install = session.install(BENCH_RENDERER_FILE, FLOOR_FILE)
         # The saver run: both programs' benchmark builds under their shipped names.
-        shutil.copy2(session.bin / "VelmoraBenchHost.scr", self.install / "Velmora.scr")
-        shutil.copy2(session.bin / "VelmoraBench.exe", self.install / "Velmora.dll")
+        shutil.copy2(session.bin / BENCH_HOST_FILE, self.install / HOST_FILE)
+        shutil.copy2(session.bin / BENCH_RENDERER_FILE, self.install / RENDERER_FILE)
         self.log = self.install / "bench.log"
         self.window = None
         self.snapshot_args = [SNAPSHOT_WIN]
@@ -123,7 +96,7 @@ class Bench:
                 self.screen.monitors()  # xrandr --query: the server probes its outputs before Wine asks
             prefix.keep_server(self.screen)
             self.session.start_helper("pattern")
-            r = self.run_wine("VelmoraFloor.exe", *(["--monitors"] if self.every_monitor else ["64", "64"]))
+            r = self.run_wine(FLOOR_FILE, *(["--monitors"] if self.every_monitor else ["64", "64"]))
             left, top, width, height = (int(v) for v in r[VIRTUAL_SCREEN])
             seen = int(single(r, MONITORS))
             if seen == self.monitors and (width, height) == (self.screen.width, self.screen.height):
@@ -155,7 +128,7 @@ class Bench:
         return self.renderer(env={BENCH_SAME_LAYERS: "1", **UNPACED})
 
     def renderer(self, env=None):
-        r = self.run_wine("VelmoraBench.exe", *self.snapshot_args, env=env)
+        r = self.run_wine(BENCH_RENDERER_FILE, *self.snapshot_args, env=env)
         self.check_monitors(r, "the renderer")
         self.window = [int(v) for v in r[WINDOW]]
         start = single(r, PROCESS_START)
@@ -191,7 +164,7 @@ class Bench:
 
     def floor(self):
         args = ["--monitors"] if self.every_monitor else map(str, self.window)
-        r = self.run_wine("VelmoraFloor.exe", *args)
+        r = self.run_wine(FLOOR_FILE, *args)
         self.check_monitors(r, "the floor")
         assert [int(v) for v in r[WINDOW]] == self.window, r[WINDOW]
         start = single(r, PROCESS_START)
@@ -205,7 +178,7 @@ class Bench:
         }
 
     def whole_run(self):
-        r = self.run_wine("Velmora.scr", "/s")
+        r = self.run_wine(HOST_FILE, "/s")
         self.check_monitors(r, "the renderer of the saver run")
         host, main = single(r, PARENT_START), single(r, HOST_MAIN)
         return {

@@ -11,13 +11,11 @@ frame rate; and docs/frame-intervals.png, the histogram of the intervals at
 import subprocess
 from pathlib import Path
 
-import contract
+from contract import BENCH_REPORTED_HZ, BENCH_VBLANK_HZ
 from harness import (DESK_MONITOR, DESKS, ROOT, Bench, TwoMonitorScreen, XScreen, median_run, ms, session_on,
                      size_label)
 
 FLAG = "pacing"
-BENCH_VBLANK_HZ = contract.variable("VELMORA_BENCH_VBLANK_HZ")
-BENCH_REPORTED_HZ = contract.variable("VELMORA_BENCH_REPORTED_HZ")
 PACING_SCREENS = [(1024, 768), (1920, 1080), (3840, 2160)]
 PACING_COUNT_SECONDS = 10
 PACINGS = {"paced": "renderer", "unpaced": "renderer_unpaced"}

@@ -11,14 +11,13 @@ import statistics
 import time
 from pathlib import Path
 
-import contract
-from harness import BENCH_LOG, LOG_WIN, TIMEOUT, XScreen, session_on
-from wine_driver import RENDERER, processor_seconds, wait_until, write_picture
+from contract import BENCH_FPS_LOG, BENCH_LOG, FRAME_AFTER_REST
+from harness import LOG_WIN, TIMEOUT, XScreen, session_on
+from names import BENCH_RENDERER_FILE, RENDERER, SNAPSHOT
+from wine_driver import processor_seconds, wait_until, write_picture
 
 FLAG = "rest"
 HELP = "the renderer at rest"
-BENCH_FPS_LOG = contract.variable("VELMORA_BENCH_FPS_LOG")
-FRAME_AFTER_REST = contract.key("frame_after_rest")
 REST_SCREEN = (1920, 1080)
 REST_SECONDS = 5
 # (state, what begins it, what ends it); drawing between the rests.
@@ -49,11 +48,11 @@ def wineserver_pid(prefix):
 class RestBench:
     def __init__(self, session, screen):
         self.session = session
-        self.install = session.install("VelmoraBench.exe")
+        self.install = session.install(BENCH_RENDERER_FILE)
         self.log = self.install / "bench.log"
         self.log.unlink(missing_ok=True)
         # With a frame-rate log it runs on, as the shipped renderer does.
-        self.renderer = session.start(self.install / "VelmoraBench.exe",
+        self.renderer = session.start(self.install / BENCH_RENDERER_FILE,
                                       env={BENCH_LOG: LOG_WIN, BENCH_FPS_LOG: r"C:\Velmora\fps.txt"})
         screen.wait_window(RENDERER, timeout=TIMEOUT)
         wait_until(lambda: self.frames() > 100, TIMEOUT, interval=0.5, what="the renderer's frames")
@@ -106,7 +105,7 @@ def measure_rest(work, pristine, rounds):
     with session_on(screen, pristine, work, "prefix-rest") as session:
         prefix = session.prefix
         prefix.keep_server(screen)
-        write_picture(prefix.unix_path(r"C:\Velmora.bmp"), width, height, "sample")
+        write_picture(prefix.unix_path(SNAPSHOT), width, height, "sample")
         bench = RestBench(session, screen)
         runs = {}
         for _ in range(rounds):

@@ -31,6 +31,11 @@ try:
     import sizes
 except ContractError as missing:
     sys.exit(f"run_bench.py: {missing}: the benchmark reads a name the programs do not write; nothing was run")
+except ImportError as missing:
+    if missing.name != "contract":
+        raise
+    sys.exit(f"run_bench.py: {missing}, the programs' list: the benchmark reads a name they do not write; "
+             "nothing was run")
 
 
 if __name__ == "__main__":

@@ -13,6 +13,7 @@ from pathlib import Path
 
 import pytest
 
+from names import RENDERER_FILE
 from wine_driver import (NATIVE_BIN, OwnScreens, WinePrefix, WineSession, XScreen, describe_sessions,
                          win_bin, wine32_missing)
 
@@ -65,7 +66,7 @@ def spare_cores(seconds=1.0):
 
 def pytest_sessionstart(session):
     archs = [session.config.getoption("--arch") or "win64"]
-    for needed in [NATIVE_BIN / "bmptool"] + [win_bin(a) / n for a in archs for n in ("Velmora.dll", "vtest.exe")]:
+    for needed in [NATIVE_BIN / "bmptool"] + [win_bin(a) / n for a in archs for n in (RENDERER_FILE, "vtest.exe")]:
         if not needed.exists():
             raise pytest.UsageError(f"{needed} is missing: build first (scripts/build.sh)")
 

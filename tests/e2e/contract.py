@@ -3,10 +3,10 @@ tests, read from their one list, common/contract_names.h: the steps on the way
 to the first frame, the other lines of a benchmark build's report, and the
 benchmark builds' environment variables.
 
-Each name the Python reads is looked up here once, where its module is
-loaded: step("context_done"), key("fps"), variable("VELMORA_BENCH_LOG") give
-the name back, or raise ContractError naming it when the list has no such name,
-before any program has run."""
+Each name the Python reads is a constant below, spelled once and looked up
+in the list as this module loads: step("context_done"), key("fps") and
+variable("VELMORA_BENCH_LOG") give the name back, or raise ContractError
+naming it when the list has no such name, before any program has run."""
 
 import re
 from pathlib import Path
@@ -59,3 +59,51 @@ def key(name):
 def variable(name):
     """An environment variable of the benchmark builds."""
     return named("bench_variable", name)
+
+
+# The steps on the way to the first frame.
+MAIN = step("main")
+CONTEXT_DONE = step("context_done")
+READ_DONE = step("read_done")
+LEVELS_DONE = step("levels_done")
+LEVELS_WAITED = step("levels_waited")
+TEXTURE_DONE = step("texture_done")
+RUNNING = step("running")
+HOST_MAIN = step("host_main")
+HOST_LOADED = step("host_loaded")
+HOST_CAPTURED = step("host_captured")
+HOST_WRITTEN = step("host_written")
+PROGRAM_HELD = step("program_held")
+# The other lines of a benchmark build's report.
+FIRST_FRAME = key("first_frame")
+SECOND_FRAME = key("second_frame")
+PROCESS_START = key("process_start")
+PARENT_START = key("parent_start")
+FRAME_AFTER_REST = key("frame_after_rest")
+WINDOW = key("window")
+PIXEL_FORMAT = key("pixel_format")
+MONITORS = key("monitors")
+VIRTUAL_SCREEN = key("virtual_screen")
+FPS = key("fps")
+PROCESSOR_PER_SECOND = key("processor_per_second")
+INTERVAL_MS = key("interval_ms")
+INTERVAL_HISTOGRAM = key("interval_histogram")
+PEAK_MEMORY = key("peak_memory")
+PARENT_PEAK_MEMORY = key("parent_peak_memory")
+INTERVAL = key("interval")
+REFRESH_HZ = key("refresh_hz")
+BLANK_LEADS = key("blank_leads")
+FINER_CLOCK = key("finer_clock")
+BLANKS = key("blanks")
+REPEATED = key("repeated")
+# The benchmark builds' environment variables.
+BENCH_LOG = variable("VELMORA_BENCH_LOG")
+BENCH_SECONDS = variable("VELMORA_BENCH_SECONDS")
+BENCH_UNPACED = variable("VELMORA_BENCH_UNPACED")
+BENCH_SAME_LAYERS = variable("VELMORA_BENCH_SAME_LAYERS")
+BENCH_FPS_LOG = variable("VELMORA_BENCH_FPS_LOG")
+BENCH_VBLANK_HZ = variable("VELMORA_BENCH_VBLANK_HZ")
+BENCH_REPORTED_HZ = variable("VELMORA_BENCH_REPORTED_HZ")
+BENCH_PATH_RATE = variable("VELMORA_BENCH_PATH_RATE")
+BENCH_COMPOSITION_RATE = variable("VELMORA_BENCH_COMPOSITION_RATE")
+BENCH_COARSE_TIMER = variable("VELMORA_BENCH_COARSE_TIMER")
