@@ -20,7 +20,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests/e2e"))
 
-from contract import ContractError  # noqa: E402
+import contract  # noqa: E402
 
 try:
     import architectures
@@ -29,13 +29,13 @@ try:
     import pacing
     import rest
     import sizes
-except ContractError as missing:
-    sys.exit(f"run_bench.py: {missing}: the benchmark reads a name the programs do not write; nothing was run")
 except ImportError as missing:
     if missing.name != "contract":
         raise
-    sys.exit(f"run_bench.py: {missing}, the programs' list: the benchmark reads a name they do not write; "
-             "nothing was run")
+    contract.PROBLEMS.append(f"tests/e2e/contract.py has no name {missing.msg.split(chr(39))[1]}")
+if contract.PROBLEMS:
+    sys.exit("\n".join(f"run_bench.py: {problem}" for problem in contract.PROBLEMS) +
+             "\nrun_bench.py: the benchmark reads a name the programs do not write; nothing was run")
 
 
 if __name__ == "__main__":

@@ -29,7 +29,7 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(ROOT / "tests/e2e"))
 
-from contract import BENCH_FPS_LOG  # noqa: E402
+from contract import BENCH_FPS_LOG, PROBLEMS  # noqa: E402
 from names import BENCH_RENDERER_FILE, HOST_FILE, RENDERER, RENDERER_FILE, SETTINGS_FILE, SNAPSHOT  # noqa: E402
 from wine_driver import (SCREEN_H, SCREEN_W, SIMULATED, Simulator, WinePrefix, WineSession, XScreen,  # noqa: E402
                          bmptool, save_settings, sound_file)
@@ -151,6 +151,8 @@ def back_to_back(session, screen, runs):
 
 
 def main():
+    if PROBLEMS:  # a name the soak reads that the programs do not write
+        sys.exit("\n".join(f"soak.py: {problem}" for problem in PROBLEMS))
     minutes = float(sys.argv[1]) if len(sys.argv) > 1 else 30
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 100
     work = Path(tempfile.mkdtemp(prefix="velmora-soak-"))

@@ -13,6 +13,7 @@ from pathlib import Path
 
 import pytest
 
+import contract
 from names import RENDERER_FILE
 from wine_driver import (NATIVE_BIN, OwnScreens, WinePrefix, WineSession, XScreen, describe_sessions,
                          win_bin, wine32_missing)
@@ -30,6 +31,8 @@ def pytest_addoption(parser):
 
 
 def pytest_configure(config):
+    if contract.PROBLEMS:  # a name the tests read that the programs do not write
+        raise pytest.UsageError("; ".join(contract.PROBLEMS))
     config.addinivalue_line("markers", f"alone: {ALONE}, after the others (scripts/test.sh)")
     config.addinivalue_line("markers", "win32: runs on the 32-bit programs under the 32-bit Wine too")
 

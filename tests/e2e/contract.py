@@ -3,24 +3,24 @@ tests, read from their one list, common/contract_names.h: the steps on the way
 to the first frame, the other lines of a benchmark build's report, and the
 benchmark builds' environment variables.
 
-Each name the Python reads is a constant below, spelled once and looked up
-in the list as this module loads: step("context_done"), key("fps") and
-variable("VELMORA_BENCH_LOG") give the name back, or raise ContractError
-naming it when the list has no such name, before any program has run."""
+Each name the Python reads is a constant below, spelled once and looked up in
+the list as this module loads: step("context_done"), key("fps") and
+variable("VELMORA_BENCH_LOG") give the name back, and PROBLEMS says each one
+the list does not hold. The benchmark (bench/run_bench.py) and the tests
+(conftest.py) stop on them, naming them, before any program has run."""
 
 import re
 from pathlib import Path
 
 LIST = Path(__file__).resolve().parents[2] / "common/contract_names.h"
+SHOWN = LIST.relative_to(LIST.parents[1])
 # The list's own kinds, each a namespace of constants, one a line:
 # `constexpr Step kMain{"main"};` or `constexpr char kFps[] = "fps";`.
 KINDS = {"step": "step", "report": "report key", "bench_variable": "benchmark variable"}
 NAMESPACE = re.compile(r"^namespace (\w+) \{")
 CONSTANT = re.compile(r'^constexpr \w+ k\w+(?:\[\] = |\{)"([^"]+)"')
-
-
-class ContractError(LookupError):
-    pass
+# What is wrong: a kind the list no longer holds, a name it does not have.
+PROBLEMS = []
 
 
 def read(path=LIST):
@@ -31,9 +31,8 @@ def read(path=LIST):
             kind = NAMESPACE.match(line).group(1)
         elif CONSTANT.match(line) and kind in names:
             names[kind].add(CONSTANT.match(line).group(1))
-    empty = [kind for kind, found in names.items() if not found]
-    if empty:
-        raise ContractError(f"{path} lists no {', '.join(KINDS[kind] for kind in empty)}: has its form changed?")
+    PROBLEMS.extend(f"{SHOWN} lists no {KINDS[kind]}: has its form changed?" for kind, found in names.items()
+                    if not found)
     return names
 
 
@@ -42,7 +41,7 @@ NAMES = read()
 
 def named(kind, name, also=()):
     if name not in NAMES[kind] and not any(name in NAMES[other] for other in also):
-        raise ContractError(f"the {KINDS[kind]} {name!r} is not in {LIST.relative_to(LIST.parents[1])}")
+        PROBLEMS.append(f"the {KINDS[kind]} {name!r} is not in {SHOWN}")
     return name
 
 
