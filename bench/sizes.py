@@ -1,6 +1,22 @@
 """Sizes: on one Xvfb screen per size (1024 x 768, 1280 x 1024, 1920 x 1080,
 2560 x 1440, 3840 x 2160), best of the rounds:
 
+- floor: VelmoraFloor.exe, a bare Wine OpenGL program of ours that only clears
+  and swaps, with the renderer's pixel format in a window of the renderer's
+  own size (read from the renderer's run, so it follows the renderer);
+- renderer: VelmoraBench.exe, the renderer with timing hooks, on a snapshot of
+  the screen's size: where its time to the first frame goes (the window and
+  context on the main thread, beside them the loader's thread reading the
+  snapshot and building the levels; then the main thread's wait for the
+  loader and the first frame, black, which needs no texture), then the upload
+  and the first frame with the picture, and its frames;
+- whole saver run: the benchmark builds of the host and the renderer in place
+  of Velmora.scr and Velmora.dll, started with /s: from the host's start to
+  the renderer's first frame, and the host's share (from its start to the
+  renderer's), with the steps of the host's own code (from its WinMain);
+- memory: the peak of the renderer alone, of the renderer and of the host in
+  the whole saver run, and of the floor, the highest of the rounds.
+
 The renderer keeps to the display's refresh. The tables of the sizes and the
 desk measure what it can draw, so it runs there as fast as frames come
 (VELMORA_BENCH_UNPACED=1); the whole saver run and the rest run it as it ships.
