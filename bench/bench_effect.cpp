@@ -16,12 +16,14 @@ void ReportRefresh(RefreshSources& sources) {
     if (bench::CompositionRate(composition.numerator, composition.denominator)) sources.composition = composition;
 }
 void ReportPathRate(RefreshRate& rate) { bench::PathRate(rate.numerator, rate.denominator); }
-void RefreshFollowed(const RefreshRate& refresh) { bench::Say("refresh_hz %.3f", refresh.Hz()); }
-void BeatChosen(bool blank) { bench::Say("blank_leads %d", blank ? 1 : 0); }
+void RefreshFollowed(const RefreshRate& refresh) {
+    bench::Say("%s %.3f", contract::report::kRefreshHz, refresh.Hz());
+}
+void BeatChosen(bool blank) { bench::Say("%s %d", contract::report::kBlankLeads, blank ? 1 : 0); }
 void Swapped(HWND, int interval, bool paced) { bench::Blank().Swapped(interval, paced); }
 void IntervalSet(HWND window, int interval) { bench::IntervalSet(window, interval); }
 bool RefuseHighResolutionTimer() { return bench::CoarseTimer(); }
-void FinerClockTaken(bool taken) { bench::Say("finer_clock %d", taken ? 1 : 0); }
+void FinerClockTaken(bool taken) { bench::Say("%s %d", contract::report::kFinerClock, taken ? 1 : 0); }
 bool DrawUnpaced() { return bench::Unpaced(); }
 bool SameLayersOnEveryMonitor() { return bench::SameLayers(); }
 

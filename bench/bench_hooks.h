@@ -19,8 +19,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "common/contract_names.h"
 #include "common/handles.h"
 #include "bench/simulated_blank.h"
 #include "bench/timing.h"
@@ -30,17 +32,17 @@ namespace bench {
 // VELMORA_BENCH_SAME_LAYERS=1 gives every monitor the primary's layers, so
 // that two monitors fill exactly twice what one does: the cost of drawing
 // them, apart from what their own layers happen to fill.
-inline bool SameLayers() { return GetEnvironmentVariableA("VELMORA_BENCH_SAME_LAYERS", nullptr, 0) > 0; }
+inline bool SameLayers() { return GetEnvironmentVariableA(contract::bench_variable::kSameLayers, nullptr, 0) > 0; }
 
 // VELMORA_BENCH_UNPACED=1 draws as fast as frames come, as the renderer did
 // before it kept to the display's refresh: its raw speed.
-inline bool Unpaced() { return GetEnvironmentVariableA("VELMORA_BENCH_UNPACED", nullptr, 0) > 0; }
+inline bool Unpaced() { return GetEnvironmentVariableA(contract::bench_variable::kUnpaced, nullptr, 0) > 0; }
 
 // VELMORA_BENCH_REPORTED_HZ=59 makes the system report that whole number of
 // hertz alone, as the mode's frequency, the exact sources saying nothing.
 inline int ReportedHz() {
     char text[16];
-    const DWORD length = GetEnvironmentVariableA("VELMORA_BENCH_REPORTED_HZ", text, sizeof text);
+    const DWORD length = GetEnvironmentVariableA(contract::bench_variable::kReportedHz, text, sizeof text);
     return length > 0 && length < sizeof text ? std::atoi(text) : 0;
 }
 
@@ -60,15 +62,15 @@ inline bool RateFromEnvironment(const char* name, std::uint32_t& numerator, std:
 // target rate, as a driver that knows its panel's ratio tells it;
 // VELMORA_BENCH_COMPOSITION_RATE=60/1 makes the compositor tell that one.
 inline bool PathRate(std::uint32_t& numerator, std::uint32_t& denominator) {
-    return RateFromEnvironment("VELMORA_BENCH_PATH_RATE", numerator, denominator);
+    return RateFromEnvironment(contract::bench_variable::kPathRate, numerator, denominator);
 }
 inline bool CompositionRate(std::uint32_t& numerator, std::uint32_t& denominator) {
-    return RateFromEnvironment("VELMORA_BENCH_COMPOSITION_RATE", numerator, denominator);
+    return RateFromEnvironment(contract::bench_variable::kCompositionRate, numerator, denominator);
 }
 
 // VELMORA_BENCH_COARSE_TIMER=1 refuses the high-resolution waitable timer, as
 // Windows before 10 1803 does.
-inline bool CoarseTimer() { return GetEnvironmentVariableA("VELMORA_BENCH_COARSE_TIMER", nullptr, 0) > 0; }
+inline bool CoarseTimer() { return GetEnvironmentVariableA(contract::bench_variable::kCoarseTimer, nullptr, 0) > 0; }
 
 // The simulated display's blank (VELMORA_BENCH_VBLANK_HZ), one for the run.
 inline SimulatedBlank& Blank() {
@@ -78,7 +80,8 @@ inline SimulatedBlank& Blank() {
 
 // Each window's swap interval as it is set, for the driver to check against the windows shown.
 inline void IntervalSet(HWND window, int interval) {
-    Say("interval %llu %d", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(window)), interval);
+    Say("%s %llu %d", contract::report::kInterval,
+        static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(window)), interval);
 }
 
 constexpr wchar_t kFrameCountName[] = L"VelmoraBenchFrames";
@@ -134,14 +137,15 @@ inline double ParentCreatedMs() {
 // the host waits for it: after that the host only ends.
 inline void SayParentPeakMemory() {
     const win::KernelHandle process = ParentProcess();
-    if (process) SayPeakMemory("parent_peak_memory", process.Get());
+    if (process) SayPeakMemory(contract::report::kParentPeakMemory, process.Get());
 }
 
 // The soak's log, or empty.
 inline const std::wstring& FpsLog() {
     static const std::wstring path = [] {
         wchar_t value[MAX_PATH] = {};
-        const DWORD n = GetEnvironmentVariableW(L"VELMORA_BENCH_FPS_LOG", value, MAX_PATH);
+        const char* name = contract::bench_variable::kFpsLog;  // ASCII, widened as it is
+        const DWORD n = GetEnvironmentVariableW(std::wstring(name, name + std::strlen(name)).c_str(), value, MAX_PATH);
         return n > 0 && n < MAX_PATH ? std::wstring(value) : std::wstring();
     }();
     return path;
@@ -177,19 +181,19 @@ inline void FrameShown(HWND window, double animationSeconds) {
     ++shown->frames;
     if (AfterRest()) {
         AfterRest() = false;
-        Step("frame_after_rest");
+        Step(contract::report::kFrameAfterRest);
     }
     if (!FpsLog().empty()) return SoakFrameShown();
     static FrameRate rate;
     static long shownFrames = 0;
     const bool done = rate.Shown(window, win::WindowDc(window).Get());
-    if (++shownFrames == 1) Say("parent_start %.3f", ParentCreatedMs());
+    if (++shownFrames == 1) Say("%s %.3f", contract::report::kParentStart, ParentCreatedMs());
     // Blanks count from the picture's first frame on, as the intervals do.
     if (shownFrames == 2) Blank().StartCounting();
     if (done) {
         if (Blank().InEffect()) {
-            Say("blanks %lld", static_cast<long long>(Blank().Blanks()));
-            Say("repeated %lld", static_cast<long long>(Blank().Repeated()));
+            Say("%s %lld", contract::report::kBlanks, static_cast<long long>(Blank().Blanks()));
+            Say("%s %lld", contract::report::kRepeated, static_cast<long long>(Blank().Repeated()));
         }
         SayParentPeakMemory();
         PostMessageW(window, WM_CLOSE, 0, 0);

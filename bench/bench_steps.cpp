@@ -5,6 +5,6 @@
 
 namespace hooks {
 
-void StepReached(const char* name) { bench::Step(name); }
+void StepReached(contract::Step step) { bench::Step(step.text); }
 
 }  // namespace hooks

@@ -127,7 +127,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     glViewport(0, 0, areas.front().right - areas.front().left, areas.front().bottom - areas.front().top);
     glClearColor(0, 0, 0, 0);
 
-    bench::Say("main %.3f", started);
+    bench::Say("%s %.3f", contract::step::kMain.text, started);
     bench::FrameRate rate;
     MSG msg = {};
     while (msg.message != WM_QUIT) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "common/contract_names.h"
 #include "common/handles.h"
 
 namespace bench {
@@ -33,7 +34,7 @@ public:
     // The simulated display's rate; 0 when none is simulated.
     static double RateHz() {
         char text[32];
-        const DWORD length = GetEnvironmentVariableA("VELMORA_BENCH_VBLANK_HZ", text, sizeof text);
+        const DWORD length = GetEnvironmentVariableA(contract::bench_variable::kVblankHz, text, sizeof text);
         const double hz = length > 0 && length < sizeof text ? std::atof(text) : 0;
         return hz > 0 ? hz : 0;
     }

@@ -29,8 +29,10 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(ROOT / "tests/e2e"))
 
-from wine_driver import (RENDERER, SCREEN_H, SCREEN_W, SIMULATED, Simulator,  # noqa: E402
-                         WinePrefix, WineSession, XScreen, bmptool, save_settings, sound_file)
+from contract import BENCH_FPS_LOG, PROBLEMS  # noqa: E402
+from names import BENCH_RENDERER_FILE, HOST_FILE, RENDERER, RENDERER_FILE, SETTINGS_FILE, SNAPSHOT  # noqa: E402
+from wine_driver import (SCREEN_H, SCREEN_W, SIMULATED, Simulator, WinePrefix, WineSession, XScreen,  # noqa: E402
+                         bmptool, save_settings, sound_file)
 
 FIGURES = ["working set", "private bytes", "handles", "GDI objects", "USER objects"]
 SAMPLE_EVERY = 10
@@ -73,14 +75,14 @@ def allowed_growth(figure, first):
 
 
 def soak_phase(session, screen, seconds, title, music):
-    install = session.install("Velmora.scr")
-    shutil.copy2(session.bin / "VelmoraBench.exe", install / "Velmora.dll")
+    install = session.install(HOST_FILE)
+    shutil.copy2(session.bin / BENCH_RENDERER_FILE, install / RENDERER_FILE)
     fps_log = install / "fps.txt"
     fps_log.unlink(missing_ok=True)
     sim = Simulator(session, "cd tracks 5")
     music(session)
-    env = dict(SIMULATED, VELMORA_BENCH_FPS_LOG=r"C:\Velmora\fps.txt")
-    host = session.start(install / "Velmora.scr", "/s", env=env)
+    env = {**SIMULATED, BENCH_FPS_LOG: r"C:\Velmora\fps.txt"}
+    host = session.start(install / HOST_FILE, "/s", env=env)
     screen.wait_window(RENDERER, timeout=60)
     samples = []
     start = time.monotonic()
@@ -104,7 +106,7 @@ def report(title, seconds, samples, fps):
     print(f"\n{title}: {len(samples)} samples over {seconds / 60:.0f} min\n")
     print("| process | figure | first minute | last minute | growth | verdict |")
     print("|---|---|---|---|---|---|")
-    for process in ("Velmora.scr", "Velmora.dll"):
+    for process in (HOST_FILE, RENDERER_FILE):
         for i, figure in enumerate(FIGURES):
             a = statistics.mean(s[process][i] for s in first if process in s)
             b = statistics.mean(s[process][i] for s in last if process in s)
@@ -119,16 +121,16 @@ def report(title, seconds, samples, fps):
 
 
 def back_to_back(session, screen, runs):
-    session.builds.pop("Velmora.scr", None)  # the shipped host again, not the music's test build
-    install = session.install("Velmora.scr", "Velmora.dll")
-    for name in ("winmm.dll", "sim-control.txt", "sim-log.txt", "Velmora.ini"):
+    session.builds.pop(HOST_FILE, None)  # the shipped host again, not the music's test build
+    install = session.install(HOST_FILE, RENDERER_FILE)
+    for name in ("winmm.dll", "sim-control.txt", "sim-log.txt", SETTINGS_FILE):
         (install / name).unlink(missing_ok=True)
-    snapshot = session.prefix.unix_path(r"C:\Velmora.bmp")
+    snapshot = session.prefix.unix_path(SNAPSHOT)
     whole = SCREEN_W * 3 * SCREEN_H + 54  # 1280 x 3 bytes is already a multiple of 4
     clean = complete = outlived = 0
     started = time.monotonic()
     for _ in range(runs):
-        host = session.start(install / "Velmora.scr", "/s")
+        host = session.start(install / HOST_FILE, "/s")
         try:
             screen.wait_window(RENDERER, timeout=60)
             size = bmptool("info", snapshot).stdout.split()
@@ -149,6 +151,8 @@ def back_to_back(session, screen, runs):
 
 
 def main():
+    if PROBLEMS:  # a name the soak reads that the programs do not write
+        sys.exit("\n".join(f"soak.py: {problem}" for problem in PROBLEMS))
     minutes = float(sys.argv[1]) if len(sys.argv) > 1 else 30
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 100
     work = Path(tempfile.mkdtemp(prefix="velmora-soak-"))

@@ -1,7 +1,4 @@
 #!/usr/bin/env bash
 # Builds, then soaks a saver run under Wine: bench/soak.sh [MINUTES [RUNS]].
-set -euo pipefail
-cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-bash scripts/build.sh >/dev/null
+source "$(dirname "$0")/../scripts/prepare.sh" --quiet
 exec /usr/bin/python3 bench/soak.py "$@"

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/contract_names.h"
 #include "common/handles.h"
 
 namespace bench {
@@ -49,7 +50,7 @@ inline void Say(const char* format, ...) {
     if (n > int(sizeof line) - 2) n = int(sizeof line) - 2;
     line[n++] = '\n';
     char path[MAX_PATH];
-    const DWORD length = GetEnvironmentVariableA("VELMORA_BENCH_LOG", path, MAX_PATH);
+    const DWORD length = GetEnvironmentVariableA(contract::bench_variable::kLog, path, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) {
         std::fwrite(line, 1, size_t(n), stderr);
         std::fflush(stderr);
@@ -72,11 +73,12 @@ inline void Step(const char* name) { Say("%s %.3f", name, NowMs()); }
 inline void SayWindow(HWND window, HDC dc) {
     RECT client = {};
     GetClientRect(window, &client);
-    Say("window %ld %ld", client.right - client.left, client.bottom - client.top);
-    Say("pixel_format %d", GetPixelFormat(dc));
-    Say("monitors %d", GetSystemMetrics(SM_CMONITORS));
-    Say("virtual_screen %d %d %d %d", GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
-        GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    Say("%s %ld %ld", contract::report::kWindow, client.right - client.left, client.bottom - client.top);
+    Say("%s %d", contract::report::kPixelFormat, GetPixelFormat(dc));
+    Say("%s %d", contract::report::kMonitors, GetSystemMetrics(SM_CMONITORS));
+    Say("%s %d %d %d %d", contract::report::kVirtualScreen, GetSystemMetrics(SM_XVIRTUALSCREEN),
+        GetSystemMetrics(SM_YVIRTUALSCREEN), GetSystemMetrics(SM_CXVIRTUALSCREEN),
+        GetSystemMetrics(SM_CYVIRTUALSCREEN));
 }
 
 // The most memory a process has held at once, in bytes: its peak working set,
@@ -105,11 +107,11 @@ inline void SayIntervals(std::vector<double> intervals) {
         const std::size_t i = std::size_t(p * double(intervals.size()) + 0.999999);
         return intervals[std::min(intervals.size(), std::max<std::size_t>(i, 1)) - 1];
     };
-    Say("interval_ms %.2f %.2f %.2f", rank(0.50), rank(0.95), rank(0.99));
+    Say("%s %.2f %.2f %.2f", contract::report::kIntervalMs, rank(0.50), rank(0.95), rank(0.99));
     constexpr int kBuckets = 51;
     int counts[kBuckets] = {};
     for (double ms : intervals) ++counts[std::min(kBuckets - 1, std::max(0, int(ms)))];
-    std::string line = "interval_histogram";
+    std::string line = contract::report::kIntervalHistogram;
     for (int n : counts) line += " " + std::to_string(n);
     Say("%s", line.c_str());
 }
@@ -126,7 +128,7 @@ public:
     // count: comparing them takes a count of several cycles.
     static double Seconds() {
         char text[32];
-        const DWORD length = GetEnvironmentVariableA("VELMORA_BENCH_SECONDS", text, sizeof text);
+        const DWORD length = GetEnvironmentVariableA(contract::bench_variable::kSeconds, text, sizeof text);
         const double seconds = length > 0 && length < sizeof text ? std::atof(text) : 0;
         return seconds > 0 ? seconds : 5.0;
     }
@@ -135,8 +137,8 @@ public:
         const double now = NowMs();
         if (frames_ < 0) return false;  // reported already
         if (frames_++ == 0) {
-            Say("first_frame %.3f", now);
-            Say("process_start %.3f", ProcessCreatedMs(GetCurrentProcess()));
+            Say("%s %.3f", contract::report::kFirstFrame, now);
+            Say("%s %.3f", contract::report::kProcessStart, ProcessCreatedMs(GetCurrentProcess()));
             SayWindow(window, dc);
             since_ = last_ = NowMs();
             processorSince_ = ProcessorSeconds();
@@ -146,13 +148,13 @@ public:
         if (frames_ > 2) intervals_.push_back(now - last_);
         last_ = now;
         // The first frame is black; the second is the first with the picture.
-        if (frames_ == 2) Say("second_frame %.3f", now);
+        if (frames_ == 2) Say("%s %.3f", contract::report::kSecondFrame, now);
         const double running = (now - since_) / 1000.0;
         if (running < seconds_) return false;
-        Say("fps %.1f", double(frames_ - 1) / running);
-        Say("processor_per_second %.3f", (ProcessorSeconds() - processorSince_) / running);
+        Say("%s %.1f", contract::report::kFps, double(frames_ - 1) / running);
+        Say("%s %.3f", contract::report::kProcessorPerSecond, (ProcessorSeconds() - processorSince_) / running);
         SayIntervals(std::move(intervals_));
-        SayPeakMemory("peak_memory", GetCurrentProcess());
+        SayPeakMemory(contract::report::kPeakMemory, GetCurrentProcess());
         frames_ = -1;
         return true;
     }

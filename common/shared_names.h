@@ -9,6 +9,9 @@ namespace velmora {
 // title and takes the window's end as the end of the saver run.
 constexpr wchar_t kRendererTitle[] = L"Velmora_VC";
 
+// The renderer's file, beside the host's in the install folder; the host starts it.
+constexpr wchar_t kRendererFile[] = L"Velmora.dll";
+
 // Where the host writes the desktop snapshot and the renderer reads it, unless
 // the host names another place on the renderer's command line.
 constexpr wchar_t kUsualSnapshot[] = L"C:\\Velmora.bmp";

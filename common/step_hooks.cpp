@@ -2,6 +2,6 @@
 
 namespace hooks {
 
-void StepReached(const char*) {}
+void StepReached(contract::Step) {}
 
 }  // namespace hooks

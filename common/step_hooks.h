@@ -3,9 +3,11 @@
 // the benchmark's builds link their own (bench/bench_steps.cpp).
 #pragma once
 
+#include "common/contract_names.h"
+
 namespace hooks {
 
-// A step on the way to the first frame was reached ("host_main", "read_done").
-void StepReached(const char* name);
+// A step on the way to the first frame was reached (one of contract::step).
+void StepReached(contract::Step step);
 
 }  // namespace hooks

@@ -33,8 +33,8 @@ velmora::RendererArguments Arguments() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    hooks::StepReached("main");
-    trace::SetProgram(L"Velmora.dll");
+    hooks::StepReached(contract::step::kMain);
+    trace::SetProgram(velmora::kRendererFile);
     // Before anything is loaded by name: OpenGL, GLU, the session's and the
     // shell's libraries are bound at their first call, and so come from there.
     if (!hooks::KeepUsualSearch()) win::LoadLibrariesFromSystemFolderOnly();

@@ -125,7 +125,7 @@ bool Renderer::OpenWindows(const std::vector<effect::Monitor>& monitors) {
     display_.FillBlack();
     // As set up from the window's own size, which WM_SIZE has told by now.
     display_.SizePrimary(viewWidth_, viewHeight_);
-    hooks::StepReached("context_done");
+    hooks::StepReached(contract::step::kContextDone);
     return true;
 }
 
@@ -140,7 +140,7 @@ void Renderer::ShowFirstFrames() {
     // The loader has mostly finished by now; the snapshot itself is given
     // back before the first frame makes the drawing's own buffers.
     loader_.Wait();
-    hooks::StepReached("levels_waited");
+    hooks::StepReached(contract::step::kLevelsWaited);
     const int maxSide = context_.MaxTextureSide();
     const std::vector<MonitorView>& views = display_.Views();
     std::vector<std::vector<effect::MipLevel>> levels;
@@ -153,7 +153,7 @@ void Renderer::ShowFirstFrames() {
     Paint(window);
     if (running_ && context_.Drawing()) {
         for (std::size_t i = 0; i < views.size(); ++i) context_.Upload(views[i].id, levels[i]);
-        hooks::StepReached("texture_done");
+        hooks::StepReached(contract::step::kTextureDone);
     }
     levels.clear();  // each view holds its part of the snapshot now
     if (!restWatch_.Resting()) SetTimer(window, kMonitorCheck, kMonitorCheckMs, nullptr);
@@ -162,7 +162,7 @@ void Renderer::ShowFirstFrames() {
 int Renderer::Loop() {
     const HWND window = window_.Get();
     crash::Started();
-    hooks::StepReached("running");
+    hooks::StepReached(contract::step::kRunning);
     // Whenever the queue is empty and the next frame is due, invalidate, so a
     // paint (one frame) follows at once; until it is due, wait for it or for
     // the next message, whichever comes first. While nobody can see a frame,

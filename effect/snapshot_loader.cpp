@@ -53,10 +53,10 @@ DWORD WINAPI SnapshotLoader::Work(void* loader) {
 
 void SnapshotLoader::Load() {
     if (arguments_.snapshot != velmora::kNoSnapshot) ReadSnapshot(arguments_.snapshot.c_str(), snapshot_);
-    hooks::StepReached("read_done");
+    hooks::StepReached(contract::step::kReadDone);
     views_ = LayOutScreens(monitors_, SnapshotPlace(arguments_, snapshot_)).views;
     for (const View& view : views_) levels_.push_back(Build(snapshot_, view.picture, kAnySide));
-    hooks::StepReached("levels_done");
+    hooks::StepReached(contract::step::kLevelsDone);
 }
 
 void SnapshotLoader::Wait() {

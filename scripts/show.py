@@ -11,7 +11,8 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(ROOT / "tests/e2e"))
 
-from wine_driver import RENDERER, WinePrefix, WineSession, XScreen, write_picture  # noqa: E402
+from names import HOST_FILE, RENDERER, RENDERER_FILE  # noqa: E402
+from wine_driver import WinePrefix, WineSession, XScreen, write_picture  # noqa: E402
 
 OUT = ROOT / "out"
 PREFIX = ROOT / "build/show-prefix"
@@ -24,14 +25,14 @@ def main():
     OUT.mkdir(exist_ok=True)
     session = WineSession(screen, prefix, OUT)
     try:
-        session.install("Velmora.scr", "Velmora.dll")
+        session.install(HOST_FILE, RENDERER_FILE)
         if not display:
             # Something on the desktop to photograph: a made-up desktop picture.
             sample = OUT / "sample-desktop.bmp"
             write_picture(sample, 1280, 1024, "sample")
             # display sets the root picture, then exits with 1 all the same.
             subprocess.run(["display", "-window", "root", str(sample)], env=screen.env, timeout=60)
-        host = session.start(session.install_dir / "Velmora.scr", "/s")
+        host = session.start(session.install_dir / HOST_FILE, "/s")
         screen.wait_window(RENDERER, timeout=30)
         if display:
             print("Velmora is running on your display: press Escape in its window to end it.")

@@ -1,7 +1,4 @@
 #!/usr/bin/env bash
 # Sets up, builds and shows Velmora under Wine.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-bash scripts/build.sh
+source "$(dirname "$0")/prepare.sh"
 exec /usr/bin/python3 scripts/show.py

@@ -5,10 +5,7 @@
 # the bitmap reader, the number readings, the command line and the settings
 # load, the release, the end-to-end tests under Wine (some on both
 # architectures), and a short soak.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-bash scripts/build.sh
+source "$(dirname "$0")/prepare.sh"
 
 echo "== the layers: no include against them"
 /usr/bin/python3 scripts/include_graph.py --check
@@ -21,7 +18,7 @@ echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
   ctest --output-on-failure)
 
 echo "== the tests that run several threads at once, under ThreadSanitizer"
-(cd build/tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -R Threads)
+(cd build/tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -L threads --no-tests=error)
 
 # Each target starts from its seed corpus, in a copy, so runs add nothing to the
 # tree. They run at once, as many as there are cores (each takes one), and

@@ -25,7 +25,7 @@ void SaverRun::WriteSnapshot() {
     const bool taken = capture.Take();
     snapshotLeft_ = capture.Left();
     snapshotTop_ = capture.Top();
-    hooks::StepReached("host_captured");
+    hooks::StepReached(contract::step::kHostCaptured);
 
     // The snapshot is complete before the renderer starts. The renderer reads
     // the usual place by itself; any other it is told, and where on the
@@ -33,12 +33,12 @@ void SaverRun::WriteSnapshot() {
     // (what earlier runs left still goes) and the renderer is told of none.
     snapshot_ = taken ? saver::WriteSnapshot(*needs_.disk, capture.Bytes(), capture.Size())
                       : saver::WriteSnapshot(*needs_.disk, nullptr, 0);
-    hooks::StepReached("host_written");
+    hooks::StepReached(contract::step::kHostWritten);
 }
 
 void SaverRun::StartRenderer() {
     const velmora::RendererArguments arguments = {RendererSnapshot(snapshot_), snapshotLeft_, snapshotTop_};
-    renderer_.Start(needs_.appFolder + L"\\Velmora.dll", velmora::RendererCommand(arguments));
+    renderer_.Start(needs_.appFolder + L"\\" + velmora::kRendererFile, velmora::RendererCommand(arguments));
 }
 
 void SaverRun::StartMusic() { music::MusicStart(music_, needs_.settings, MusicTimers()); }

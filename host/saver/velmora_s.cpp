@@ -6,7 +6,7 @@
 Velmora_S::Velmora_S(tk::Program& program, saver::WindowEvents& events) : Form(program), events_(events) {}
 
 void Velmora_S::Form_Load() {
-    hooks::StepReached("host_loaded");
+    hooks::StepReached(contract::step::kHostLoaded);
     Move(Left(), Top(), tk::ScreenWidth(), tk::ScreenHeight());
     events_.Loaded();
 }

@@ -10,7 +10,7 @@
 #include "host/startup/start_up.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    hooks::StepReached("host_main");
+    hooks::StepReached(contract::step::kHostMain);
     trace::SetProgram(L"Velmora.scr");
     // Before anything is loaded by name, the crash reports' library included.
     if (!hooks::KeepUsualSearch()) win::LoadLibrariesFromSystemFolderOnly();

@@ -7,6 +7,7 @@
 
 #include "host/startup/command_line.h"
 #include "common/handles.h"
+#include "common/shared_names.h"
 #include "common/trace.h"
 #include "host/music/winmm_windows.h"
 #include "host/preview/preview_run.h"
@@ -111,8 +112,8 @@ std::unique_ptr<tk::RunObject> StartUp(tk::Program& program) {
     settings::Record record;
     const bool unread = !settings::LoadSettings(*platform, appFolder, record);
 
-    if (!settings::FileExists(*platform, appFolder + L"\\Velmora.dll")) {
-        tk::MsgBox(L"Velmora.dll が同じﾌｫﾙﾀﾞに見つかりません！", MB_OK);
+    if (!settings::FileExists(*platform, appFolder + L"\\" + velmora::kRendererFile)) {
+        tk::MsgBox(velmora::kRendererFile + std::wstring(L" が同じﾌｫﾙﾀﾞに見つかりません！"), MB_OK);
         return EndWithoutRun(program);
     }
     if (run == Run::Settings)

@@ -172,7 +172,7 @@ win::KernelHandle Shell(const std::wstring& program, int windowStyle, const std:
     const win::KernelHandle thread(process.hThread);  // nothing here waits on the thread
     win::KernelHandle started(process.hProcess);
     if (!focused) return started;
-    hooks::StepReached("program_held");
+    hooks::StepReached(contract::step::kProgramHeld);
     if (!LetTakeTheForeground(process, program)) return {};
     job->Lift();
     return started;

@@ -13,6 +13,8 @@ from pathlib import Path
 
 import pytest
 
+import contract
+from names import RENDERER_FILE
 from wine_driver import (NATIVE_BIN, OwnScreens, WinePrefix, WineSession, XScreen, describe_sessions,
                          win_bin, wine32_missing)
 
@@ -29,6 +31,8 @@ def pytest_addoption(parser):
 
 
 def pytest_configure(config):
+    if contract.PROBLEMS:  # a name the tests read that the programs do not write
+        raise pytest.UsageError("; ".join(contract.PROBLEMS))
     config.addinivalue_line("markers", f"alone: {ALONE}, after the others (scripts/test.sh)")
     config.addinivalue_line("markers", "win32: runs on the 32-bit programs under the 32-bit Wine too")
 
@@ -65,7 +69,7 @@ def spare_cores(seconds=1.0):
 
 def pytest_sessionstart(session):
     archs = [session.config.getoption("--arch") or "win64"]
-    for needed in [NATIVE_BIN / "bmptool"] + [win_bin(a) / n for a in archs for n in ("Velmora.dll", "vtest.exe")]:
+    for needed in [NATIVE_BIN / "bmptool"] + [win_bin(a) / n for a in archs for n in (RENDERER_FILE, "vtest.exe")]:
         if not needed.exists():
             raise pytest.UsageError(f"{needed} is missing: build first (scripts/build.sh)")
 

@@ -15,11 +15,11 @@ import time
 
 import pytest
 
+from names import CHOOSER, DIALOG, HOST_FILE, RENDERER_FILE, SETTINGS_FILE
 from test_button import OUTLINE_BLUE
 from test_dialog import CANCEL, FILE_BUTTON, MARKS, PANEL, REPEAT_BOX, SET, Dialog, close, read_ini
 from test_libraries import RULES, install, loaded, plant, prefer
-from wine_driver import (CHOOSER, DIALOG, DriverError, save_docs_picture, save_settings, sound_file,
-                         wait_until)
+from wine_driver import DriverError, save_docs_picture, save_settings, sound_file, wait_until
 
 READER = "vreader.exe"  # the screen reader's stand-in, a test helper built beside the programs
 VERSION = re.compile(r"^Velmora Ver\.\d+\.\d+\.\d+$")
@@ -131,7 +131,7 @@ def test_a_readers_press_on_a_mark_chooses_it_as_the_mouse_does(wine):
                                            ("ｷｬﾝｾﾙ", None)], ids=["save", "cancel"])
 def test_a_readers_press_on_save_or_cancel_does_what_a_click_does(wine, button, stored):
     save_settings(wine, 0, 5)
-    before = (wine.install_dir / "Velmora.ini").read_bytes()
+    before = (wine.install_dir / SETTINGS_FILE).read_bytes()
     dialog = Dialog(wine)
     pressed_ok(wine, "音楽CD")
     wait_until(lambda: dialog.selected() == [1], 5, what="the music CD marked")
@@ -140,7 +140,7 @@ def test_a_readers_press_on_save_or_cancel_does_what_a_click_does(wine, button, 
     if stored:
         assert read_ini(wine) == stored
     else:
-        assert (wine.install_dir / "Velmora.ini").read_bytes() == before
+        assert (wine.install_dir / SETTINGS_FILE).read_bytes() == before
 
 
 def test_a_readers_press_opens_the_chooser_and_a_disabled_button_does_nothing(wine):
@@ -257,7 +257,7 @@ def animations(host):
 @pytest.mark.parametrize("where", ["a button", "the repeat box", "the repeat box's open list"])
 def test_escape_closes_the_dialog_as_its_close_button_does(wine, where):
     save_settings(wine, 0 if where == "a button" else 1, 5)
-    ini = wine.install_dir / "Velmora.ini"
+    ini = wine.install_dir / SETTINGS_FILE
     before = ini.read_bytes()
     wine.prefix.run_quiet(wine.screen, "reg", "add", r"HKCU\Software\Wine\Debug", "/v", "RelayInclude",
                           "/t", "REG_SZ", "/d", ANIMATION, "/f")
@@ -315,9 +315,9 @@ class ContrastDialog(Dialog):
 
     def __init__(self, wine, env):
         self.wine, self.screen = wine, wine.screen
-        wine.builds["Velmora.scr"] = wine.bin / "crash" / "Velmora.scr"
-        wine.install("Velmora.scr", "Velmora.dll")
-        self.host = wine.start(wine.install_dir / "Velmora.scr", "/c", env=env)
+        wine.builds[HOST_FILE] = wine.bin / "crash" / HOST_FILE
+        wine.install(HOST_FILE, RENDERER_FILE)
+        self.host = wine.start(wine.install_dir / HOST_FILE, "/c", env=env)
         self.window = self.screen.wait_window(DIALOG, timeout=30)
         self.left, self.top, self.width, self.height = self.screen.geometry(self.window)
         self.screen.activate(self.window)

@@ -8,9 +8,10 @@ import time
 
 import pytest
 
+from names import CHOOSER, DIALOG, HOST_FILE, MESSAGE, RENDERER, RENDERER_FILE, SETTINGS_FILE
 from test_button import LOOK_BAND, OUTLINE_BLUE
-from wine_driver import (CHOOSER, DIALOG, MESSAGE, RENDERER, SCREEN_H, SCREEN_W, SIMULATED, Simulator,
-                         end_run, save_docs_picture, save_settings, saver_run, sound_file, wait_until)
+from wine_driver import (SCREEN_H, SCREEN_W, SIMULATED, Simulator, end_run, save_docs_picture, save_settings, saver_run,
+                         sound_file, wait_until)
 
 KEYS = {"BGM区分": "source", "BGMﾘﾋﾟｰﾄ": "repeat", "BGMﾌｧｲﾙ": "path"}
 
@@ -33,7 +34,7 @@ def close(a, b, tolerance=10):
 def read_ini(wine, folder=None):
     """The settings file as {name: value}, keys decoded from code page 932, values stripped
     (Wine drops the sign place of a number); None when there is no file."""
-    path = (folder or wine.install_dir) / "Velmora.ini"
+    path = (folder or wine.install_dir) / SETTINGS_FILE
     if not path.is_file():
         return None
     values = {}
@@ -45,8 +46,8 @@ def read_ini(wine, folder=None):
 
 
 def start_dialog(wine, env=None, folder=None):
-    installed = wine.install("Velmora.scr", "Velmora.dll", folder=folder)
-    return wine.start(installed / "Velmora.scr", "/c", env=env)
+    installed = wine.install(HOST_FILE, RENDERER_FILE, folder=folder)
+    return wine.start(installed / HOST_FILE, "/c", env=env)
 
 
 def message(wine):
@@ -229,11 +230,11 @@ def test_the_save_writes_the_three_keys(wine, typed, stored):
 def end_the_session(wine):
     """The system's query, which leaves the dialog open (the end may still be
     called off), then the end."""
-    rc, answers = wine.helper_output("session", "Velmora.scr", "query")
+    rc, answers = wine.helper_output("session", HOST_FILE, "query")
     assert rc == 0 and answers and set(answers) == {"answer 1"}, f"the end is never refused: {answers}"
     time.sleep(1)
     assert wine.screen.find_windows(DIALOG), "only asked, the dialog stays"
-    assert wine.helper("session", "Velmora.scr", "ended") == 0
+    assert wine.helper("session", HOST_FILE, "ended") == 0
 
 
 @pytest.mark.win32
@@ -242,7 +243,7 @@ def end_the_session(wine):
 def test_cancel_and_close_leave_the_file_as_it_was(wine, how, existing):
     if existing:
         save_settings(wine, 1, 5)
-    ini = wine.install_dir / "Velmora.ini"
+    ini = wine.install_dir / SETTINGS_FILE
     before = ini.read_bytes() if existing else None
     dialog = Dialog(wine)
     dialog.choose(0)
@@ -258,7 +259,7 @@ def test_cancel_and_close_leave_the_file_as_it_was(wine, how, existing):
 
 
 def test_an_unwritable_settings_file_is_reported_and_the_dialog_stays(wine):
-    (wine.install_dir / "Velmora.ini").mkdir()  # a folder where the file would be
+    (wine.install_dir / SETTINGS_FILE).mkdir()  # a folder where the file would be
     dialog = Dialog(wine)
     dialog.choose(1)
     dialog.save()
@@ -277,7 +278,7 @@ def test_an_unwritable_settings_file_is_reported_and_the_dialog_stays(wine):
 def test_while_the_dialog_is_open_other_starts_end_at_once(wine):
     dialog = Dialog(wine)
     for args in (["/s"], ["/c"]):
-        assert wine.run(wine.install_dir / "Velmora.scr", *args, timeout=15) == 0
+        assert wine.run(wine.install_dir / HOST_FILE, *args, timeout=15) == 0
     assert len(wine.screen.find_windows(DIALOG)) == 1
     assert not wine.screen.find_windows(RENDERER)
     wine.helper("close", DIALOG)
@@ -377,7 +378,7 @@ def test_the_chooser_refuses_at_once_a_name_that_cannot_be_stored(wine):
 
 def test_a_chosen_file_whose_name_cannot_be_stored_blocks_only_its_own_save(wine):
     save_settings(wine, 1, 2, sound_file(wine, "song.mp3"))
-    before = (wine.install_dir / "Velmora.ini").read_bytes()
+    before = (wine.install_dir / SETTINGS_FILE).read_bytes()
     music = wine.prefix.unix_path("C:\\Music\\")
     music.mkdir()
     (music / UNSTORABLE).write_bytes(b"\0" * 64)
@@ -390,9 +391,9 @@ def test_a_chosen_file_whose_name_cannot_be_stored_blocks_only_its_own_save(wine
     dialog.save()
     text = message(wine)
     assert "このﾌｧｲﾙの名前は設定ﾌｧｲﾙに保存できません" in text and "C:\\Music\\" + UNSTORABLE in text, text
-    assert "Velmora.ini" not in text, "the settings file is not to blame"
+    assert SETTINGS_FILE not in text, "the settings file is not to blame"
     dismiss_message(wine)
-    assert dialog.host.running() and (wine.install_dir / "Velmora.ini").read_bytes() == before
+    assert dialog.host.running() and (wine.install_dir / SETTINGS_FILE).read_bytes() == before
 
     dialog.choose(1)  # with the music CD the path is not in use: the stored one stays
     dialog.save()
@@ -406,7 +407,7 @@ INI = r"C:\Velmora\Velmora.ini"
 @pytest.mark.parametrize("change", [None, 1], ids=["nothing changed", "music CD chosen"])
 def test_a_settings_file_held_by_another_program_is_never_overwritten_with_defaults(wine, change):
     save_settings(wine, 2, 5, sound_file(wine, "song.mp3"))
-    ini = wine.install_dir / "Velmora.ini"
+    ini = wine.install_dir / SETTINGS_FILE
     before = ini.read_bytes()
     locker = wine.start_helper("lock", INI, talk=True)
     assert locker.line() == "locked"

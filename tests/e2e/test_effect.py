@@ -5,13 +5,13 @@ import time
 
 import pytest
 
-from wine_driver import (RENDERER, SNAPSHOT, centre_row_transitions, is_tinted, lit_frame, striped_frame,
-                         take_keyboard, write_picture)
+from names import RENDERER, RENDERER_FILE, SNAPSHOT, SNAPSHOT_FILE
+from wine_driver import centre_row_transitions, is_tinted, lit_frame, striped_frame, take_keyboard, write_picture
 
 
 def start_renderer(wine, args=(), **kw):
-    wine.install("Velmora.dll")
-    program = wine.start(wine.install_dir / "Velmora.dll", *args, **kw)
+    wine.install(RENDERER_FILE)
+    program = wine.start(wine.install_dir / RENDERER_FILE, *args, **kw)
     window = wine.screen.wait_window(RENDERER)
     return program, window
 
@@ -120,7 +120,7 @@ def test_reads_the_snapshot_its_argument_names(wine):
     # Where the host could not write the usual place it names the file; the usual one is then not read.
     folder = wine.prefix.unix_path("C:\\Snapshots of \u0418\u0432\u0430\u043d\\")
     folder.mkdir()
-    write_picture(folder / "Velmora.bmp", 1280, 1024, "stripes")
+    write_picture(folder / SNAPSHOT_FILE, 1280, 1024, "stripes")
     program, window = start_renderer(wine, args=["C:\\Snapshots of \u0418\u0432\u0430\u043d\\Velmora.bmp"])
     striped_frame(wine.screen)
     end_with_escape(wine, program)

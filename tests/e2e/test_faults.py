@@ -6,8 +6,9 @@ import shutil
 
 import pytest
 
-from wine_driver import (PREVIEW, RENDERER, SIMULATED, SNAPSHOT, Simulator, bmptool, end_run,
-                         save_settings, saver_run, sound_file, wait_until)
+from contract import PROGRAM_HELD
+from names import HOST_FILE, PREVIEW, RENDERER, RENDERER_FILE, SETTINGS_FILE, SNAPSHOT
+from wine_driver import SIMULATED, Simulator, bmptool, end_run, save_settings, saver_run, sound_file, wait_until
 
 
 def mp3_simulated(wine):
@@ -25,7 +26,7 @@ def test_a_renderer_killed_mid_run_stops_the_music_and_ends_the_host(wine):
     sim = mp3_simulated(wine)
     host = saver_run(wine, env=SIMULATED)
     sim.wait_for("play MP3Play")
-    assert wine.helper("kill", "Velmora.dll") == 0
+    assert wine.helper("kill", RENDERER_FILE) == 0
     assert host.wait(15) == 0
     assert sim.actions()[-2:] == ["stop MP3Play", "close MP3Play"]
 
@@ -33,9 +34,9 @@ def test_a_renderer_killed_mid_run_stops_the_music_and_ends_the_host(wine):
 @pytest.mark.parametrize("how", ["quit", "hang"], ids=["ends at once", "never opens its window"])
 def test_a_renderer_that_fails_leaves_the_host_to_end_within_the_grace(wine, how):
     sim = mp3_simulated(wine)
-    wine.install("Velmora.scr")
-    shutil.copy2(wine.bin / "vtest.exe", wine.install_dir / "Velmora.dll")  # a stand-in renderer
-    host = wine.start(wine.install_dir / "Velmora.scr", "/s", env=dict(SIMULATED, VTEST_AS_RENDERER=how))
+    wine.install(HOST_FILE)
+    shutil.copy2(wine.bin / "vtest.exe", wine.install_dir / RENDERER_FILE)  # a stand-in renderer
+    host = wine.start(wine.install_dir / HOST_FILE, "/s", env=dict(SIMULATED, VTEST_AS_RENDERER=how))
     assert host.wait(30) == 0
     assert sim.actions()[-2:] == ["stop MP3Play", "close MP3Play"]
     assert not wine.prefix.unix_path(SNAPSHOT).exists(), "the desktop picture goes with the run"
@@ -43,8 +44,8 @@ def test_a_renderer_that_fails_leaves_the_host_to_end_within_the_grace(wine, how
 
 def test_a_host_killed_mid_run_leaves_the_renderer_to_escape_and_the_next_run_works(wine):
     host = saver_run(wine)
-    assert wine.helper("kill", "Velmora.scr") == 0
-    wait_until(lambda: "Velmora.scr" not in ours_running(wine), 10, what="the host to go")
+    assert wine.helper("kill", HOST_FILE) == 0
+    wait_until(lambda: HOST_FILE not in ours_running(wine), 10, what="the host to go")
     assert wine.screen.find_windows(RENDERER), "the renderer goes on"
     wine.screen.escape_window(RENDERER)
     wait_until(lambda: not ours_running(wine), 10, what="the renderer to end")
@@ -62,10 +63,10 @@ def test_a_host_killed_mid_run_leaves_the_renderer_to_escape_and_the_next_run_wo
 def test_a_host_ended_while_it_holds_the_renderer_at_its_start_takes_the_renderer_along(wine):
     # The host's test build is ended, as from outside, after starting the
     # renderer held and before letting it run.
-    wine.builds["Velmora.scr"] = wine.bin / "crash" / "Velmora.scr"
-    wine.install("Velmora.scr", "Velmora.dll")
-    host = wine.start(wine.install_dir / "Velmora.scr", "/s",
-                      env={"VELMORA_CRASH": "killed", "VELMORA_CRASH_AT": "program_held"})
+    wine.builds[HOST_FILE] = wine.bin / "crash" / HOST_FILE
+    wine.install(HOST_FILE, RENDERER_FILE)
+    host = wine.start(wine.install_dir / HOST_FILE, "/s",
+                      env={"VELMORA_CRASH": "killed", "VELMORA_CRASH_AT": PROGRAM_HELD})
     assert host.wait(15) == 9, "ended at the hold"
     wait_until(lambda: not ours_running(wine), 10, what="the held renderer to go with its host")
 
@@ -83,8 +84,8 @@ def test_a_locked_snapshot_file_sends_the_picture_to_the_users_folder(wine):
 
 def test_a_preview_with_the_desktop_for_its_box_ends_at_once(wine):
     rc, [desktop] = wine.helper_output("desktop")
-    wine.install("Velmora.scr", "Velmora.dll")
-    host = wine.start(wine.install_dir / "Velmora.scr", "/p", desktop)
+    wine.install(HOST_FILE, RENDERER_FILE)
+    host = wine.start(wine.install_dir / HOST_FILE, "/p", desktop)
     assert host.wait(15) == 0
     assert not wine.screen.find_windows(PREVIEW)
 
@@ -102,7 +103,7 @@ SETTINGS_FILES = {
 @pytest.mark.parametrize("content", SETTINGS_FILES.values(), ids=SETTINGS_FILES.keys())
 def test_a_strange_settings_file_never_stops_a_saver_run(wine, content):
     sim = Simulator(wine, "cd tracks 5")
-    ini = wine.install_dir / "Velmora.ini"
+    ini = wine.install_dir / SETTINGS_FILE
     if content is None:
         ini.mkdir()
     else:

@@ -4,8 +4,9 @@ settings file and the sound file reach the ANSI functions by their short names."
 
 import pytest
 
+from names import HOST_FILE, RENDERER, RENDERER_FILE, SETTINGS_FILE
 from test_dialog import Dialog, read_ini
-from wine_driver import RENDERER, SIMULATED, Simulator, end_run
+from wine_driver import SIMULATED, Simulator, end_run
 
 FOLDERS = {"Cyrillic": "C:\\Программы Ивана\\Velmora", "Japanese": "C:\\ユーザー\\Velmora"}
 
@@ -13,14 +14,14 @@ FOLDERS = {"Cyrillic": "C:\\Программы Ивана\\Velmora", "Japanese":
 @pytest.mark.parametrize("name", FOLDERS)
 def test_a_saver_run_plays_the_music_saved_in_such_a_folder(wine, name):
     folder = FOLDERS[name]
-    installed = wine.install("Velmora.scr", "Velmora.dll", folder=folder)
+    installed = wine.install(HOST_FILE, RENDERER_FILE, folder=folder)
     (installed / "song.mp3").write_bytes(b"\0" * 64)
     sim = Simulator(wine, folder=installed)
     # Saved as the dialog saves, through the real profile functions.
     assert wine.helper("ini-save", folder, "2", "0", folder + "\\song.mp3") == 0
-    assert (installed / "Velmora.ini").is_file()
+    assert (installed / SETTINGS_FILE).is_file()
 
-    host = wine.start(installed / "Velmora.scr", "/s", env=SIMULATED)
+    host = wine.start(installed / HOST_FILE, "/s", env=SIMULATED)
     wine.screen.wait_window(RENDERER, timeout=30)
     sim.wait_for("play MP3Play")
     opened = [c for c in sim.log() if c.startswith('open "')]

@@ -5,10 +5,12 @@ import time
 
 import pytest
 
-from wine_driver import (DIALOG, MESSAGE, RELAYED, RENDERER, SNAPSHOT, bmptool, end_run, picture_pixel,
-                         process_that_made, record_calls, relayed_calls, saver_run, striped_frame, wait_until)
+from names import (DIALOG, HOST_FILE, INSTALL_DIR_WIN, LOG_FILE, MESSAGE, RENDERER, RENDERER_FILE, SETTINGS_FILE,
+                   SNAPSHOT, SNAPSHOT_FILE)
+from wine_driver import (RELAYED, bmptool, end_run, picture_pixel, process_that_made, record_calls, relayed_calls,
+                         saver_run, striped_frame, wait_until)
 
-MISSING_RENDERER = "Velmora.dll が同じﾌｫﾙﾀﾞに見つかりません！"
+MISSING_RENDERER = RENDERER_FILE + " が同じﾌｫﾙﾀﾞに見つかりません！"
 
 # The quadrants that `vtest pattern` paints over the 1280 x 1024 screen.
 QUADRANTS = {(100, 100): (255, 0, 0), (1180, 100): (0, 255, 0),
@@ -16,12 +18,12 @@ QUADRANTS = {(100, 100): (255, 0, 0), (1180, 100): (0, 255, 0),
 
 
 def start_host(wine, *args):
-    return wine.start(wine.install_dir / "Velmora.scr", *args)
+    return wine.start(wine.install_dir / HOST_FILE, *args)
 
 
 @pytest.mark.parametrize("args", [["/s"], []], ids=["slash-s", "empty command line"])
 def test_saver_run_photographs_the_screen_and_ends_after_escape(wine, args):
-    wine.install("Velmora.scr", "Velmora.dll")
+    wine.install(HOST_FILE, RENDERER_FILE)
     pattern = wine.start_helper("pattern")
     wine.screen.wait_window("vtest pattern")
 
@@ -40,7 +42,7 @@ def test_saver_run_photographs_the_screen_and_ends_after_escape(wine, args):
 
 
 def test_a_second_run_overwrites_the_snapshot(wine):
-    wine.install("Velmora.scr", "Velmora.dll")
+    wine.install(HOST_FILE, RENDERER_FILE)
     snapshot = wine.prefix.unix_path(SNAPSHOT)
     snapshot.write_bytes(b"old contents")
     host = start_host(wine, "/s")
@@ -60,8 +62,8 @@ def press_escape(wine):
 RUN_ENDINGS = {
     "Escape": press_escape,
     "the renderer closed from outside": lambda wine: wine.helper("close", RENDERER),
-    "the renderer killed": lambda wine: wine.helper("kill", "Velmora.dll"),
-    "the Windows session ending": lambda wine: wine.helper("endsession", "Velmora.scr"),
+    "the renderer killed": lambda wine: wine.helper("kill", RENDERER_FILE),
+    "the Windows session ending": lambda wine: wine.helper("endsession", HOST_FILE),
 }
 
 
@@ -113,15 +115,15 @@ def test_the_desktop_snapshot_lives_only_for_its_run(wine, end):
 def test_a_session_end_only_asked_about_or_called_off_leaves_the_run_going(wine):
     host = saver_run(wine)
     snapshot = wine.prefix.unix_path(SNAPSHOT)
-    rc, answers = wine.helper_output("session", "Velmora.scr", "query")
+    rc, answers = wine.helper_output("session", HOST_FILE, "query")
     assert rc == 0 and answers and set(answers) == {"answer 1"}, f"the end is never refused: {answers}"
     for step in ("asked", "called off"):
         time.sleep(2)  # four ticks of the renderer watch
         assert host.running(), f"the run goes on when the end is only {step}"
         assert snapshot.exists() and wine.screen.find_windows(RENDERER)
         if step == "asked":
-            assert wine.helper("session", "Velmora.scr", "called-off") == 0
-    assert wine.helper("session", "Velmora.scr", "ended") == 0
+            assert wine.helper("session", HOST_FILE, "called-off") == 0
+    assert wine.helper("session", HOST_FILE, "ended") == 0
     assert host.wait(15) == 0
     assert not snapshot.exists(), "the end itself tears the run down"
     wine.screen.escape_window(RENDERER)  # the session's end leaves the renderer to Windows
@@ -131,8 +133,8 @@ def test_the_renderer_may_take_the_foreground(wine):
     # Wine lets any program take the foreground, so the right itself cannot
     # show here: the host's call that passes it on is read from Wine's trace.
     record_calls(wine, "user32.AllowSetForegroundWindow", "user32.CreateWindowExW")
-    wine.install("Velmora.scr", "Velmora.dll")
-    host = wine.start(wine.install_dir / "Velmora.scr", "/s", debug=RELAYED)
+    wine.install(HOST_FILE, RENDERER_FILE)
+    host = wine.start(wine.install_dir / HOST_FILE, "/s", debug=RELAYED)
     wine.screen.wait_window(RENDERER, timeout=30)
     end_run(wine, host)
     calls = relayed_calls(host)
@@ -144,7 +146,7 @@ def test_the_renderer_may_take_the_foreground(wine):
 
 @pytest.mark.parametrize("args", [["/c"], ["/p", "0"]], ids=["settings", "preview"])
 def test_the_settings_and_the_preview_leave_a_snapshot_file_alone(wine, args):
-    wine.install("Velmora.scr", "Velmora.dll")
+    wine.install(HOST_FILE, RENDERER_FILE)
     snapshot = wine.prefix.unix_path(SNAPSHOT)
     snapshot.write_bytes(b"not ours to touch")
     host = start_host(wine, *args)
@@ -157,7 +159,7 @@ def test_the_settings_and_the_preview_leave_a_snapshot_file_alone(wine, args):
 
 @pytest.mark.parametrize("args", [["/a"], ["x"], ["/x"]])
 def test_other_letters_end_without_a_window(wine, args):
-    wine.install("Velmora.scr", "Velmora.dll")
+    wine.install(HOST_FILE, RENDERER_FILE)
     assert start_host(wine, *args).wait(15) == 0
     assert not wine.prefix.unix_path(SNAPSHOT).exists()
     assert not wine.screen.find_windows(RENDERER)
@@ -165,7 +167,7 @@ def test_other_letters_end_without_a_window(wine, args):
 
 @pytest.mark.parametrize("args", [["/s"], ["/c"], ["/a"]])
 def test_missing_renderer_is_reported_and_ends_the_host(wine, args):
-    wine.install("Velmora.scr")
+    wine.install(HOST_FILE)
     host = start_host(wine, *args)
     box = wine.screen.wait_window(MESSAGE)
     rc, texts = wine.helper_output("texts", MESSAGE)
@@ -181,7 +183,7 @@ def test_missing_renderer_is_reported_and_ends_the_host(wine, args):
 
 @pytest.mark.parametrize("args", [["/s"], ["/c"], ["/p", "650"], []])
 def test_an_open_settings_dialog_stops_every_other_start(wine, args):
-    wine.install("Velmora.scr")  # no renderer: had the test not ended it first, a box would show
+    wine.install(HOST_FILE)  # no renderer: had the test not ended it first, a box would show
     dialog = wine.start_helper("window", DIALOG)
     wine.screen.wait_window(DIALOG)
     assert start_host(wine, *args).wait(15) == 0
@@ -211,13 +213,13 @@ def test_settings_round_trip_through_the_profile_functions(wine, code_page):
     env = CODE_PAGES[code_page]
     folder = wine.install_dir
     (folder / "song.mp3").write_bytes(b"ID3")
-    assert wine.helper("ini-save", r"C:\Velmora", "2", "3", r"C:\Velmora\song.mp3", env=env) == 0
+    assert wine.helper("ini-save", INSTALL_DIR_WIN, "2", "3", r"C:\Velmora\song.mp3", env=env) == 0
 
-    data = (folder / "Velmora.ini").read_bytes()
+    data = (folder / SETTINGS_FILE).read_bytes()
     assert data.startswith(b"[Section]\r\n")
     assert ini_values(data) == {KEYS["source"]: b"2", KEYS["repeat"]: b"3",
                                 KEYS["file"]: rb"C:\Velmora\song.mp3"}
-    rc, lines = wine.helper_output("ini-load", r"C:\Velmora", env=env)
+    rc, lines = wine.helper_output("ini-load", INSTALL_DIR_WIN, env=env)
     assert lines == [r"2|3|C:\Velmora\song.mp3|C:\Velmora"]
 
 
@@ -227,10 +229,10 @@ def test_a_file_written_on_a_japanese_system_loads_everywhere(wine, code_page):
     folder = wine.install_dir
     (folder / "曲.mp3").write_bytes(b"ID3")
     path = "C:\\Velmora\\曲.mp3"
-    (folder / "Velmora.ini").write_bytes(
+    (folder / SETTINGS_FILE).write_bytes(
         b"[Section]\r\n" + KEYS["source"] + b"= 2\r\n" + KEYS["repeat"] + b"= 3.7\r\n"
         + KEYS["file"] + b"=" + path.encode("cp932") + b"\r\n")
-    rc, lines = wine.helper_output("ini-load", r"C:\Velmora", env=env)
+    rc, lines = wine.helper_output("ini-load", INSTALL_DIR_WIN, env=env)
     if code_page == "932":
         assert lines == [f"2|3|{path}|C:\\Velmora"]
     else:
@@ -239,9 +241,9 @@ def test_a_file_written_on_a_japanese_system_loads_everywhere(wine, code_page):
 
 
 def test_reading_settings_creates_no_file(wine):
-    wine.install("Velmora.scr", "Velmora.dll")
+    wine.install(HOST_FILE, RENDERER_FILE)
     assert start_host(wine, "/a").wait(15) == 0
-    assert not (wine.install_dir / "Velmora.ini").exists()
+    assert not (wine.install_dir / SETTINGS_FILE).exists()
 
 
 def user_snapshots(wine):
@@ -258,7 +260,7 @@ def test_where_the_usual_place_cannot_be_written_the_users_folder_is_used(wine):
     # The renderer shows the stripes, so it read the user's snapshot.
     striped_frame(wine.screen)
     [snapshot] = user_snapshots(wine)
-    assert snapshot.name == "Velmora.bmp", "nothing half-written is left beside it"
+    assert snapshot.name == SNAPSHOT_FILE, "nothing half-written is left beside it"
     assert bmptool("info", snapshot).stdout.split() == ["1280", "1024"]
     end_run(wine, host)
 
@@ -287,7 +289,7 @@ def standard_user(wine):
 def test_a_standard_users_run_writes_nothing_to_the_log(wine, standard_user):
     host = saver_run(wine)
     [snapshot] = user_snapshots(wine)
-    assert snapshot.name == "Velmora.bmp" and bmptool("info", snapshot).stdout.split() == ["1280", "1024"]
+    assert snapshot.name == SNAPSHOT_FILE and bmptool("info", snapshot).stdout.split() == ["1280", "1024"]
     assert not wine.prefix.unix_path(SNAPSHOT).exists()
     end_run(wine, host)
     assert wine.prefix.trace() == [], "C:\\ refusing a standard user is no failure"
@@ -297,7 +299,7 @@ def test_where_no_place_can_be_written_the_log_says_so_once(wine, standard_user)
     # The user's own folder takes the log, but no new file: no snapshot either.
     folder = wine.prefix.velmora_folder()
     folder.mkdir(parents=True)
-    (folder / "Velmora.log").write_bytes(b"")
+    (folder / LOG_FILE).write_bytes(b"")
     folder.chmod(0o555)
     host = saver_run(wine)
     end_run(wine, host)
@@ -320,7 +322,7 @@ def test_the_snapshot_can_be_read_by_its_user_alone(wine):
 
 @pytest.mark.parametrize("args,title", [(["/c"], DIALOG), (["/s"], RENDERER)], ids=["settings", "saver"])
 def test_two_started_at_the_same_moment_open_one_window(wine, args, title):
-    wine.install("Velmora.scr", "Velmora.dll")
+    wine.install(HOST_FILE, RENDERER_FILE)
     for _ in range(4):
         first, second = start_host(wine, *args), start_host(wine, *args)
         wine.screen.wait_window(title, timeout=30)

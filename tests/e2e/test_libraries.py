@@ -16,10 +16,10 @@ import shutil
 
 import pytest
 
+from names import CHOOSER, DIALOG, HOST_FILE, RENDERER, RENDERER_FILE, UNINSTALLER_FILE
 from test_dialog import FILE_BUTTON, Dialog
-from wine_driver import (CHOOSER, DIALOG, RELAYED, RENDERER, dll_overrides, end_run, lit_frame,
-                         record_calls, relayed_calls, save_settings, saver_run, sound_file, striped_frame,
-                         wait_until)
+from wine_driver import (RELAYED, dll_overrides, end_run, lit_frame, record_calls, relayed_calls, save_settings,
+                         saver_run, sound_file, striped_frame, wait_until)
 
 # The system libraries the programs load themselves, at their start or at
 # their first use, beyond the core ones (kernel32, user32, gdi32, advapi32, msvcrt) that every
@@ -52,9 +52,9 @@ def plant(wine, names):
 def install(wine, search):
     """The two programs; their test builds when the search order is left as it is."""
     if search:
-        for name in ("Velmora.scr", "Velmora.dll"):
+        for name in (HOST_FILE, RENDERER_FILE):
             wine.builds[name] = wine.bin / "crash" / name
-    wine.install("Velmora.scr", "Velmora.dll")
+    wine.install(HOST_FILE, RENDERER_FILE)
 
 
 def loaded(wine):
@@ -72,7 +72,7 @@ def test_a_saver_run_with_music_loads_no_library_planted_beside_it(wine, rules, 
     plant(wine, names)
     pattern = wine.start_helper("pattern", "stripes")  # a desktop that shows on the squares
     wine.screen.wait_window("vtest pattern")
-    host = wine.start(wine.install_dir / "Velmora.scr", "/s", env=prefer(names, **search))
+    host = wine.start(wine.install_dir / HOST_FILE, "/s", env=prefer(names, **search))
     # A planted library runs as soon as it is loaded, the renderer's ones before its window.
     wait_until(lambda: loaded(wine) or wine.screen.find_windows(RENDERER), 30,
                what="the renderer's window")
@@ -111,7 +111,7 @@ def test_the_uninstall_launcher_loads_no_library_planted_beside_it(wine):
     # 2, which the launcher writes to its log: the shell's library finds the
     # log's folder, and with it this Wine's user32 loads imm32 by name (which
     # Windows counts among its known DLLs).
-    shutil.copy2(wine.bin / "vtest.exe", wine.install_dir / "Velmora-uninstaller.exe")
+    shutil.copy2(wine.bin / "vtest.exe", wine.install_dir / UNINSTALLER_FILE)
     names = PLANTED + ["imm32"]
     plant(wine, names)
     assert wine.run(wine.install_dir / "Uninstall.exe", "/S", env=prefer(names)) == 2

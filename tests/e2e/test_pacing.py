@@ -7,6 +7,7 @@ time each, and paced its own thread takes well under a millisecond a frame."""
 
 import pytest
 
+from contract import BENCH_UNPACED
 from test_rest import counted_saver_run, measured, wait_for_frames
 from wine_driver import XScreen, end_run, lit_frame
 
@@ -16,7 +17,7 @@ pytestmark = pytest.mark.alone
 # also on a busy machine, so that a renderer never paced cannot pass.
 SCREEN = (640, 480)
 COUNT_SECONDS = 4
-UNPACED = {"VELMORA_BENCH_UNPACED": "1"}
+UNPACED = {BENCH_UNPACED: "1"}
 # Xvfb's refresh is taken as 60 Hz: about 60 frames a second, a busy machine
 # drawing a few fewer; a pace of every second refresh (30) is no pace of the
 # display's.

@@ -9,6 +9,7 @@ import sys
 
 import pytest
 
+from names import HOST_FILE, PRODUCT, RENDERER_FILE
 from wine_driver import ROOT
 
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll", "winmm.dll", "advapi32.dll",
@@ -36,7 +37,7 @@ def build_minimum():
 WINDOWS_MINIMUM = build_minimum()
 
 
-SHIPPED = ["Velmora.scr", "Velmora.dll", "Uninstall.exe"]
+SHIPPED = [HOST_FILE, RENDERER_FILE, "Uninstall.exe"]
 
 
 def product_version():
@@ -93,12 +94,12 @@ def test_shipped_file_carries_its_manifest_and_version(arch, name):
     assert 'level="asInvoker"' in text
     assert ">true/pm</dpiAware>" in text and ">PerMonitorV2, PerMonitor</dpiAwareness>" in text
     # Only the host asks for the current common controls (its combo box and file chooser).
-    assert ("Microsoft.Windows.Common-Controls" in text) == (name == "Velmora.scr")
+    assert ("Microsoft.Windows.Common-Controls" in text) == (name == HOST_FILE)
 
     script = resources(path)
     version = product_version()
     values = dict(re.findall(r'VALUE "(\w+)", "([^"]*)"', script))
-    assert values["ProductName"] == "Velmora"
+    assert values["ProductName"] == PRODUCT
     assert values["ProductVersion"] == values["FileVersion"] == version
     assert values["OriginalFilename"] == name
     assert "Copyright" in values["LegalCopyright"]
@@ -125,7 +126,7 @@ def test_shipped_file_states_one_oldest_windows_in_its_header_and_manifest(arch,
 
 @pytest.mark.parametrize("arch", ["win64", "win32"])
 def test_the_host_is_named_velmora(arch):
-    script = resources(ROOT / "build" / arch / "bin" / "Velmora.scr")
+    script = resources(ROOT / "build" / arch / "bin" / HOST_FILE)
     # String 1 is the name Windows' screen-saver list shows.
     assert re.search(r'STRINGTABLE\s+BEGIN\s+1, "Velmora"', script)
 
@@ -143,7 +144,7 @@ def test_the_build_fails_naming_each_late_function_whose_slot_points_at_no_thunk
     """The renderer as built passes the check its link runs; a copy with one
     slot emptied and one pointed outside the image fails it, and each is named."""
     check = late_import_check()
-    built = ROOT / "build" / arch / "bin" / "Velmora.dll"
+    built = ROOT / "build" / arch / "bin" / RENDERER_FILE
     link_map = ROOT / "build" / arch / "maps" / "velmora_effect.map"
     image = check.Image(built.read_bytes())
     slots = {(library, function): slot for library, function, slot, _ in
@@ -155,7 +156,7 @@ def test_the_build_fails_naming_each_late_function_whose_slot_points_at_no_thunk
                                        ("opengl32.dll", "glEnd"): image.base + image.size + 16}.items():
         at, _ = image.place(slots[library, function])
         data[at:at + width] = value.to_bytes(width, "little")
-    damaged = tmp_path / "Velmora.dll"
+    damaged = tmp_path / RENDERER_FILE
     damaged.write_bytes(bytes(data))
 
     def run(program):

@@ -10,7 +10,8 @@ import re
 
 import pytest
 
-from wine_driver import MESSAGE, PREVIEW, RELAYED, record_calls, relayed_calls, wait_until
+from names import HOST_FILE, MESSAGE, PREVIEW
+from wine_driver import RELAYED, record_calls, relayed_calls, wait_until
 
 
 def open_box(wine, width, height, *awareness):
@@ -37,8 +38,8 @@ def wait_preview(box):
 
 def start_preview(wine, handle):
     # No renderer installed: preview mode neither needs it nor looks for it.
-    wine.install("Velmora.scr")
-    return wine.start(wine.install_dir / "Velmora.scr", "/p", handle)
+    wine.install(HOST_FILE)
+    return wine.start(wine.install_dir / HOST_FILE, "/p", handle)
 
 
 @pytest.mark.win32
@@ -64,8 +65,8 @@ def test_preview_ends_when_the_box_owner_is_killed(wine):
 
 
 def test_preview_without_a_box_ends(wine):
-    wine.install("Velmora.scr")
-    assert wine.start(wine.install_dir / "Velmora.scr", "/p").wait(15) == 0
+    wine.install(HOST_FILE)
+    assert wine.start(wine.install_dir / HOST_FILE, "/p").wait(15) == 0
 
 
 def awareness_at_creation(calls, title):
@@ -104,8 +105,8 @@ def test_the_preview_is_made_under_the_awareness_of_a_box_of_another(wine):
     record_calls(wine, "user32.GetWindowDpiAwarenessContext", "user32.SetThreadDpiAwarenessContext",
                  "user32.CreateWindowExW")
     box, handle = open_box(wine, 152, 112, "unaware")
-    wine.install("Velmora.scr")
-    host = wine.start(wine.install_dir / "Velmora.scr", "/p", handle, debug=RELAYED)
+    wine.install(HOST_FILE)
+    host = wine.start(wine.install_dir / HOST_FILE, "/p", handle, debug=RELAYED)
     wait_preview(box)
     box.say("destroy")
     assert box.line() == "destroyed"

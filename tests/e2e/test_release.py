@@ -15,8 +15,10 @@ import jsonschema
 import pytest
 import yaml
 
+from names import (DIALOG, HOST_FILE, LOG_FILE, OLD_LOG_FILE, PRODUCT, RENDERER, RENDERER_FILE, SETTINGS_FILE,
+                   SNAPSHOT_FILE, UNINSTALLER_FILE)
 from test_packaging import manifest as embedded_manifest, pe_facts, product_version, resources
-from wine_driver import DIALOG, RENDERER, ROOT, lit_frame, wait_until
+from wine_driver import ROOT, lit_frame, wait_until
 
 DIST = ROOT / "dist"
 WINGET = DIST / "winget"
@@ -40,8 +42,8 @@ LICENCE_LINE = "Copyright (c) 2026 The Velmora developers"
 # What an install holds; Uninstall.exe starts the real uninstaller beside it.
 # A desktop of one colour, which the effect's tinted layers never give exactly.
 ZIP_DESKTOP = (58, 110, 165)
-INSTALLED_FILES = ["LICENSE.txt", "Read me.txt", "Uninstall.exe", "Velmora-uninstaller.exe", "Velmora.dll",
-                   "Velmora.scr"]
+INSTALLED_FILES = ["LICENSE.txt", "Read me.txt", "Uninstall.exe", UNINSTALLER_FILE, RENDERER_FILE,
+                   HOST_FILE]
 
 
 @pytest.fixture(scope="module")
@@ -71,10 +73,10 @@ def manifests():
 @pytest.mark.parametrize("arch", ["win64", "win32"])
 def test_each_archive_holds_the_programs_the_read_me_and_the_licence(version, arch, tmp_path):
     with zipfile.ZipFile(DIST / f"Velmora-{version}-{arch}.zip") as archive:
-        assert archive.namelist() == ["Velmora.scr", "Velmora.dll", "Read me.txt", "LICENSE.txt"]
+        assert archive.namelist() == [HOST_FILE, RENDERER_FILE, "Read me.txt", "LICENSE.txt"]
         assert archive.read("LICENSE.txt") == windows_text((ROOT / "LICENSE").read_text())
         readme = archive.read("Read me.txt").decode()
-        for name in ("Velmora.scr", "Velmora.dll"):
+        for name in (HOST_FILE, RENDERER_FILE):
             program = tmp_path / name
             program.write_bytes(archive.read(name))
             _, subsystem = pe_facts(program)
@@ -101,13 +103,13 @@ def test_each_archive_unpacked_covers_the_desktop_with_the_effect_and_ends_on_es
     screen = wine.screen
     screen.fill_desktop(ZIP_DESKTOP)
     try:
-        host = wine.start(folder / "Velmora.scr", "/s")
-        screen.wait_window("Velmora_VC", timeout=30)
+        host = wine.start(folder / HOST_FILE, "/s")
+        screen.wait_window(RENDERER, timeout=30)
         # The squares grown, and none of the desktop showing, in every shot once it is covered.
         wait_until(lambda: lit_frame(screen).count_colour(ZIP_DESKTOP) == 0, 30, interval=0.5,
                    what="the effect to cover the desktop")
         assert all(lit_frame(screen).count_colour(ZIP_DESKTOP) == 0 for _ in range(3)), "the desktop shows"
-        screen.escape_window("Velmora_VC")
+        screen.escape_window(RENDERER)
         assert host.wait(10) == 0
     finally:
         screen.fill_desktop((0, 0, 0))  # the shared screen's own black
@@ -142,8 +144,8 @@ def test_winget_manifests_describe_the_built_installer(version, manifests):
     assert (installer["InstallerType"], installer["Scope"]) == ("nullsoft", "user")
     assert installer["InstallModes"] == ["interactive", "silent", "silentWithProgress"]
     assert installer["InstallerSwitches"] == {"Silent": "/S", "SilentWithProgress": "/S"}
-    assert installer["AppsAndFeaturesEntries"] == [{"DisplayName": "Velmora", "Publisher": PUBLISHER,
-                                                    "DisplayVersion": version, "ProductCode": "Velmora"}]
+    assert installer["AppsAndFeaturesEntries"] == [{"DisplayName": PRODUCT, "Publisher": PUBLISHER,
+                                                    "DisplayVersion": version, "ProductCode": PRODUCT}]
 
     locale = manifests["defaultLocale"]
     assert locale["PackageLocale"] == manifests["version"]["DefaultLocale"]
@@ -267,13 +269,13 @@ def test_an_upgrade_keeps_the_users_choice_of_screen_saver(wine, version):
 def test_an_upgrade_goes_to_the_folder_of_the_install_before_and_keeps_the_settings(wine, version):
     install(wine, version, "/D=" + TOOLS)
     tools = wine.prefix.unix_path(TOOLS + "\\")
-    assert (tools / "Velmora.scr").is_file() and not installed_folders(wine)
+    assert (tools / HOST_FILE).is_file() and not installed_folders(wine)
     assert wine.helper("ini-save", TOOLS, "1", "3", "") == 0
-    settings = (tools / "Velmora.ini").read_bytes()
+    settings = (tools / SETTINGS_FILE).read_bytes()
 
     install(wine, version)  # as winget upgrade does
     install(wine, version, r"/D=C:\Elsewhere")  # and with another location asked for
-    assert (tools / "Velmora.ini").read_bytes() == settings
+    assert (tools / SETTINGS_FILE).read_bytes() == settings
     assert not installed_folders(wine) and not wine.prefix.unix_path("C:\\Elsewhere\\").exists()
     entries = wine.prefix.run_quiet(wine.screen, "reg", "query", UNINSTALL_KEYS).stdout.decode(errors="replace")
     assert len(re.findall(r"\\Velmora\r?$", entries, re.M)) == 1, "one uninstall entry"
@@ -290,7 +292,7 @@ def test_an_uninstall_while_a_file_is_in_use_removes_nothing(wine, version):
     [installed] = installed_folders(wine)
     files = sorted(p.name for p in installed.iterdir())
     values = saver_values(wine)
-    locker = wine.start_helper("lock", wine.prefix.windows_path(installed / "Velmora.dll"), talk=True)
+    locker = wine.start_helper("lock", wine.prefix.windows_path(installed / RENDERER_FILE), talk=True)
     assert locker.line() == "locked"
 
     # In place (_?=), so that the uninstaller's own exit code comes back.
@@ -387,7 +389,7 @@ def test_a_quiet_uninstall_asked_to_remove_another_folder_refuses_and_changes_no
 def plant_users_files(folder):
     """Files of the user's under the names of an install's files and of its settings file."""
     folder.mkdir(parents=True, exist_ok=True)
-    for name in INSTALLED_FILES + ["Velmora.ini"]:
+    for name in INSTALLED_FILES + [SETTINGS_FILE]:
         (folder / name).write_bytes(b"the user's own " + name.encode())
 
 
@@ -424,7 +426,7 @@ def test_the_uninstaller_run_directly_refuses_and_changes_nothing(wine, version,
     before = untouched(wine, installed, work)
     arguments = [a.replace("{own}", wine.prefix.windows_path(installed)) for a in arguments]
 
-    runner = wine.start(installed / "Velmora-uninstaller.exe", *arguments)
+    runner = wine.start(installed / UNINSTALLER_FILE, *arguments)
     if "/S" not in arguments:
         # It says where Velmora is removed from.
         box = wine.screen.wait_window(f"Velmora {version} Uninstall")
@@ -450,7 +452,7 @@ def test_an_uninstall_of_another_folder_than_the_one_the_entry_names_refuses_and
     # Uninstall.exe and the uninstaller there, as in a copy of the install
     # folder: Uninstall.exe removes its own folder, the uninstaller only the
     # install that the entry names.
-    for name in ("Uninstall.exe", "Velmora-uninstaller.exe"):
+    for name in ("Uninstall.exe", UNINSTALLER_FILE):
         shutil.copy2(installed / name, other / name)
     before = untouched(wine, installed, other)
 
@@ -492,7 +494,7 @@ def test_a_quiet_uninstall_told_its_own_folder_removes_it(wine, version, written
 def test_the_quiet_uninstall_fails_while_a_file_is_in_use_and_works_when_tried_again(wine, version):
     install(wine, version)
     [installed] = installed_folders(wine)
-    locker = wine.start_helper("lock", wine.prefix.windows_path(installed / "Velmora.dll"), talk=True)
+    locker = wine.start_helper("lock", wine.prefix.windows_path(installed / RENDERER_FILE), talk=True)
     assert locker.line() == "locked"
 
     assert quiet_uninstall(wine, installed) == (2, True), "the real result: nothing was removed"
@@ -507,11 +509,11 @@ def test_the_quiet_uninstall_fails_while_a_file_is_in_use_and_works_when_tried_a
 def test_a_quiet_uninstall_that_cannot_run_the_uninstaller_fails_and_says_why(wine, version):
     install(wine, version)
     [installed] = installed_folders(wine)
-    (installed / "Velmora-uninstaller.exe").unlink()
+    (installed / UNINSTALLER_FILE).unlink()
 
     assert quiet_uninstall(wine, installed) == (3, True), "not run: never 0"
     assert wine.prefix.reg_key_exists(wine.screen, ENTRY)
-    assert "Velmora-uninstaller.exe" in wine.prefix.wait_trace("copy ")
+    assert UNINSTALLER_FILE in wine.prefix.wait_trace("copy ")
     assert not private_copies(wine)
 
 
@@ -564,9 +566,9 @@ def test_a_copy_left_by_an_uninstall_that_was_killed_goes_with_the_next(wine, ve
     wine.screen.activate(window)
     wine.screen.xdotool("key", "Escape")
     wine.screen.wait_no_window(title)
-    wait_until(lambda: wine.helper("kill", "Velmora-uninstaller.exe") == 1, 30, what="the uninstaller to end")
+    wait_until(lambda: wine.helper("kill", UNINSTALLER_FILE) == 1, 30, what="the uninstaller to end")
     [left] = private_copies(wine)
-    assert (left / "Velmora-uninstaller.exe").exists()
+    assert (left / UNINSTALLER_FILE).exists()
 
     assert_uninstalled_at_once(wine, installed)
     assert not left.exists()
@@ -582,13 +584,13 @@ def test_folders_already_there_under_the_first_names_tried_are_never_taken(wine,
     taken = [temporary_folder(wine) / f"Velmora-uninstall-taken-{n}" for n in (1, 2)]
     for folder in taken:
         folder.mkdir()
-        (folder / "Velmora-uninstaller.exe").write_bytes(b"put here by another program")
+        (folder / UNINSTALLER_FILE).write_bytes(b"put here by another program")
 
     names = "|".join(folder.name for folder in taken)
     assert quiet_uninstall(wine, installed, env={"VELMORA_UNINSTALL_FIRST_FOLDERS": names}) == (0, False)
     for folder in taken:
         assert [(p.name, p.read_bytes()) for p in folder.iterdir()] == [
-            ("Velmora-uninstaller.exe", b"put here by another program")], folder.name
+            (UNINSTALLER_FILE, b"put here by another program")], folder.name
     [own] = set(private_copies(wine)) - set(taken)
     assert [p.name for p in own.iterdir()] == ["Uninstall.exe"]
 
@@ -615,7 +617,7 @@ def test_the_sweep_of_stale_private_folders_leaves_what_is_not_only_ours(wine, v
         users = wine.prefix.unix_path(WORK + "\\")
         users.mkdir(parents=True)
         stale.symlink_to(users, target_is_directory=True)
-    for name in ("Uninstall.exe", "Velmora-uninstaller.exe"):
+    for name in ("Uninstall.exe", UNINSTALLER_FILE):
         (users / name).write_bytes(b"the user's own " + name.encode())
     before = sorted((str(p.relative_to(users)), p.read_bytes() if p.is_file() else None) for p in users.rglob("*"))
 
@@ -641,7 +643,7 @@ def test_an_upgrade_over_a_release_whose_uninstall_exe_is_the_uninstaller_itself
     install(wine, version)
     [installed] = installed_folders(wine)
     # The files of an earlier release: the real uninstaller under the entry's name.
-    (installed / "Velmora-uninstaller.exe").replace(installed / "Uninstall.exe")
+    (installed / UNINSTALLER_FILE).replace(installed / "Uninstall.exe")
 
     install(wine, version)
     assert sorted(p.name for p in installed.iterdir()) == INSTALLED_FILES
@@ -688,11 +690,11 @@ def test_install_use_and_remove_without_a_trace(wine, version, manifests):
     [shortcut] = prefix.drive_c.glob("users/*/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Velmora settings.lnk")
 
     # The installed host works from its new folder: a saver run, then the dialog.
-    host = wine.start(installed / "Velmora.scr", "/s")
+    host = wine.start(installed / HOST_FILE, "/s")
     screen.wait_window(RENDERER, timeout=30)
     screen.escape_window(RENDERER)
     assert host.wait(10) == 0
-    dialog = wine.start(installed / "Velmora.scr", "/c")
+    dialog = wine.start(installed / HOST_FILE, "/c")
     screen.wait_window(DIALOG, timeout=30)
     assert wine.helper("close", DIALOG) == 0
     assert dialog.wait(15) == 0
@@ -700,10 +702,10 @@ def test_install_use_and_remove_without_a_trace(wine, version, manifests):
     # What the programs leave behind goes too: the settings, a snapshot of a
     # killed run, the log and the crash reports.
     assert wine.helper("ini-save", prefix.windows_path(installed), "1", "3", "") == 0
-    assert (installed / "Velmora.ini").exists()
-    local = installed.parents[1] / "Velmora"
+    assert (installed / SETTINGS_FILE).exists()
+    local = installed.parents[1] / PRODUCT
     (local / "crashes").mkdir(parents=True, exist_ok=True)
-    for name in ("Velmora.bmp", "Velmora.log", "Velmora.old.log", "crashes/Velmora.scr-1.dmp"):
+    for name in (SNAPSHOT_FILE, LOG_FILE, OLD_LOG_FILE, "crashes/Velmora.scr-1.dmp"):
         (local / name).write_bytes(b"left by a run")
 
     assert wine.run(installed / "Uninstall.exe", "/S", timeout=60) == 0

@@ -15,11 +15,12 @@ from datetime import datetime, timezone
 
 import pytest
 
+from names import HOST_FILE, RENDERER_FILE, UNINSTALLER_FILE
 from test_packaging import product_version
 from test_release import setup_program
 from wine_driver import ROOT
 
-SIGNED = ["Velmora.scr", "Velmora.dll"]
+SIGNED = [HOST_FILE, RENDERER_FILE]
 
 # Side by side, these tests go to one worker, which makes the two releases once.
 pytestmark = pytest.mark.xdist_group("two releases")
@@ -183,7 +184,7 @@ def test_the_installed_uninstaller_is_signed(releases, signers, wine):
     dist, _ = releases
     assert wine.run(setup_program(wine, product_version(), dist), "/S", timeout=120) == 0
     [installed] = wine.prefix.drive_c.glob("users/*/AppData/Local/Programs/Velmora")
-    for name in ["Uninstall.exe", "Velmora-uninstaller.exe", *SIGNED]:
+    for name in ["Uninstall.exe", UNINSTALLER_FILE, *SIGNED]:
         r = verify(installed / name, signers[0])
         assert r.returncode == 0 and "Signature verification: ok" in r.stdout, f"{name}:\n{r.stdout}{r.stderr}"
 

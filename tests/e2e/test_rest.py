@@ -11,7 +11,9 @@ from collections import namedtuple
 
 import pytest
 
-from wine_driver import RENDERER, end_run, processor_seconds, saver_run, take_keyboard, wait_until
+from contract import BENCH_FPS_LOG
+from names import BENCH_RENDERER_FILE, HOST_FILE, RENDERER, RENDERER_FILE
+from wine_driver import end_run, processor_seconds, saver_run, take_keyboard, wait_until
 
 FPS_LOG = r"C:\Velmora\fps.txt"
 
@@ -31,9 +33,9 @@ def counted_saver_run(wine, env=None):
     place: the same program, which also counts its frames for vtest to read. With
     a frame-rate log named it runs on, as the shipped one does. The host hands
     its environment (`env` added) on to the renderer."""
-    install = wine.install("Velmora.scr")
-    shutil.copy2(wine.bin / "VelmoraBench.exe", install / "Velmora.dll")
-    host = wine.start(install / "Velmora.scr", "/s", env={"VELMORA_BENCH_FPS_LOG": FPS_LOG, **(env or {})})
+    install = wine.install(HOST_FILE)
+    shutil.copy2(wine.bin / BENCH_RENDERER_FILE, install / RENDERER_FILE)
+    host = wine.start(install / HOST_FILE, "/s", env={BENCH_FPS_LOG: FPS_LOG, **(env or {})})
     wine.screen.wait_window(RENDERER, timeout=30)
     return host
 
@@ -47,7 +49,7 @@ def measured(wine, seconds):
     """The renderer's frames and processor time over `seconds`. Its own thread
     runs the loop, waits between frames and hands them to OpenGL; llvmpipe's
     threads raster them."""
-    pid = wait_until(lambda: wine.linux_pid("Velmora.dll"), 10, what="the renderer's process")
+    pid = wait_until(lambda: wine.linux_pid(RENDERER_FILE), 10, what="the renderer's process")
 
     def now():
         return frames(wine), processor_seconds(pid), processor_seconds(pid, pid), time.monotonic()

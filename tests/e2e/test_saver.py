@@ -5,8 +5,9 @@ import os
 
 import pytest
 
-from wine_driver import (RENDERER, SIMULATED, SNAPSHOT, Simulator, centre_row_transitions, end_run, lit_frame,
-                         save_settings, saver_run, sound_file, take_keyboard, wait_until, write_picture)
+from names import PRODUCT, RENDERER, SNAPSHOT, SNAPSHOT_FILE
+from wine_driver import (SIMULATED, Simulator, centre_row_transitions, end_run, lit_frame, save_settings, saver_run,
+                         sound_file, take_keyboard, wait_until, write_picture)
 
 NOBODY = 65534
 
@@ -20,7 +21,7 @@ def test_with_nowhere_to_write_another_users_snapshot_is_never_shown(wine):
     assert not sd.startswith("O:S-1-5-21-"), sd  # not owned by a user account of this machine
     # ...and a folder where the user's own snapshot would go.
     [local] = wine.prefix.drive_c.glob("users/*/AppData/Local")
-    (local / "Velmora" / "Velmora.bmp").mkdir(parents=True)
+    (local / PRODUCT / SNAPSHOT_FILE).mkdir(parents=True)
 
     host = saver_run(wine)
     # Plain layers: one unbroken lit stretch along the middle row, no stripes.
@@ -52,7 +53,7 @@ def test_with_nowhere_to_write_no_older_picture_of_ours_is_shown(wine):
     # ...and nothing can be written beside it or in the user's own folder.
     usual.with_name("Velmora.bmp.new").mkdir()
     [local] = wine.prefix.drive_c.glob("users/*/AppData/Local")
-    (local / "Velmora" / "Velmora.bmp.new").mkdir(parents=True)
+    (local / PRODUCT / "Velmora.bmp.new").mkdir(parents=True)
 
     host = saver_run(wine)
     # Plain layers: one unbroken lit stretch along the middle row, no stripes.

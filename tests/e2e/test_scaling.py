@@ -11,9 +11,10 @@ import math
 
 import pytest
 
+from names import DIALOG, PREVIEW
 from test_dialog import Dialog
 from test_preview import open_box, start_preview, wait_preview
-from wine_driver import DIALOG, PREVIEW, SCREEN_W, save_docs_picture, save_settings, sound_file, wait_until
+from wine_driver import SCREEN_W, save_docs_picture, save_settings, sound_file, wait_until
 
 SCALES = pytest.mark.parametrize("dpi", [120, 144, 192], ids=["125%", "150%", "200%"])
 

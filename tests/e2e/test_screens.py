@@ -9,11 +9,12 @@ import time
 
 import pytest
 
+from contract import BENCH_LOG, BENCH_REPORTED_HZ, BENCH_SECONDS, BENCH_VBLANK_HZ, INTERVAL, RUNNING
+from names import BENCH_RENDERER_FILE, HOST_FILE, RENDERER, RENDERER_FILE, SCREEN_CLASS, SNAPSHOT
 from test_trace import WAYS_OF_DYING
-from wine_driver import (DESKTOP, OTHER_DESKTOPS, PRIMARY_DESKTOP, RELAYED, RENDERER, SNAPSHOT, ZERO_CHANNEL,
-                         DriverError, TwoMonitorScreen, XScreen, bmptool, end_run, lit_frame, picture_pixel,
-                         record_calls, relayed_calls, save_docs_picture, saver_run, take_keyboard, wait_until,
-                         write_picture)
+from wine_driver import (DESKTOP, OTHER_DESKTOPS, PRIMARY_DESKTOP, RELAYED, ZERO_CHANNEL, DriverError, TwoMonitorScreen,
+                         XScreen, bmptool, end_run, lit_frame, picture_pixel, record_calls, relayed_calls,
+                         save_docs_picture, saver_run, take_keyboard, wait_until, write_picture)
 
 
 def covered_shots(screen, areas, count=6):
@@ -81,7 +82,7 @@ def assert_always_on_top(wine, areas):
     is always on top, so that on Windows no taskbar or always-on-top window
     shows through. Read from the windows' style: Wine draws OpenGL above all."""
     def windows():
-        rc, lines = wine.helper_output("on-top", "Velmora.dll")
+        rc, lines = wine.helper_output("on-top", RENDERER_FILE)
         assert rc == 0, lines
         return [(tuple(int(v) for v in line.split()[:4]), line.split()[4] == "1") for line in lines]
 
@@ -423,12 +424,12 @@ def test_every_window_drawn_on_has_the_swap_interval_of_its_place(own):
     and every other monitor's window swaps at once, also one opened for a
     monitor switched on during the run: the interval belongs to the window."""
     screen, wine, primary, second = two_monitors(own, "--right-of")
-    install = wine.install("Velmora.scr")
-    shutil.copy2(wine.bin / "VelmoraBench.exe", install / "Velmora.dll")
+    install = wine.install(HOST_FILE)
+    shutil.copy2(wine.bin / BENCH_RENDERER_FILE, install / RENDERER_FILE)
     log = r"C:\Velmora\bench.log"
-    host = wine.start(install / "Velmora.scr", "/s",
-                      env={"VELMORA_BENCH_LOG": log, "VELMORA_BENCH_SECONDS": "600",
-                           "VELMORA_BENCH_VBLANK_HZ": "60", "VELMORA_BENCH_REPORTED_HZ": "60"})
+    host = wine.start(install / HOST_FILE, "/s",
+                      env={BENCH_LOG: log, BENCH_SECONDS: "600",
+                           BENCH_VBLANK_HZ: "60", BENCH_REPORTED_HZ: "60"})
     screen.wait_window(RENDERER, timeout=30)
     screen.switch_on("DUMMY2", (1280, 1024), "--below")
     areas = [primary, second, screen.monitors()["DUMMY2"]]
@@ -436,12 +437,12 @@ def test_every_window_drawn_on_has_the_swap_interval_of_its_place(own):
 
     def intervals():
         """{place: the interval last set on the window there}, once every monitor's window has one."""
-        rc, lines = wine.helper_output("on-top", "Velmora.dll")
+        rc, lines = wine.helper_output("on-top", RENDERER_FILE)
         assert rc == 0, lines
         windows = {line.split()[5]: tuple(int(v) for v in line.split()[:4]) for line in lines}
         set_on = {}
         for line in wine.prefix.unix_path(log).read_text().replace("\r", "").splitlines():
-            if line.startswith("interval ") and line.split()[1] in windows:
+            if line.startswith(INTERVAL + " ") and line.split()[1] in windows:
                 set_on[windows[line.split()[1]]] = int(line.split()[2])
         return set_on if all(place in set_on for place in wanted) else None
 
@@ -458,7 +459,7 @@ def click(screen, area):
 
 def window_on(wine, area):
     """The handle of the renderer's window on an area given in Windows' coordinates."""
-    rc, lines = wine.helper_output("on-top", "Velmora.dll")
+    rc, lines = wine.helper_output("on-top", RENDERER_FILE)
     return next(line.split()[5] for line in lines if tuple(int(v) for v in line.split()[:4]) == area)
 
 
@@ -499,13 +500,13 @@ def test_a_click_on_the_saver_gives_it_the_keyboard_and_leaves_the_run_going(own
 
 ON_TOP = "vtest on top"
 # A window of the renderer's made, its extended style and class, as Wine's relay trace shows the call.
-OUR_WINDOW_MADE = re.compile(r'CreateWindowExW\(([0-9a-f]+),[0-9a-f]+ L"(Velmora_VC[^"]*)"')
+OUR_WINDOW_MADE = re.compile(r'CreateWindowExW\(([0-9a-f]+),[0-9a-f]+ L"(' + re.escape(RENDERER) + r'[^"]*)"')
 
 
 def stacked_above(wine, areas):
     """The renderer's windows (place: "above" or "below" the other program's
     always-on-top window) once one covers each area, else None."""
-    rc, lines = wine.helper_output("above", "Velmora.dll", ON_TOP)
+    rc, lines = wine.helper_output("above", RENDERER_FILE, ON_TOP)
     assert rc == 0, lines
     found = {tuple(int(v) for v in line.split()[:4]): line.split()[4] for line in lines}
     return found if all(area in found for area in areas) else None
@@ -518,8 +519,8 @@ def test_a_window_made_always_on_top_during_the_run_stays_below_the_saver(own):
     monitor is switched on; and each of them is made always on top."""
     screen, wine, primary, second = two_monitors(own, "--right-of")
     record_calls(wine, "user32.CreateWindowExW")
-    wine.install("Velmora.scr", "Velmora.dll")
-    host = wine.start(wine.install_dir / "Velmora.scr", "/s", debug=RELAYED)
+    wine.install(HOST_FILE, RENDERER_FILE)
+    host = wine.start(wine.install_dir / HOST_FILE, "/s", debug=RELAYED)
     screen.wait_window(RENDERER)
     assert_always_on_top(wine, [primary, second])
 
@@ -548,7 +549,7 @@ def test_a_window_made_always_on_top_during_the_run_stays_below_the_saver(own):
     other.kill()
 
     made = [m.groups() for m in (OUR_WINDOW_MADE.search(call) for pid, thread, call in relayed_calls(host)) if m]
-    assert sum(1 for style, kind in made if kind == "Velmora_VC_Screen") >= 2, made
+    assert sum(1 for style, kind in made if kind == SCREEN_CLASS) >= 2, made
     assert [(int(style, 16) & 0x8, kind) for style, kind in made] == [(0x8, kind) for style, kind in made], \
         f"every window of the renderer is made always on top (WS_EX_TOPMOST): {made}"
 
@@ -563,9 +564,9 @@ def test_a_renderer_that_crashes_gives_the_screen_back_within_seconds(own, how, 
     wine = own.session(screen)
     screen.fill_desktop(DESKTOP)
     whole = (0, 0, 1024, 768)
-    wine.builds["Velmora.dll"] = wine.bin / "crash" / "Velmora.dll"
+    wine.builds[RENDERER_FILE] = wine.bin / "crash" / RENDERER_FILE
     # It stops once its start is over, the screen covered, until told to die.
-    host = saver_run(wine, env={"VELMORA_CRASH": how, "VELMORA_CRASH_AT": "running",
+    host = saver_run(wine, env={"VELMORA_CRASH": how, "VELMORA_CRASH_AT": RUNNING,
                                 "VELMORA_CRASH_WAIT_FOR": r"C:\Velmora\crash-now"})
     wait_until(lambda: screen.screenshot().count_colour(DESKTOP, *whole) == 0, 30, interval=0.2,
                what="the screen to be covered")

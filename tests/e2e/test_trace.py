@@ -11,16 +11,16 @@ import shutil
 
 import pytest
 
+from names import HOST_FILE, LOG_FILE, OLD_LOG_FILE, RENDERER, RENDERER_FILE, SETTINGS_FILE
 from test_dialog import FILE_BUTTON, Dialog, dismiss_message, message, read_ini
-from wine_driver import (RENDERER, dll_overrides, end_run, lit_frame, save_settings, saver_run,
-                         sound_file)
+from wine_driver import dll_overrides, end_run, lit_frame, save_settings, saver_run, sound_file
 
 LOG_CAP = 256 * 1024
 
 
 def use_test_builds(wine):
     """The test builds of both programs, in place of the shipped ones."""
-    for name in ("Velmora.scr", "Velmora.dll"):
+    for name in (HOST_FILE, RENDERER_FILE):
         shutil.copy2(wine.bin / "crash" / name, wine.install_dir / name)
 
 
@@ -66,8 +66,8 @@ def test_a_run_without_failures_writes_no_log(wine):
 
 def test_a_renderer_handed_no_picture_by_design_writes_no_log(wine):
     # The host names the null device when no place could be written: plain layers, no failure.
-    wine.install("Velmora.dll")
-    renderer = wine.start(wine.install_dir / "Velmora.dll", "NUL")
+    wine.install(RENDERER_FILE)
+    renderer = wine.start(wine.install_dir / RENDERER_FILE, "NUL")
     lit_frame(wine.screen)
     wine.screen.escape_window(RENDERER)
     assert renderer.wait(15) == 0
@@ -90,7 +90,7 @@ def test_failed_music_steps_are_logged_once_each_after_a_start_line(wine):
 
 @pytest.mark.parametrize("unreadable", ["held by another program", "a folder"])
 def test_a_settings_file_that_cannot_be_read_leaves_one_line_in_a_saver_runs_log(wine, unreadable):
-    ini = wine.install_dir / "Velmora.ini"
+    ini = wine.install_dir / SETTINGS_FILE
     if unreadable == "a folder":
         ini.mkdir()
     else:
@@ -100,7 +100,7 @@ def test_a_settings_file_that_cannot_be_read_leaves_one_line_in_a_saver_runs_log
     host = saver_run(wine)
     assert host.running(), "the run goes on with the defaults"
     end_run(wine, host)
-    lines = [line for line in wine.prefix.trace() if "Velmora.ini" in line]
+    lines = [line for line in wine.prefix.trace() if SETTINGS_FILE in line]
     assert len(lines) == 1, f"one line for the settings file: {wine.prefix.trace()}"
     assert r"Velmora.scr[" in lines[0] and r"read the settings C:\Velmora\Velmora.ini: " in lines[0], lines
 
@@ -109,13 +109,13 @@ def test_a_full_log_is_kept_as_the_older_file_and_a_new_one_begins(wine):
     folder = wine.prefix.velmora_folder()
     folder.mkdir(parents=True)
     filler = b"an earlier line\r\n" * (256 * 1024 // 17)  # just under 256 KB
-    (folder / "Velmora.log").write_bytes(filler)
-    (folder / "Velmora.old.log").write_bytes(b"the oldest lines\r\n")
+    (folder / LOG_FILE).write_bytes(filler)
+    (folder / OLD_LOG_FILE).write_bytes(b"the oldest lines\r\n")
     save_settings(wine, 2, 0, sound_file(wine, "song.mp3"))
     host = saver_run(wine)  # the absent MPEG player fails its open
     wine.prefix.wait_trace("type MPEGVideo")
     end_run(wine, host)
-    assert (folder / "Velmora.old.log").read_bytes() == filler
+    assert (folder / OLD_LOG_FILE).read_bytes() == filler
     lines = wine.prefix.trace()
     assert "started, version" in lines[0] and len(lines) < 20, lines
 
@@ -138,12 +138,12 @@ def test_logs_over_the_cap_are_cut_to_their_newest_lines_at_a_runs_first_write(w
     small = b"an earlier line\r\n"
     log = b"".join(b"an earlier line %06d\r\n" % i for i in range(log_caps * LOG_CAP // 23)) or small
     oldest = b"".join(b"an older line %06d\r\n" % i for i in range(older_caps * LOG_CAP // 21))
-    (folder / "Velmora.log").write_bytes(log)
-    (folder / "Velmora.old.log").write_bytes(oldest)
+    (folder / LOG_FILE).write_bytes(log)
+    (folder / OLD_LOG_FILE).write_bytes(oldest)
     use_test_builds(wine)
-    assert wine.run(wine.install_dir / "Velmora.dll", env={"VELMORA_TRACE_THREADS": "1"}) == 0
-    older = (folder / "Velmora.old.log").read_bytes()
-    assert len(older) <= LOG_CAP and len((folder / "Velmora.log").read_bytes()) <= LOG_CAP
+    assert wine.run(wine.install_dir / RENDERER_FILE, env={"VELMORA_TRACE_THREADS": "1"}) == 0
+    older = (folder / OLD_LOG_FILE).read_bytes()
+    assert len(older) <= LOG_CAP and len((folder / LOG_FILE).read_bytes()) <= LOG_CAP
     # The newest whole lines of the file it came from.
     source = log if older_from == "log" else oldest
     assert older and source.endswith(older) and source[-len(older) - 1:].startswith(b"\n")
@@ -157,7 +157,7 @@ def test_logs_over_the_cap_are_cut_to_their_newest_lines_at_a_runs_first_write(w
 def test_many_threads_tracing_at_once_write_every_line_whole_and_each_step_once(wine):
     # Eight threads each fail ten shared steps and ten of their own, at once.
     use_test_builds(wine)
-    assert wine.run(wine.install_dir / "Velmora.dll", env={"VELMORA_TRACE_THREADS": "1"}) == 0
+    assert wine.run(wine.install_dir / RENDERER_FILE, env={"VELMORA_TRACE_THREADS": "1"}) == 0
     lines = wine.prefix.trace()
     assert re.fullmatch(r"\S+ \S+ Velmora\.dll\[\d+\] started, version .*", lines[0]), lines[0]
     whole = re.compile(r"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} Velmora\.dll\[\d+\] "
@@ -190,7 +190,7 @@ WAYS_OF_DYING = [
 
 
 @pytest.mark.win32
-@pytest.mark.parametrize("program", ["Velmora.scr", "Velmora.dll"])
+@pytest.mark.parametrize("program", [HOST_FILE, RENDERER_FILE])
 @pytest.mark.parametrize("how, said, code, reported", WAYS_OF_DYING, ids=[w[0] for w in WAYS_OF_DYING])
 def test_every_way_a_program_dies_leaves_a_report_and_ends(wine, program, how, said, code, reported):
     use_test_builds(wine)
@@ -210,7 +210,7 @@ def test_every_way_a_program_dies_leaves_a_report_and_ends(wine, program, how, s
         assert f"] {said}: " in line, line
 
 
-@pytest.mark.parametrize("program", ["Velmora.scr", "Velmora.dll"])
+@pytest.mark.parametrize("program", [HOST_FILE, RENDERER_FILE])
 def test_a_crash_leaves_a_report_without_the_heap_and_keeps_the_newest(wine, program):
     reports = wine.prefix.velmora_folder() / "crashes"
     reports.mkdir(parents=True)
@@ -219,7 +219,7 @@ def test_a_crash_leaves_a_report_without_the_heap_and_keeps_the_newest(wine, pro
         (reports / name).write_bytes(b"MDMP")
     (reports / "notes.txt").write_text("not a report")
     # The test builds crash at their start when asked.
-    for name in ("Velmora.scr", "Velmora.dll"):
+    for name in (HOST_FILE, RENDERER_FILE):
         shutil.copy2(wine.bin / "crash" / name, wine.install_dir / name)
     code = wine.run(wine.install_dir / program, timeout=60, env={"VELMORA_CRASH": "1"})
     assert code != 0, "the program still ends as a crash"

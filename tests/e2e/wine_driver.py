@@ -17,6 +17,8 @@ import time
 import warnings
 from pathlib import Path
 
+from names import HOST_FILE, INSTALL_DIR_WIN, LOG_FILE, PRODUCT, RENDERER, RENDERER_FILE
+
 ROOT = Path(__file__).resolve().parents[2]
 WIN_BIN = Path(os.environ.get("VELMORA_WIN_BIN", ROOT / "build/win64/bin"))
 WIN32_BIN = Path(os.environ.get("VELMORA_WIN32_BIN", ROOT / "build/win32/bin"))
@@ -35,17 +37,6 @@ WINDOW_MANAGER = ("openbox", "--sm-disable")
 SCREEN_STARTS = 3
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
-# Where the programs are installed inside the prefix, as Windows sees it.
-INSTALL_DIR_WIN = r"C:\Velmora"
-# Where the host puts the desktop's picture for the renderer, as Windows sees it.
-SNAPSHOT = r"C:\Velmora.bmp"
-
-# The titles of the programs' windows.
-RENDERER = "Velmora_VC"          # the renderer's window, the effect
-DIALOG = "<Velmora>"             # the settings dialog
-CHOOSER = "ﾌｧｲﾙを開く"             # its file chooser
-MESSAGE = "Velmora"              # the host's message boxes
-PREVIEW = "Preview Window"       # the still in a preview box
 
 # A desktop's one colour. The effect draws tinted sums of it, and all three
 # channels coming out exactly equal is not a thing that happens by chance.
@@ -680,11 +671,11 @@ class WinePrefix:
         """The user's Velmora folder, %LOCALAPPDATA%\\Velmora (it may not exist yet)."""
         users = [u for u in (self.drive_c / "users").iterdir() if u.name.lower() != "public"]
         assert len(users) == 1, users
-        return users[0] / "AppData" / "Local" / "Velmora"
+        return users[0] / "AppData" / "Local" / PRODUCT
 
     def trace(self):
         """The lines of the programs' log, oldest first; [] when there is none."""
-        log = self.velmora_folder() / "Velmora.log"
+        log = self.velmora_folder() / LOG_FILE
         return log.read_text(encoding="utf-8").splitlines() if log.exists() else []
 
     def wait_trace(self, part, timeout=15):
@@ -928,7 +919,7 @@ SIMULATED = dll_overrides("winmm=n")
 
 def save_settings(wine, source, repeat=0, path=""):
     """Stores the settings through the real profile functions, as the dialog does."""
-    assert wine.helper("ini-save", r"C:\Velmora", str(source), str(repeat), path) == 0
+    assert wine.helper("ini-save", INSTALL_DIR_WIN, str(source), str(repeat), path) == 0
 
 
 def sound_file(wine, name):
@@ -946,10 +937,10 @@ class Simulator:
         shutil.copy2(wine.bin / "sim" / "winmm.dll", folder / "winmm.dll")
         # The shipped host takes winmm.dll from the system folder alone: its test
         # build, here and in every later install, takes the stand-in.
-        host = wine.bin / "sim" / "Velmora.scr"
-        wine.builds["Velmora.scr"] = host
-        if (folder / "Velmora.scr").exists():
-            shutil.copy2(host, folder / "Velmora.scr")
+        host = wine.bin / "sim" / HOST_FILE
+        wine.builds[HOST_FILE] = host
+        if (folder / HOST_FILE).exists():
+            shutil.copy2(host, folder / HOST_FILE)
         self.control_file = folder / "sim-control.txt"
         self.log_file = folder / "sim-log.txt"
         self.control_file.write_text("".join(line + "\n" for line in control))
@@ -971,8 +962,8 @@ class Simulator:
 
 
 def saver_run(wine, env=None):
-    wine.install("Velmora.scr", "Velmora.dll")
-    host = wine.start(wine.install_dir / "Velmora.scr", "/s", env=env)
+    wine.install(HOST_FILE, RENDERER_FILE)
+    host = wine.start(wine.install_dir / HOST_FILE, "/s", env=env)
     wine.screen.wait_window(RENDERER, timeout=30)
     return host
 

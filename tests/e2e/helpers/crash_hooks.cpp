@@ -139,9 +139,9 @@ void ReportsReady() {
 
 bool KeepUsualSearch() { return GetEnvironmentVariableW(L"VELMORA_USUAL_SEARCH", nullptr, 0) != 0; }
 
-void StepReached(const char* name) {
+void StepReached(contract::Step step) {
     char at[64] = {};
-    if (GetEnvironmentVariableA("VELMORA_CRASH_AT", at, sizeof at) == 0 || lstrcmpA(at, name) != 0) return;
+    if (GetEnvironmentVariableA("VELMORA_CRASH_AT", at, sizeof at) == 0 || lstrcmpA(at, step.text) != 0) return;
     wchar_t waitFor[MAX_PATH] = {};
     if (GetEnvironmentVariableW(L"VELMORA_CRASH_WAIT_FOR", waitFor, MAX_PATH) > 0)
         while (GetFileAttributesW(waitFor) == INVALID_FILE_ATTRIBUTES) Sleep(10);
