@@ -18,17 +18,12 @@ if(NOT WIN32)
   target_compile_definitions(unit_tests PRIVATE VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   include(GoogleTest)
   gtest_discover_tests(unit_tests)
-  # The tests that run several threads at once carry the label "threads", by
-  # which the ThreadSanitizer step picks them (ctest -L threads). The tests are
-  # found at build time, so the label is set in a file that CTest reads after
-  # their list. A test renamed must be renamed here too: CTest passes over a
-  # name it does not know.
-  set(threaded_tests
-    TraceRulesTest.ManyThreadsTracingAtOnceWriteEveryLineWholeAndEachStepOnce
-    TraceRulesTest.AFailureWhileWritingGoesToTheDebuggerOnly)
-  file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/threaded_tests.cmake"
-    "set_tests_properties(${threaded_tests} PROPERTIES LABELS threads)\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${CMAKE_CURRENT_BINARY_DIR}/threaded_tests.cmake")
+  # The tests that run several threads at once are a program of their own,
+  # whose every test carries the label "threads": the ThreadSanitizer step
+  # picks them by it (ctest -L threads), whatever they are called.
+  add_executable(threaded_unit_tests ${THREADED_TEST_SOURCES})
+  target_link_libraries(threaded_unit_tests PRIVATE velmora_pure GTest::gtest_main)
+  gtest_discover_tests(threaded_unit_tests PROPERTIES LABELS threads)
 
   if(VELMORA_FUZZ)
     # The library under test is instrumented for the fuzzer too, so that all
