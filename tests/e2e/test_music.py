@@ -10,6 +10,15 @@ import pytest
 
 from wine_driver import SIMULATED, Simulator, end_run, saver_run, save_settings, sound_file
 
+
+def music_run(wine, source, repeat, path="", control=()):
+    """A saver run on the simulated devices, told `control` first (such as
+    "cd tracks 5"), with these settings; the simulator and the host."""
+    sim = Simulator(wine, *control)
+    save_settings(wine, source, repeat, path)
+    return sim, saver_run(wine, env=SIMULATED)
+
+
 # What each source's timer or start finds missing on this machine, as the log says it.
 @pytest.mark.parametrize("source,name,failed", [
     (1, "", "status cdaudio current track: "),  # the CD monitor's first tick
@@ -26,9 +35,7 @@ def test_each_music_source_runs_and_ends_cleanly_on_the_real_devices(wine, sourc
 
 @pytest.mark.win32
 def test_cd_with_a_repeat_track_is_held_on_it_and_closed_at_the_end(wine):
-    sim = Simulator(wine, "cd tracks 5")
-    save_settings(wine, 1, 3)
-    host = saver_run(wine, env=SIMULATED)
+    sim, host = music_run(wine, 1, 3, control=["cd tracks 5"])
     sim.wait_for("play cdaudio from 03:00:00:00")
     sim.say("cd next-track")  # track 4 begins
     sim.wait_for("play cdaudio from 03:00:00:00", count=2)
@@ -42,9 +49,7 @@ def test_cd_with_a_repeat_track_is_held_on_it_and_closed_at_the_end(wine):
 
 @pytest.mark.win32
 def test_no_cd_drive_stops_the_monitor_and_nothing_is_closed(wine):
-    sim = Simulator(wine, "cd none")
-    save_settings(wine, 1, 0)
-    host = saver_run(wine, env=SIMULATED)
+    sim, host = music_run(wine, 1, 0, control=["cd none"])
     sim.wait_for("status cdaudio current track")
     end_run(wine, host)
     assert sim.log() == ["open cdaudio", "set cdaudio time format tmsf",
@@ -53,10 +58,8 @@ def test_no_cd_drive_stops_the_monitor_and_nothing_is_closed(wine):
 
 @pytest.mark.win32
 def test_an_mp3_with_spaces_in_its_path_loops_and_stops(wine):
-    sim = Simulator(wine)
     path = sound_file(wine, "My Song.mp3")
-    save_settings(wine, 2, 0, path)
-    host = saver_run(wine, env=SIMULATED)
+    sim, host = music_run(wine, 2, 0, path)
     sim.wait_for("status MP3Play mode")
     sim.say("mp3 end")
     sim.wait_for("play MP3Play from 0")
@@ -69,10 +72,8 @@ def test_an_mp3_with_spaces_in_its_path_loops_and_stops(wine):
 
 @pytest.mark.win32
 def test_a_lower_case_wav_loops_through_the_sound_player(wine):
-    sim = Simulator(wine, "wave 1")
     path = sound_file(wine, "chime.wav")
-    save_settings(wine, 2, 0, path)
-    host = saver_run(wine, env=SIMULATED)
+    sim, host = music_run(wine, 2, 0, path, control=["wave 1"])
     sim.wait_for(f"PlaySound {path} 9")
     end_run(wine, host)
     assert sim.log() == [f"PlaySound {path} 9", "PlaySound NULL 0"]
