@@ -9,6 +9,7 @@ add_library(velmora_pure STATIC
   effect/frame_clock.cpp
   effect/pace_rule.cpp
   effect/rest.cpp
+  effect/run_state.cpp
   effect/screen_geometry.cpp
   effect/mipmaps.cpp
   common/numbers.cpp
@@ -43,6 +44,7 @@ if(NOT WIN32)
     tests/unit/frame_clock_test.cpp
     tests/unit/pace_rule_test.cpp
     tests/unit/rest_test.cpp
+    tests/unit/run_state_test.cpp
     tests/unit/pixel_format_test.cpp
     tests/unit/screen_geometry_test.cpp
     tests/unit/mipmaps_test.cpp
