@@ -138,6 +138,14 @@ std::optional<RefreshRate> Pace::CompositionRate() {
     return RateOf(info.rateRefresh.uiNumerator, info.rateRefresh.uiDenominator);
 }
 
+void Pace::KeepInterval(Surface& surface) const {
+    const int interval = rule_.IntervalFor(surface.Paced());
+    if (surface.Interval() == interval) return;
+    swapControl_.Set(interval);
+    surface.IntervalSet(interval);
+    hooks::IntervalSet(surface.Window(), interval);
+}
+
 void Pace::Swapped(std::int64_t now) {
     const bool trying = rule_.Trying();
     const bool changed = rule_.Swapped(now);

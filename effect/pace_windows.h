@@ -12,6 +12,7 @@
 #include "common/handles.h"
 #include "common/late_library.h"
 #include "effect/pace_rule.h"
+#include "effect/surface.h"
 
 namespace effect {
 
@@ -58,7 +59,8 @@ private:
 };
 
 // The pace of one run: the refresh it follows, whether the blank or the
-// timer leads, the grid, and the wait.
+// timer leads, the swap interval that asks for it on each window, the grid,
+// and the wait.
 class Pace {
 public:
     explicit Pace(std::int64_t frequency);
@@ -71,10 +73,9 @@ public:
     // again and the blank is tried anew (every window's interval with it).
     void Restart() { rule_.Restart(); }
 
-    // The swap interval the pace wants for a window; set on the window the
-    // context is current on.
-    int IntervalFor(bool paced) const { return rule_.IntervalFor(paced); }
-    void SetInterval(int interval) const { swapControl_.Set(interval); }
+    // Gives the surface the context is current on the swap interval the beat
+    // wants for it, where it has another (a new window has none yet).
+    void KeepInterval(Surface& surface) const;
 
     // Counts until the next frame is due (0: now), and the wait for it that a message cuts short.
     std::int64_t Wait(std::int64_t now) const { return rule_.Wait(now); }

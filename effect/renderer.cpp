@@ -26,10 +26,11 @@ namespace {
 // WM_DISPLAYCHANGE then), and a new one must not show the live desktop for long.
 constexpr UINT_PTR kMonitorCheck = 1;
 constexpr UINT kMonitorCheckMs = 500;
-// While resting no paint comes: a press that reaches the window or the watch
-// is looked at at once, and the key's own state this often (about two of the
-// system's 15.6 ms timer ticks) where neither can hear it; waking this often
-// while nothing is drawn costs next to nothing.
+// While resting no frame is drawn: a press that reaches the window or the
+// watch wakes the loop, which looks at it at once, and the key's own state is
+// looked at this often (about two of the system's 15.6 ms timer ticks) where
+// neither can hear it; waking this often while nothing is drawn costs next to
+// nothing.
 constexpr DWORD kEscapeLookMs = 20;
 
 // Keeps the cursor hidden without driving the display counter down by one on
@@ -76,7 +77,6 @@ Renderer::~Renderer() {
 // clock starts, the first frames hide the desktop and bring the picture, and
 // frames follow until the program ends.
 int Renderer::Run(const velmora::RendererArguments& arguments) {
-    running_ = false;
     // The snapshot's work starts first and runs beside the window's.
     const std::vector<effect::Monitor> monitors = effect::Monitors();
     loader_.Start(arguments, monitors);
@@ -136,7 +136,6 @@ void Renderer::StartClock() {
 }
 
 void Renderer::ShowFirstFrames() {
-    const HWND window = window_.Get();
     // The loader has mostly finished by now; the snapshot itself is given
     // back before the first frame makes the drawing's own buffers.
     loader_.Wait();
@@ -147,49 +146,92 @@ void Renderer::ShowFirstFrames() {
     for (std::size_t i = 0; context_.Drawing() && i < views.size(); ++i)
         levels.push_back(loader_.TakeLevels(i, maxSide));
     loader_.Release();
-    running_ = true;
     // The first frame is black (every layer starts beyond its largest size) and
-    // needs no texture: it hides the desktop before the upload.
-    Paint(window);
-    if (running_ && context_.Drawing()) {
+    // needs no texture: it hides the desktop before the upload. Escape pressed
+    // during the set-up ends the run here, before it.
+    if (!EndAtEscape() && !restWatch_.Resting()) ShowFrame();
+    if (run_.Current() == effect::RunState::kSettingUp && context_.Drawing()) {
         for (std::size_t i = 0; i < views.size(); ++i) context_.Upload(views[i].id, levels[i]);
         hooks::StepReached(contract::step::kTextureDone);
     }
     levels.clear();  // each view holds its part of the snapshot now
-    if (!restWatch_.Resting()) SetTimer(window, kMonitorCheck, kMonitorCheckMs, nullptr);
+    Move(effect::RunEvent::kSetUpDone);
 }
 
+// Whenever the queue is empty, the state has its turn: while drawing, the
+// next frame once it is due, or the wait for it or for the next message,
+// whichever comes first; while resting, the wait for the next message (one
+// sent from another thread wakes it too), looking at Escape now and then;
+// once ending, nothing: its quit message is on the queue.
 int Renderer::Loop() {
-    const HWND window = window_.Get();
     crash::Started();
     hooks::StepReached(contract::step::kRunning);
-    // Whenever the queue is empty and the next frame is due, invalidate, so a
-    // paint (one frame) follows at once; until it is due, wait for it or for
-    // the next message, whichever comes first. While nobody can see a frame,
-    // wait for the next message (one sent from another thread wakes it too),
-    // looking at Escape now and then. Escape pressed is looked at by the next
-    // paint, without waiting.
     MSG msg = {};
-    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
-    while (msg.message != WM_QUIT) {
+    while (true) {
         if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) break;
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
-        } else if (restWatch_.Resting()) {
-            MsgWaitForMultipleObjectsEx(0, nullptr, kEscapeLookMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-            if (EscapePressed()) Paint(window);
-        } else if (const std::int64_t wait = EscapePressed() ? 0 : pace_.Wait(Now())) {
-            pace_.WaitForFrameOrMessage(wait);
-        } else {
-            InvalidateRect(window, nullptr, FALSE);
+        } else if (run_.Current() == effect::RunState::kDrawing) {
+            DrawWhenDue();
+        } else if (run_.Current() == effect::RunState::kResting) {
+            RestAWhile();
         }
     }
-    running_ = false;
+    Move(effect::RunEvent::kEnded);
     return int(msg.wParam);
 }
 
+void Renderer::DrawWhenDue() {
+    if (EndAtEscape()) return;
+    if (const std::int64_t wait = pace_.Wait(Now()))
+        pace_.WaitForFrameOrMessage(wait);
+    else
+        ShowFrame();
+}
+
+void Renderer::RestAWhile() {
+    if (EndAtEscape()) return;
+    MsgWaitForMultipleObjectsEx(0, nullptr, kEscapeLookMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+}
+
+// As the window's own keys or the watch tell it, or as the keyboard itself
+// does: the window may never have had the keyboard, another program's window
+// may have taken it, and the watch may not have been had.
+bool Renderer::EndAtEscape() {
+    if (!escapePressed_ && (GetAsyncKeyState(VK_ESCAPE) & 0x8000) == 0) return false;
+    Move(effect::RunEvent::kEnded);
+    PostQuitMessage(0);
+    ShowCursor(TRUE);
+    return true;
+}
+
+// Drawing watches the monitors every half second; a rest does not, since
+// nothing wakes the renderer then, and they are looked at again when it
+// draws again. The end gives everything back.
+void Renderer::Move(effect::RunEvent event) {
+    const effect::RunState before = run_.Current();
+    const std::optional<effect::RunState> entered = run_.On(event);
+    if (!entered) return;
+    const HWND window = window_.Get();
+    switch (*entered) {
+        case effect::RunState::kDrawing:
+            if (before == effect::RunState::kResting) FollowMonitors(false);
+            SetTimer(window, kMonitorCheck, kMonitorCheckMs, nullptr);
+            break;
+        case effect::RunState::kResting:
+            KillTimer(window, kMonitorCheck);
+            break;
+        case effect::RunState::kEnding:
+            Teardown();
+            break;
+        case effect::RunState::kSettingUp:
+            break;
+    }
+}
+
 LRESULT Renderer::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (restWatch_.Notice(message, wParam, lParam)) RestChanged(window);
+    if (restWatch_.Notice(message, wParam, lParam)) RestChanged();
     switch (message) {
         case WM_CREATE:
             // -1 makes CreateWindowEx fail, and the program says so.
@@ -201,25 +243,24 @@ LRESULT Renderer::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM
             return 0;
         case WM_DISPLAYCHANGE:
             // Every change of a mode, its refresh among them, comes with this message.
-            if (running_) FollowMonitors(true);
+            if (run_.Running()) FollowMonitors(true);
             return DefWindowProcW(window, message, wParam, lParam);
         case WM_TIMER:
-            if (wParam == kMonitorCheck && running_) FollowMonitors(false);
+            if (wParam == kMonitorCheck && run_.Running()) FollowMonitors(false);
             return 0;
         case WM_PAINT:
-            Paint(window);
+            Expose(window);
             return 0;
         case WM_DESTROY:
-            Teardown();
+            Move(effect::RunEvent::kEnded);
             // A window that never finished its creation leaves no loop to end;
             // a quit message would only close the failure's message box.
             if (created_) PostQuitMessage(0);
             return 0;
         case WM_KEYDOWN:
         case effect::EscapeWatch::kPressed:
+            // The loop looks at it at its next turn, which this message woke.
             if (message == effect::EscapeWatch::kPressed || wParam == VK_ESCAPE) escapePressed_ = true;
-            // No paint comes while resting: the key is looked at now instead.
-            if (restWatch_.Resting()) Paint(window);
             return 0;
         case WM_MOUSEACTIVATE:
             // A click takes the foreground (the click itself ends nothing):
@@ -244,52 +285,34 @@ bool Renderer::Create(HWND window) {
     return true;
 }
 
-void Renderer::Paint(HWND window) {
+// The loop's next frame paints the window anyway, and nothing is seen while
+// it rests: an exposure is only marked as answered. Where OpenGL cannot draw,
+// the windows are painted black again, as the covers' class paints them.
+void Renderer::Expose(HWND window) {
     HideCursor();
-    if (!running_) return;  // the window stays invalid until set-up is done
-
-    if (EscapePressed()) {
-        Teardown();
-        PostQuitMessage(0);
-        ShowCursor(TRUE);
-        return;
-    }
-    if (restWatch_.Resting()) {
-        ValidateRect(window, nullptr);  // nothing drawn, no swap
-        return;
-    }
-
-    DrawFrame();
+    display_.FillBlack();
     ValidateRect(window, nullptr);
-    effect::hooks::FrameShown(window, clock_.ElapsedSeconds());
 }
 
-// As the window's own keys or the watch tell it, or as the keyboard itself
-// does: the window may never have had the keyboard, another program's window
-// may have taken it, and the watch may not have been had.
-bool Renderer::EscapePressed() const {
-    return escapePressed_ || (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
+void Renderer::ShowFrame() {
+    HideCursor();
+    DrawFrame();
+    effect::hooks::FrameShown(window_.Get(), clock_.ElapsedSeconds());
 }
 
-// The animation's clock stands still while the renderer rests; drawing
-// resumes at the loop's next empty queue.
-void Renderer::RestChanged(HWND window) {
+// The animation's clock stands still while the renderer rests, and the pace
+// starts anew: the first frame after a rest is not held, and the blank is
+// tried again. Drawing resumes at the loop's next empty queue.
+void Renderer::RestChanged() {
+    const bool resting = restWatch_.Resting();
     const std::int64_t now = Now();
-    pace_.Restart();  // the first frame after a rest is not held, and the blank is tried again
-    // Nothing wakes the renderer while it rests; the monitors are looked at
-    // again when it draws again.
-    if (restWatch_.Resting()) {
+    pace_.Restart();
+    if (resting)
         clock_.Pause(now);
-        KillTimer(window, kMonitorCheck);
-    } else {
+    else
         clock_.Resume(now);
-        if (running_) {
-            FollowMonitors(false);
-            SetTimer(window, kMonitorCheck, kMonitorCheckMs, nullptr);
-        }
-        InvalidateRect(window, nullptr, FALSE);
-    }
-    effect::hooks::RestChanged(restWatch_.Resting());
+    Move(resting ? effect::RunEvent::kRestBegan : effect::RunEvent::kRestEnded);
+    effect::hooks::RestChanged(resting);
 }
 
 // The clock moves every view on once per frame, whether its surface can be
@@ -307,7 +330,7 @@ void Renderer::DrawFrame() {
         const effect::SceneFrame frame = views[i].scene.Step(frameSeconds);
         Surface& surface = surfaces[i];
         if (!surface.Select(context_)) continue;
-        surface.KeepInterval(pace_.IntervalFor(surface.Paced()), pace_);
+        pace_.KeepInterval(surface);
         DrawScene(frame, context_.TextureOf(views[i].id), views[i].aspect);
         surface.Present();
         if (surface.Paced()) pace_.Swapped(Now());
@@ -326,11 +349,11 @@ void Renderer::FollowMonitors(bool modeChanged) {
     if (moved) pace_.Restart();
 }
 
-// Safe to call again: what has been given back is empty. The effect's window
-// itself goes last, with the renderer (or has gone already when this runs
-// from its WM_DESTROY, with the windows it owns).
+// Entering the end, and again at the renderer's own end: safe to call again,
+// what has been given back is empty. The effect's window itself goes last,
+// with the renderer (or has gone already when this runs from its WM_DESTROY,
+// with the windows it owns).
 void Renderer::Teardown() {
-    running_ = false;
     escapeWatch_.Stop();
     restWatch_.Stop();
     context_.Close(deviceContext_ ? deviceContext_->Get() : nullptr);

@@ -3,9 +3,11 @@
 // and the display (effect/display.h): a view for every monitor, the primary's
 // shown by the effect's own window, every other monitor's by a window of its
 // own drawn with the same context. It keeps the clock, the rest and the pace,
-// and asks the two for each frame. It gives them all back in one teardown,
-// whichever way the program ends: Escape at a paint, WM_CLOSE or any other
-// destruction of its window, or a failed set-up.
+// and its loop draws each frame itself when the pace says it is due; the
+// window's paint message only answers the system's exposures. The run goes
+// through named states (effect/run_state.h), each entered in one place. It
+// gives everything back in one teardown, whichever way the program ends:
+// Escape, WM_CLOSE or any other destruction of its window, or a failed set-up.
 #pragma once
 
 #include <windows.h>
@@ -23,6 +25,7 @@
 #include "effect/pace_windows.h"
 #include "effect/rendering_context.h"
 #include "effect/rest_windows.h"
+#include "effect/run_state.h"
 #include "effect/screen_geometry.h"
 #include "effect/snapshot_loader.h"
 
@@ -49,26 +52,36 @@ private:
     void StartClock();
     // The first, black frame, then the textures for the frames with the picture.
     void ShowFirstFrames();
-    // Frames at the display's pace until the program ends; its exit code.
+    // Messages, and each state's turn when there are none, until the quit
+    // message; its exit code.
     int Loop();
+    // While drawing: the next frame once it is due, else the wait for it.
+    void DrawWhenDue();
+    // While resting: the wait for the next message, or for the next look at Escape.
+    void RestAWhile();
+    // Escape read, where it is read: the run ends when it was pressed.
+    bool EndAtEscape();
+    // The one door of every state: what entering the state the event leads to asks.
+    void Move(effect::RunEvent event);
     // The window's DC and the rendering context on it.
     bool Create(HWND window);
     // Follows a change of the monitors, and of the primary's refresh.
     void FollowMonitors(bool modeChanged);
-    void Paint(HWND window);
+    // What the system asks to be painted again (WM_PAINT).
+    void Expose(HWND window);
+    // One frame drawn and shown.
+    void ShowFrame();
     // One frame: every view's scene moved on once, and drawn on its surface.
     void DrawFrame();
-    // Escape was pressed since the run began, or is down now, wherever the keyboard is.
-    bool EscapePressed() const;
-    void RestChanged(HWND window);
+    void RestChanged();
     void Teardown();
 
     HINSTANCE instance_;
     effect::SnapshotLoader loader_;  // done, or waited for, before anything below goes
-    bool running_ = false;  // frames are drawn only while set
+    effect::RunStates run_;  // frames are drawn only while drawing
     bool created_ = false;  // the window made it through WM_CREATE
     // Latched at the first press of Escape that reaches the window or the
-    // watch, however short: the key may be up again before any paint looks.
+    // watch, however short: the key may be up again before the loop looks.
     bool escapePressed_ = false;
     effect::EscapeWatch escapeWatch_;
     int viewWidth_ = 0;

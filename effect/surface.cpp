@@ -123,13 +123,6 @@ bool Surface::Select(RenderingContext& context) const {
     return true;
 }
 
-void Surface::KeepInterval(int interval, const effect::Pace& pace) {
-    if (interval_ == interval) return;
-    pace.SetInterval(interval);
-    interval_ = interval;
-    effect::hooks::IntervalSet(window_, interval);
-}
-
 void Surface::Present() const {
     SwapBuffers(dc_);
     effect::hooks::Swapped(window_, interval_.value_or(0), Paced());

@@ -13,7 +13,6 @@
 
 #include "common/handles.h"
 #include "common/window_binding.h"
-#include "effect/pace_windows.h"
 #include "effect/rendering_context.h"
 #include "effect/screen_geometry.h"
 
@@ -84,9 +83,10 @@ public:
     // Makes the context current on it and its viewport its own; false where
     // OpenGL cannot draw on it.
     bool Select(RenderingContext& context) const;
-    // The swap interval it is to have; set only when it differs from the one
-    // it has (a new window has none yet), while the context is current on it.
-    void KeepInterval(int interval, const effect::Pace& pace);
+    // The swap interval set on its window (the pace sets it, effect::Pace);
+    // none before the first.
+    std::optional<int> Interval() const { return interval_; }
+    void IntervalSet(int interval) { interval_ = interval; }
     // Whether the pace keeps to its swaps: the effect's own window's, on the primary.
     bool Paced() const { return !own_; }
     // Shows the frame drawn.

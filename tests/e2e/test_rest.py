@@ -146,7 +146,7 @@ def test_escape_while_resting_ends_the_run(wine, rest, keys_to):
     tell(wine, rest)
     settled_count(wine)
     other = keys_to != "its window" and take_keyboard(wine)
-    # No paint comes while it rests: the key itself must end it, wherever the keyboard is.
+    # No frame is drawn while it rests: the key itself must end it, wherever the keyboard is.
     wine.screen.escape_window(RENDERER, activate=not other)
     assert host.wait(15) == 0, "the host sees the renderer gone and ends"
 

@@ -322,14 +322,14 @@ class XScreen:
         return int(r.stdout) if r.returncode == 0 and r.stdout.strip() else None
 
     def hold_key(self, key, seconds=0.3):
-        """Presses and holds a key long enough for a paint to see it down."""
+        """Presses and holds a key long enough for a frame to see it down."""
         self.xdotool("keydown", key)
         time.sleep(seconds)
         self.xdotool("keyup", key)
 
     def escape_window(self, title, timeout=15, activate=True):
         """Activates the window and holds Escape down until it has gone, as a
-        person would: the renderer only sees a key that is down at a paint, and
+        person would: the renderer only sees a key that is down at a frame, and
         it may still be loading when the key goes down. Without activate the key
         goes wherever the focus is."""
         window = self.wait_window(title)
