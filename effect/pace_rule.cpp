@@ -92,11 +92,18 @@ bool BeatChoice::Swapped(double sinceLastSwap, double frameSeconds) {
 }
 
 // Most of the last swaps came a frame period or more after the one before,
-// though every frame was drawn as soon as the swap before came back.
+// though every frame was drawn as soon as the swap before came back. A swap
+// seen late (this process woken late on a busy machine) still ended on its
+// blank, and the next blank comes that much sooner after it: so what the swap
+// before came late by, up to half a period, counts with the spacing after it.
+// Swaps that come back at once stay far short of a period with it.
 bool BeatChoice::HeldBack(double frameSeconds) const {
     int heldBack = 0;
-    for (double spacing : recent_)
-        if (spacing >= frameSeconds * (1 - kHeldBackTolerance)) ++heldBack;
+    double lateBefore = 0;
+    for (double spacing : recent_) {
+        if (spacing + lateBefore >= frameSeconds * (1 - kHeldBackTolerance)) ++heldBack;
+        lateBefore = std::clamp(spacing - frameSeconds, 0.0, frameSeconds / 2);
+    }
     return heldBack * 4 >= kFrames * 3;
 }
 

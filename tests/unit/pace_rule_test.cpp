@@ -199,6 +199,10 @@ TEST(PaceRuleTest, TheBeatIsReadFromTheSwaps) {
         {"a busy machine wakes late, on a display that holds the swaps",
          {16.683, 23.1, 10.3, 16.683, 16.683, 19.0, 14.4, 16.683}, Beat::kBlank},
         {"mostly at once, a late wake now and then", {4.4, 4.4, 17.0, 4.4, 4.4, 20.0, 4.4, 4.4}, Beat::kTimer},
+        // Each swap seen late is followed by one on the next blank, seen that much sooner.
+        {"seen late three times in eight, on a display that holds the swaps",
+         {20.0, 13.37, 16.683, 20.5, 12.87, 16.683, 21.0, 12.37}, Beat::kBlank},
+        {"at once, with stalls now and then", {4.4, 30.0, 4.4, 4.4, 30.0, 4.4, 4.4, 30.0}, Beat::kTimer},
         {"a 59 Hz grid against a 59.94 Hz display", std::vector<double>(8, 16.95), Beat::kBlank},
         // The upload's stall tells nothing: the next eight decide.
         {"a stall first", {300, 4.4, 4.4, 4.4, 4.4, 4.4, 4.4, 4.4, 4.4}, Beat::kTimer},
