@@ -579,6 +579,11 @@ def run_wine(command, env, timeout):
         return subprocess.CompletedProcess(command, r.returncode, out.read(), err.read())
 
 
+# Where Wine's own programs that the tests run lie in every prefix.
+SYSTEM_PROGRAMS = {"reg": r"C:\windows\system32\reg.exe", "cmd": r"C:\windows\system32\cmd.exe",
+                   "regedit": r"C:\windows\regedit.exe"}
+
+
 def dll_overrides(*overrides):
     """The environment that gives Wine its DLL overrides: the prefix's own (no
     Mono or Gecko) and these, e.g. "winmm=n" (the one beside the program) or
@@ -631,8 +636,12 @@ class WinePrefix:
         env.update(extra)
         return env
 
-    def run_quiet(self, screen, *args, timeout=60):
-        return run_wine(self.command("wine", *args), self.env(screen), timeout)
+    def run_quiet(self, screen, program, *args, timeout=60):
+        """Runs one of Wine's own programs ("reg", "cmd", "regedit") to its end.
+        It is named by its path: by its bare name Wine hands it to start.exe,
+        whose search through the shell now and then fails on a busy machine
+        ("ShellExecuteEx failed: Internal error"), and the program never runs."""
+        return run_wine(self.command("wine", SYSTEM_PROGRAMS.get(program, program), *args), self.env(screen), timeout)
 
     def set_dpi(self, screen, dpi):
         """Display scaling for the programs started next: 96 is 100%, 144 is 150%."""
