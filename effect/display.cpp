@@ -33,7 +33,7 @@ std::vector<effect::Monitor> Monitors() {
 void Display::Open(HWND ownWindow, HDC ownDc, const effect::ScreenLayout& layout, RenderingContext& context) {
     surfaces_.emplace_back(ownWindow, ownDc, context.Drawing());
     for (const effect::View& view : layout.views) AddView(view.screen);
-    PlaceSurfaces(layout, context);
+    PlaceSurfaces(layout, std::vector<int>(layout.views.size(), -1), context);  // every side one new
     OpenCovers(layout.covers);
 }
 
@@ -78,7 +78,7 @@ bool Display::Follow(RenderingContext& context) {
     // Textures are made and given back while the context is current.
     surfaces_.front().Select(context);
     ArrangeViews(layout, following.kept, context);
-    PlaceSurfaces(layout, context);
+    PlaceSurfaces(layout, following.kept, context);
     OpenCovers(layout.covers);
     FillBlack();
     return true;
@@ -105,18 +105,27 @@ void Display::ArrangeViews(const effect::ScreenLayout& layout, const std::vector
         if (gone.id >= 0) context.Release(gone.id);
 }
 
-// The surfaces there are move to the monitors by their order; a monitor
-// beyond them gets a new one (whose swap interval is set at its first frame),
-// and a surface beyond the monitors goes.
-void Display::PlaceSurfaces(const effect::ScreenLayout& layout, RenderingContext& context) {
-    const std::size_t count = layout.views.size();
-    if (surfaces_.size() > count) surfaces_.erase(surfaces_.begin() + std::ptrdiff_t(count), surfaces_.end());
-    for (std::size_t i = 0; i < count; ++i) {
+// Each surface stays with the view it showed: a monitor whose view is kept
+// keeps its window (moved only where the monitor moved), so no window is
+// carried over to another monitor and shown there before it is drawn. A new
+// view gets a new surface (whose swap interval is set at its first frame); the
+// surfaces of views that went go once the others are in place. The effect's
+// own window is always the first, the primary's.
+void Display::PlaceSurfaces(const effect::ScreenLayout& layout, const std::vector<int>& kept,
+                            RenderingContext& context) {
+    std::vector<Surface> before = std::move(surfaces_);
+    surfaces_.clear();
+    std::vector<bool> taken(before.size(), false);
+    for (std::size_t i = 0; i < layout.views.size(); ++i) {
         const effect::ScreenRect& screen = layout.views[i].screen;
-        if (i < surfaces_.size())
-            surfaces_[i].PutOn(screen);
-        else
+        const std::size_t from = i == 0 ? 0 : kept[i] > 0 ? std::size_t(kept[i]) : before.size();
+        if (from < before.size() && !taken[from]) {
+            taken[from] = true;
+            surfaces_.push_back(std::move(before[from]));
+            surfaces_.back().PutOn(screen);
+        } else {
             surfaces_.emplace_back(instance_, surfaces_.front().Window(), screen, context);
+        }
     }
 }
 

@@ -64,7 +64,7 @@ private:
     // The views of the new layout: each kept one where it now lies, a new one elsewhere.
     void ArrangeViews(const effect::ScreenLayout& layout, const std::vector<int>& kept, RenderingContext& context);
     // A surface on every monitor of the layout, each in its place.
-    void PlaceSurfaces(const effect::ScreenLayout& layout, RenderingContext& context);
+    void PlaceSurfaces(const effect::ScreenLayout& layout, const std::vector<int>& kept, RenderingContext& context);
 
     HINSTANCE instance_;
     int viewsMade_ = 0;  // each new view draws layers of its own
