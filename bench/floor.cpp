@@ -98,6 +98,32 @@ HWND MakeWindow(HINSTANCE instance, const RECT& area, bool first) {
     return window;
 }
 
+bool RegisterFloorClass(HINSTANCE instance) {
+    WNDCLASSW windowClass = {};
+    windowClass.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = FloorProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = kClassName;
+    return RegisterClassW(&windowClass) != 0;
+}
+
+// One frame: every window cleared and swapped, each with its own viewport
+// where there are several; the one window's context stays current otherwise.
+void ClearAndSwap(bool everyMonitor, const std::vector<RECT>& areas) {
+    if (!everyMonitor) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        SwapBuffers(state.surfaces.front().dc);
+        return;
+    }
+    for (size_t i = 0; i < state.surfaces.size(); ++i) {
+        wglMakeCurrent(state.surfaces[i].dc, state.context.Get());
+        glViewport(0, 0, areas[i].right - areas[i].left, areas[i].bottom - areas[i].top);
+        glClear(GL_COLOR_BUFFER_BIT);
+        SwapBuffers(state.surfaces[i].dc);
+    }
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
@@ -105,13 +131,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     const bool everyMonitor = __argc == 2 && std::strcmp(__argv[1], "--monitors") == 0;
     if (__argc < 3 && !everyMonitor) return 2;
 
-    WNDCLASSW windowClass = {};
-    windowClass.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
-    windowClass.lpfnWndProc = FloorProc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = kClassName;
-    if (!RegisterClassW(&windowClass)) return 1;
+    if (!RegisterFloorClass(instance)) return 1;
 
     std::vector<RECT> areas;
     if (everyMonitor) {
@@ -135,17 +155,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
             DispatchMessageW(&msg);
             continue;
         }
-        if (everyMonitor) {
-            for (size_t i = 0; i < state.surfaces.size(); ++i) {
-                wglMakeCurrent(state.surfaces[i].dc, state.context.Get());
-                glViewport(0, 0, areas[i].right - areas[i].left, areas[i].bottom - areas[i].top);
-                glClear(GL_COLOR_BUFFER_BIT);
-                SwapBuffers(state.surfaces[i].dc);
-            }
-        } else {
-            glClear(GL_COLOR_BUFFER_BIT);
-            SwapBuffers(dc);
-        }
+        ClearAndSwap(everyMonitor, areas);
         if (rate.Shown(window, dc)) {
             // The others first: the main window's end ends the loop.
             for (size_t i = state.surfaces.size(); i-- > 1;) DestroyWindow(state.surfaces[i].window);

@@ -457,63 +457,64 @@ TEST(CommandTest, Properties) {
     EXPECT_EQ(surface.looks, std::vector<std::string>{"Normal"});
 }
 
-TEST(CommandTest, SavedProperties) {
-    // Everything at its default stores nothing, and the caption "Command"
-    // equals the writing default, so it reads back as the reading default.
-    {
-        Button b(StateIdle);
-        b.model.SetCaption(L"Command");
-        tk::PropertyBag bag;
-        b.model.WriteProperties(bag);
-        EXPECT_TRUE(bag.Names().empty());
-        Button reloaded(StateNone);
-        reloaded.model.ReadProperties(bag);
-        EXPECT_EQ(reloaded.model.Caption(), L"Command1");
-    }
-    // Every key away from its default: written in the write order, read back whole.
-    {
-        Button b(StateIdle);
-        b.model.SetCaption(L"設定");
-        b.model.SetFont({L"Other", 12, 700, 128, true});
-        b.model.SetFontColour(0x0000FF);
-        b.model.SetVisible(0);
-        b.model.SetEnabled(false);
-        tk::PropertyBag bag;
-        b.model.WriteProperties(bag);
-        EXPECT_EQ(bag.Names(), (std::vector<std::string>{"Enabled", "Caption", "Font", "FontColour", "Visible"}));
+// Everything at its default stores nothing, and the caption "Command"
+// equals the writing default, so it reads back as the reading default.
+TEST(CommandTest, SavedPropertiesAtTheirDefaultsStoreNothing) {
+    Button b(StateIdle);
+    b.model.SetCaption(L"Command");
+    tk::PropertyBag bag;
+    b.model.WriteProperties(bag);
+    EXPECT_TRUE(bag.Names().empty());
+    Button reloaded(StateNone);
+    reloaded.model.ReadProperties(bag);
+    EXPECT_EQ(reloaded.model.Caption(), L"Command1");
+}
 
-        RecordingFace surface;
-        CommandModel reloaded(surface);
-        reloaded.ReadProperties(bag);
-        EXPECT_EQ(surface.calls, (std::vector<std::string>{"caption", "font", "colour", "backstyle"}));
-        EXPECT_FALSE(reloaded.IsEnabled());
-        EXPECT_EQ(surface.caption, L"設定");
-        EXPECT_EQ(surface.font, (tk::FontSpec{L"Other", 12, 700, 128, true}));
-        EXPECT_EQ(surface.colour, 0x0000FFu);
-        EXPECT_EQ(surface.backStyle, 0);
-    }
-    // A stored FirstRun of 0 turns the caption black; the first Enabled read sets it to 1.
-    {
-        RecordingFace surface;
-        surface.colour = 0x123456;
-        CommandModel b(surface);
-        b.ReadProperties(tk::PropertyBag{{"FirstRun", std::int64_t(0)}, {"FontColour", std::int64_t(0x123456)}});
-        EXPECT_EQ(surface.colour, 0u);
-        EXPECT_EQ(b.FirstRun(), 0);
-        EXPECT_TRUE(b.Enabled());
-        EXPECT_EQ(b.FirstRun(), 1);
-        tk::PropertyBag bag;
-        b.WriteProperties(bag);
-        EXPECT_FALSE(bag.Has("FirstRun"));
-    }
-    // A value that does not convert is skipped; the rest are still read.
-    {
-        RecordingFace surface;
-        CommandModel b(surface);
-        b.ReadProperties(tk::PropertyBag{{"FontColour", std::wstring(L"red")}, {"Visible", std::wstring(L"0")}});
-        EXPECT_EQ(surface.backStyle, 0);
-        EXPECT_TRUE(b.IsEnabled());
-    }
+// Every key away from its default: written in the write order, read back whole.
+TEST(CommandTest, SavedPropertiesAwayFromTheirDefaultsReadBackWhole) {
+    Button b(StateIdle);
+    b.model.SetCaption(L"設定");
+    b.model.SetFont({L"Other", 12, 700, 128, true});
+    b.model.SetFontColour(0x0000FF);
+    b.model.SetVisible(0);
+    b.model.SetEnabled(false);
+    tk::PropertyBag bag;
+    b.model.WriteProperties(bag);
+    EXPECT_EQ(bag.Names(), (std::vector<std::string>{"Enabled", "Caption", "Font", "FontColour", "Visible"}));
+
+    RecordingFace surface;
+    CommandModel reloaded(surface);
+    reloaded.ReadProperties(bag);
+    EXPECT_EQ(surface.calls, (std::vector<std::string>{"caption", "font", "colour", "backstyle"}));
+    EXPECT_FALSE(reloaded.IsEnabled());
+    EXPECT_EQ(surface.caption, L"設定");
+    EXPECT_EQ(surface.font, (tk::FontSpec{L"Other", 12, 700, 128, true}));
+    EXPECT_EQ(surface.colour, 0x0000FFu);
+    EXPECT_EQ(surface.backStyle, 0);
+}
+
+// A stored FirstRun of 0 turns the caption black; the first Enabled read sets it to 1.
+TEST(CommandTest, AStoredFirstRunOfZeroTurnsTheCaptionBlack) {
+    RecordingFace surface;
+    surface.colour = 0x123456;
+    CommandModel b(surface);
+    b.ReadProperties(tk::PropertyBag{{"FirstRun", std::int64_t(0)}, {"FontColour", std::int64_t(0x123456)}});
+    EXPECT_EQ(surface.colour, 0u);
+    EXPECT_EQ(b.FirstRun(), 0);
+    EXPECT_TRUE(b.Enabled());
+    EXPECT_EQ(b.FirstRun(), 1);
+    tk::PropertyBag bag;
+    b.WriteProperties(bag);
+    EXPECT_FALSE(bag.Has("FirstRun"));
+}
+
+// A value that does not convert is skipped; the rest are still read.
+TEST(CommandTest, ASavedValueThatDoesNotConvertIsSkipped) {
+    RecordingFace surface;
+    CommandModel b(surface);
+    b.ReadProperties(tk::PropertyBag{{"FontColour", std::wstring(L"red")}, {"Visible", std::wstring(L"0")}});
+    EXPECT_EQ(surface.backStyle, 0);
+    EXPECT_TRUE(b.IsEnabled());
 }
 
 }  // namespace
